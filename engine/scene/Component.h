@@ -1,0 +1,102 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
+
+namespace ff {
+
+class GameObject;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+
+// Declares the type name a component is known by (automation, logs, find by type).
+#define FF_COMPONENT(Name)                                      \
+ public:                                                        \
+  static constexpr std::string_view kTypeName = #Name;          \
+  std::string_view TypeName() const override { return kTypeName; }
+
+// Base of every scene component. The engine calls the On... hooks; see the lifecycle in DESIGN.md:
+// created -> enabled -> started -> (physics steps, frames, routines, late frames) ... -> disabled -> destroyed.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  virtual std::string_view TypeName() const = 0;
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  std::weak_ptr<void> LifeWatch() const { return life_.Watch(); }
+  bool Alive() const { return life_.Alive() && !destroyPending_; }
+
+  // The component's own switch; a disabled component gets no frame, step or trigger calls.
+  bool IsEnabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled, its object active in the hierarchy, and created.
+  bool IsActiveAndEnabled() const;
+  bool HasStarted() const { return started_; }
+
+  // Routines run on this component and stop when its object is deactivated or it is destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+  // Operations callable by name: after a delay in scaled seconds (CallLater), by automation, by bindings.
+  void RegisterOperation(std::string name, std::function<void()> op);
+  bool CallOperation(std::string_view name);
+  bool HasOperation(std::string_view name) const;
+  std::vector<std::string> OperationNames() const;
+  void CallLater(std::string_view name, float delaySeconds);
+  void CancelCallLater(std::string_view name);
+  bool IsCallPending(std::string_view name) const;
+
+ protected:
+  virtual void OnCreated() {}
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  virtual void OnStarted() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnDestroyed() {}
+  virtual void OnTriggerEntered(Collider& other) {}
+  virtual void OnTriggerStays(Collider& other) {}
+  virtual void OnTriggerExited(Collider& other) {}
+  virtual void OnCollisionBegan(const Collision& collision) {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class ComponentEvents;
+
+  GameObject* object_ = nullptr;
+  Lifetime life_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool enabledCalled_ = false;  // between an OnEnabled and its OnDisabled
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyPending_ = false;
+  std::vector<std::pair<std::string, std::function<void()>>> operations_;
+};
+
+// Lets engine systems (physics, UI) deliver callbacks that are protected on Component.
+class ComponentEvents {
+ public:
+  static void TriggerEntered(Component& c, Collider& other) { c.OnTriggerEntered(other); }
+  static void TriggerStays(Component& c, Collider& other) { c.OnTriggerStays(other); }
+  static void TriggerExited(Component& c, Collider& other) { c.OnTriggerExited(other); }
+  static void CollisionBegan(Component& c, const Collision& col) { c.OnCollisionBegan(col); }
+};
+
+}  // namespace ff

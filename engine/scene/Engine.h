@@ -1,0 +1,202 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Quat.h"
+#include "engine/core/Vec3.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+
+namespace ff {
+
+// A facility of the engine that takes part in the frame (physics world, renderer, UI input, audio).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  // After every component's OnPhysicsStep, once per fixed step.
+  virtual void PhysicsStep(float fixedStep) {}
+  // After the components' frame updates.
+  virtual void Frame() {}
+  // After the components' late updates.
+  virtual void LateFrame() {}
+  // After the end of the frame (destroys and scene load).
+  virtual void Render() {}
+  // After a scene has been built and its objects have joined.
+  virtual void SceneLoaded() {}
+};
+
+// A reference to a template by path, as designer data holds it ("Levels/Level3", "UI/Coin").
+struct Template {
+  std::string path;
+  bool Empty() const { return path.empty(); }
+};
+
+// The running world: objects, scenes, templates, routines and the frame loop. One engine is current at a time.
+class Engine {
+ public:
+  using SceneBuilder = std::function<void(Engine&)>;
+  // Builds a fresh object tree and returns its root (not yet joined to the scene).
+  using TemplateBuilder = std::function<GameObject*(Engine&)>;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // Systems.
+  template <class T>
+  T* AddSystem(std::unique_ptr<T> s) {
+    T* raw = s.get();
+    systems_.push_back(std::move(s));
+    return raw;
+  }
+  template <class T>
+  T* System() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Scenes, by build index and name. Load requests take effect at the end of the frame.
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int buildIndex);
+  // Loads at once (start-up, tests); returns false with a log line for an unknown scene.
+  bool LoadSceneNow(std::string_view name);
+  const std::string& ActiveSceneName() const { return activeScene_; }
+  int ActiveSceneIndex() const { return activeIndex_; }
+  std::vector<std::pair<int, std::string>> SceneList() const;
+
+  // Templates, by path.
+  void RegisterTemplate(std::string path, TemplateBuilder builder);
+  bool HasTemplate(std::string_view path) const;
+  // Makes a copy of the template; returns nullptr with a log line when the path is unknown.
+  GameObject* Spawn(std::string_view path, Transform* parent = nullptr);
+  GameObject* Spawn(std::string_view path, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+  GameObject* Spawn(const Template& t, Transform* parent = nullptr) { return Spawn(t.path, parent); }
+
+  // Destruction happens at the end of the frame.
+  void Destroy(GameObject* object);
+  void Destroy(GameObject* object, float delaySeconds);
+  void Destroy(Component* component);
+
+  // Look-ups over live objects; inactive objects are skipped unless asked for.
+  GameObject* FindTagged(std::string_view tag) const;
+  std::vector<GameObject*> FindAllTagged(std::string_view tag) const;
+  GameObject* FindByPath(std::string_view path) const;
+  std::vector<GameObject*> Roots() const;
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    for (Component* c : components_) {
+      if (!Findable(c, includeInactive)) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+      if (!Findable(c, includeInactive)) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  // Live components whose type name matches, in creation order.
+  std::vector<Component*> FindByTypeName(std::string_view typeName, bool includeInactive = false) const;
+
+  // The loop. Frame advances one frame by unscaledDt seconds of real time.
+  void Frame(float unscaledDt);
+  void RunFrames(int frames, float dt = 1.0f / 60.0f);
+  // Runs frames of dt until the given unscaled seconds have passed.
+  void RunSeconds(float seconds, float dt = 1.0f / 60.0f);
+  long long PhysicsStepCount() const { return physicsSteps_; }
+  void RequestQuit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+
+  // Engine internals used by GameObject and Component.
+  GameObject* CreateObject(std::string name, Transform* parent);
+  void ComponentAttached(Component* c);
+  RoutineHandle StartRoutine(Component* owner, Routine routine);
+  void StopRoutines(Component* owner);
+  void StopRoutine(Component* owner, const RoutineHandle& h);
+  void CallLater(Component* owner, std::string_view name, float delay);
+  void CancelCallLater(Component* owner, std::string_view name);
+  bool IsCallPending(const Component* owner, std::string_view name) const;
+  void ObjectReparented(GameObject& o);
+  void ObjectActivated(GameObject& o);
+  void ObjectDeactivated(GameObject& o);
+  void ActivateComponent(Component* c);
+  void DeactivateComponent(Component* c);
+
+ private:
+  struct SceneEntry {
+    int index;
+    std::string name;
+    SceneBuilder builder;
+  };
+  struct PendingCall {
+    Component* owner;
+    std::weak_ptr<void> life;
+    std::string name;
+    double remaining;
+    long long sinceFrame;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double remaining;
+  };
+
+  static bool Findable(const Component* c, bool includeInactive) {
+    if (!c->Alive() || !c->object_->live_ || c->object_->destroyPending_) return false;
+    return includeInactive || c->object_->activeInHierarchy_;
+  }
+
+  void Join(GameObject* root);
+  void RunPendingStarts();
+  void RunPhysicsSteps();
+  void RunRoutinesAndCalls();
+  void EndOfFrame();
+  void DestroyNow(GameObject* root);
+  void DestroyComponentNow(Component* c);
+  void ReleaseDestroyed();
+  void DoSceneLoad(const SceneEntry& entry);
+  const SceneEntry* FindScene(std::string_view name) const;
+  const SceneEntry* FindScene(int index) const;
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;
+  std::vector<Component*> startQueue_;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<PendingCall> calls_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::vector<std::vector<GameObject*>*> buildStack_;
+  bool releaseNeeded_ = false;
+
+  std::vector<SceneEntry> scenes_;
+  std::string activeScene_;
+  int activeIndex_ = -1;
+  const SceneEntry* pendingLoad_ = nullptr;
+  std::map<std::string, TemplateBuilder, std::less<>> templates_;
+
+  double physicsAccumulator_ = 0;
+  long long physicsSteps_ = 0;
+  bool quit_ = false;
+  bool tearingDown_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace ff
