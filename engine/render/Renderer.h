@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/scene/Engine.h"
+
+namespace ff {
+
+// The render system: after each frame it gathers the main camera, light, scene environment, mesh renderers,
+// particles and the UI draw list into a RenderFrame, culls what the camera cannot see, and hands the frame to
+// its backend. Without a backend (headless) it does nothing and costs nothing.
+//
+//   auto* renderer = engine.AddSystem(std::make_unique<Renderer>());
+//   if (auto gl = GlRenderBackend::Create(options, &error)) renderer->SetBackend(std::move(gl));
+class Renderer : public EngineSystem {
+ public:
+  Renderer() = default;
+  explicit Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
+
+  void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
+  RenderBackend* Backend() const { return backend_.get(); }
+  bool HasBackend() const { return backend_ != nullptr; }
+
+  // Collects the scene of the current engine as the backend would see it at the given size (tests, tools).
+  void BuildFrame(int width, int height, RenderFrame& out);
+
+  // Writes the last drawn frame as PNG. Returns false with a log line when there is no window, nothing was
+  // drawn yet, or the file cannot be written.
+  bool SaveScreenshot(const std::string& path);
+
+  void SetFullscreen(bool on) {
+    if (backend_) backend_->SetFullscreen(on);
+  }
+  bool IsFullscreen() const { return backend_ && backend_->IsFullscreen(); }
+  void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+  // The frame last handed to the backend (counts of culled objects etc.).
+  const RenderFrame& LastFrame() const { return frame_; }
+
+  void Render() override;
+
+ private:
+  std::unique_ptr<RenderBackend> backend_;
+  RenderFrame frame_;
+  std::shared_ptr<std::vector<UIDrawItem>> ui_;  // made in the .cpp, where UIDrawItem is complete
+};
+
+}  // namespace ff

@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+
+namespace ff {
+
+struct WindowOptions {
+  std::string title = "Fossil Fares";
+  int width = 1280;
+  int height = 720;
+  bool resizable = true;
+  bool fullscreen = false;
+  bool vsync = true;
+  // Wait for the GPU at the end of every frame, so wall-clock frame times include the drawing (benchmarks).
+  bool finishEachFrame = false;
+};
+
+// The SDL2 window with an OpenGL 3.3 core context. It draws into an offscreen colour buffer that is copied to
+// the window, so the last frame can be read back for a screenshot at any time.
+class GlRenderBackend : public RenderBackend {
+ public:
+  // Opens the window and context; returns nullptr and a one-line reason in *error when there is no display or
+  // no usable OpenGL 3.3. Calls SDL_InitSubSystem(SDL_INIT_VIDEO) itself.
+  static std::unique_ptr<GlRenderBackend> Create(const WindowOptions& options, std::string* error = nullptr);
+  ~GlRenderBackend() override;
+
+  void DrawableSize(int& width, int& height) const override;
+  void Draw(const RenderFrame& frame) override;
+  bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+  std::string Description() const override;
+  void SetFullscreen(bool on) override;
+  bool IsFullscreen() const override;
+
+  void SetFinishEachFrame(bool on);
+  // Text in the UI font at a pixel size: width and height in pixels (used as the UI's text measurer).
+  void MeasureText(const std::string& utf8, int pixelSize, bool bold, int& width, int& height);
+  // Draw calls issued for the last frame (instanced batches count once).
+  int LastDrawCalls() const;
+
+  struct Impl;
+
+ private:
+  explicit GlRenderBackend(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ff

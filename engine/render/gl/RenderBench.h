@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/Engine.h"
+
+namespace ff {
+
+class Renderer;
+
+struct RenderBenchResult {
+  int frames = 0;
+  double medianMs = 0;
+  double p95Ms = 0;
+  double meanMs = 0;
+  double maxMs = 0;
+  std::string renderer;  // GL_RENDERER, or a note that nothing was drawn
+  bool ok = false;
+};
+
+// Runs frames of the engine's current scene and measures the wall time of each whole frame (game logic,
+// render, buffer swap, with the GPU waited for). The renderer should carry a GlRenderBackend opened with
+// vsync off. Warm-up frames are run first and not counted.
+class RenderBench {
+ public:
+  static RenderBenchResult Run(Engine& engine, Renderer& renderer, int frames = 600, int warmupFrames = 30,
+                               float dt = 1.0f / 60.0f);
+  // "frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms renderer llvmpipe (...)"
+  static std::string Format(const RenderBenchResult& r);
+};
+
+}  // namespace ff
