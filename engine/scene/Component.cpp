@@ -11,6 +11,8 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return object_->transform(); }
 
+bool Component::Alive() const { return life_.Alive() && !destroyPending_ && !object_->IsDestroyPending(); }
+
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

@@ -37,7 +37,8 @@ class Component {
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;
   std::weak_ptr<void> LifeWatch() const { return life_.Watch(); }
-  bool Alive() const { return life_.Alive() && !destroyPending_; }
+  // Not destroyed, and not about to be at the end of this frame.
+  bool Alive() const;
 
   // The component's own switch; a disabled component gets no frame, step or trigger calls.
   bool IsEnabled() const { return enabled_; }

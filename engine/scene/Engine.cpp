@@ -493,7 +493,7 @@ void Engine::RunPhysicsSteps() {
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = components_[i];
-      if (c->started_ && c->enabledCalled_ && c->enabled_ && !c->destroyPending_) c->OnPhysicsStep();
+      if (Runnable(c)) c->OnPhysicsStep();
     }
     for (auto& s : systems_) s->PhysicsStep(Time::FixedStep);
     Time::SetInPhysicsStep(false);
@@ -507,7 +507,7 @@ void Engine::RunRoutinesAndCalls() {
   size_t n = routines_.size();
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
     auto r = routines_[i];  // keep alive while stepping
-    if (r->stopped || !r->owner->life_.Alive()) {
+    if (r->stopped || !r->owner->Alive()) {
       r->stopped = true;
       continue;
     }
@@ -575,14 +575,14 @@ void Engine::Frame(float unscaledDt) {
   size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->enabledCalled_ && c->enabled_ && !c->destroyPending_) c->OnFrame();
+    if (Runnable(c)) c->OnFrame();
   }
   for (auto& s : systems_) s->Frame();
   RunRoutinesAndCalls();
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->enabledCalled_ && c->enabled_ && !c->destroyPending_) c->OnLateFrame();
+    if (Runnable(c)) c->OnLateFrame();
   }
   for (auto& s : systems_) s->LateFrame();
   EndOfFrame();

@@ -161,6 +161,9 @@ class Engine {
     return includeInactive || c->object_->activeInHierarchy_;
   }
 
+  static bool Runnable(const Component* c) {
+    return c->started_ && c->enabledCalled_ && c->enabled_ && !c->destroyPending_ && !c->object_->destroyPending_;
+  }
   void Join(GameObject* root);
   void RunPendingStarts();
   void RunPhysicsSteps();

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "engine/core/Time.h"
+
+using namespace ff;
+
+namespace {
+
+class Runner : public Component {
+  FF_COMPONENT(Runner)
+ public:
+  std::vector<std::string> log;
+  int* ticks = nullptr;  // outlives the component
+  int calls = 0;
+  bool flag = false;
+
+  Runner() { RegisterOperation("Ping", [this] { ++calls; }); }
+
+  Routine Waits() {
+    log.push_back("begin@" + std::to_string(Time::FrameCount()));
+    co_await WaitSeconds{0.3f};
+    log.push_back("after0.3@" + std::to_string(Time::FrameCount()));
+    co_await NextFrame{};
+    log.push_back("next@" + std::to_string(Time::FrameCount()));
+    co_await WaitUntil{[this] { return flag; }};
+    log.push_back("until@" + std::to_string(Time::FrameCount()));
+  }
+
+  Routine Child() {
+    log.push_back("child-begin");
+    co_await WaitSeconds{0.1f};
+    log.push_back("child-end");
+  }
+  Routine Parent() {
+    log.push_back("parent-begin");
+    co_await Child();
+    log.push_back("parent-end");
+  }
+  Routine Forever() {
+    for (;;) {
+      log.push_back("tick");
+      if (ticks) ++*ticks;
+      co_await NextFrame{};
+    }
+  }
+};
+
+TEST(Routines, WaitsAreMeasuredInScaledFrames) {
+  Engine e;
+  auto* r = GameObject::Create("R")->Add<Runner>();
+  e.Frame(1 / 60.f);  // frame 1
+  r->StartRoutine(r->Waits());
+  e.RunFrames(18);  // 18 frames of 1/60 s = 0.3 s, counted from the next frame
+  e.RunFrames(2);
+  r->flag = true;
+  e.RunFrames(2);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"begin@1", "after0.3@19", "next@20", "until@22"}));
+}
+
+TEST(Routines, TimeScaleZeroHoldsScaledWaits) {
+  Engine e;
+  auto* r = GameObject::Create("R")->Add<Runner>();
+  r->StartRoutine(r->Waits());
+  Time::SetScale(0);
+  e.RunFrames(120);
+  EXPECT_EQ(r->log.size(), 1u);
+  Time::SetScale(1);
+  e.RunFrames(18);
+  EXPECT_EQ(r->log.size(), 2u);
+}
+
+TEST(Routines, AwaitedRoutineRunsInsideItsCaller) {
+  Engine e;
+  auto* r = GameObject::Create("R")->Add<Runner>();
+  r->StartRoutine(r->Parent());
+  EXPECT_EQ(r->log, (std::vector<std::string>{"parent-begin", "child-begin"}));
+  e.RunFrames(10);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"parent-begin", "child-begin", "child-end", "parent-end"}));
+}
+
+TEST(Routines, StopWithTheirObjectOrHandle) {
+  Engine e;
+  auto* g = GameObject::Create("R");
+  auto* r = g->Add<Runner>();
+  auto h = r->StartRoutine(r->Forever());
+  e.RunFrames(3);
+  EXPECT_TRUE(h.Running());
+  g->SetActive(false);
+  e.RunFrames(3);
+  g->SetActive(true);
+  e.RunFrames(3);
+  EXPECT_EQ(r->log.size(), 4u);  // started, then three frames; deactivation stopped it for good
+  EXPECT_FALSE(h.Running());
+
+  auto h2 = r->StartRoutine(r->Forever());
+  r->StopRoutine(h2);
+  e.RunFrames(2);
+  EXPECT_EQ(r->log.size(), 5u);
+
+  int ticks = 0;
+  r->ticks = &ticks;
+  r->StartRoutine(r->Forever());
+  e.Destroy(g);
+  e.RunFrames(3);  // a routine of an object about to be destroyed never resumes
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST(Routines, CannotStartOnAnInactiveObject) {
+  Engine e;
+  auto* g = GameObject::Create("R");
+  auto* r = g->Add<Runner>();
+  g->SetActive(false);
+  EXPECT_FALSE(r->StartRoutine(r->Forever()).Running());
+  EXPECT_TRUE(r->log.empty());
+}
+
+TEST(CallLater, RunsByNameAfterAScaledDelayAndSurvivesDeactivation) {
+  Engine e;
+  auto* g = GameObject::Create("R");
+  auto* r = g->Add<Runner>();
+  r->CallLater("Ping", 0.5f);
+  EXPECT_TRUE(r->IsCallPending("Ping"));
+  g->SetActive(false);
+  e.RunFrames(29);
+  EXPECT_EQ(r->calls, 0);
+  e.RunFrames(1);
+  EXPECT_EQ(r->calls, 1);
+  EXPECT_FALSE(r->IsCallPending("Ping"));
+
+  Time::SetScale(0);
+  r->CallLater("Ping", 0.1f);
+  e.RunFrames(60);
+  EXPECT_EQ(r->calls, 1);
+  Time::SetScale(1);
+  e.RunFrames(6);
+  EXPECT_EQ(r->calls, 2);
+}
+
+TEST(CallLater, IsDroppedWithItsComponentAndUnknownNamesAreReported) {
+  Engine e;
+  auto* g = GameObject::Create("R");
+  auto* r = g->Add<Runner>();
+  r->CallLater("Ping", 0.1f);
+  e.Destroy(g);
+  e.RunFrames(20);  // must not touch the destroyed component
+
+  auto* r2 = GameObject::Create("R2")->Add<Runner>();
+  EXPECT_FALSE(r2->CallOperation("Nope"));
+  EXPECT_TRUE(r2->CallOperation("Ping"));
+  EXPECT_EQ(r2->calls, 1);
+}
+
+}  // namespace

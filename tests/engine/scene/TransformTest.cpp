@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Engine.h"
+
+using namespace ff;
+
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Transform, WorldPoseComposesThroughParents) {
+  Engine e;
+  auto* car = GameObject::Create("Car");
+  car->transform().SetPosition({10, 0, 0});
+  car->transform().SetRotation(Quat::Euler(0, 90, 0));
+  auto* seat = GameObject::Create("Seat", &car->transform());
+  seat->transform().SetLocalPosition({0, 1, 2});  // two ahead of the car, which faces +x
+  ExpectNear(seat->transform().Position(), {12, 1, 0});
+  ExpectNear(seat->transform().Forward(), Vec3::Right());
+  ExpectNear(car->transform().PointToLocal({12, 1, 0}), {0, 1, 2});
+  ExpectNear(car->transform().PointToWorld(car->transform().PointToLocal({3, 4, 5})), {3, 4, 5});
+  // A point on the car's left reads a negative sideways coordinate.
+  EXPECT_LT(car->transform().PointToLocal({10, 0, 5}).x, 0);
+}
+
+TEST(Transform, ReparentKeepsOrResetsTheWorldPose) {
+  Engine e;
+  auto* a = GameObject::Create("A");
+  a->transform().SetPosition({5, 0, 5});
+  a->transform().SetRotation(Quat::Euler(0, 45, 0));
+  a->transform().SetLocalScale({2, 2, 2});
+  auto* b = GameObject::Create("B");
+  b->transform().SetPosition({1, 2, 3});
+
+  b->transform().SetParent(&a->transform(), true);
+  ExpectNear(b->transform().Position(), {1, 2, 3});
+  ExpectNear(b->transform().LossyScale(), {1, 1, 1});
+  b->transform().SetParent(nullptr, true);
+  ExpectNear(b->transform().Position(), {1, 2, 3});
+
+  b->transform().SetParent(&a->transform(), false);
+  ExpectNear(b->transform().LocalPosition(), {1, 2, 3});
+  EXPECT_EQ(a->transform().Child(0), &b->transform());
+  EXPECT_EQ(&b->transform().Root(), &a->transform());
+  // A cycle is refused.
+  a->transform().SetParent(&b->transform());
+  EXPECT_EQ(a->transform().Parent(), nullptr);
+}
+
+TEST(Transform, ChildrenByIndexNameAndPath) {
+  Engine e;
+  auto* root = GameObject::Create("Timer");
+  GameObject::Create("Text", &root->transform());
+  auto* fill = GameObject::Create("Fill", &root->transform());
+  GameObject::Create("Glow", &fill->transform());
+  EXPECT_EQ(root->transform().Child(1), &fill->transform());
+  EXPECT_EQ(root->transform().Child(2), nullptr);
+  EXPECT_EQ(root->transform().Child(-1), nullptr);
+  EXPECT_EQ(root->transform().ChildByName("Fill"), &fill->transform());
+  EXPECT_NE(root->transform().ChildByName("Fill/Glow"), nullptr);
+  EXPECT_EQ(root->transform().ChildByName("Fill/Nope"), nullptr);
+  EXPECT_EQ(fill->Path(), "Timer/Fill");
+}
+
+TEST(Transform, LookAtFacesTheTarget) {
+  Engine e;
+  auto* cam = GameObject::Create("Cam");
+  cam->transform().SetPosition({0, 5, -10});
+  cam->transform().LookAt(Vec3{0, 0, 0});
+  ExpectNear(cam->transform().Forward(), Vec3(0, -5, 10).Normalized());
+  EXPECT_NEAR(Vec3::Dot(cam->transform().Right(), Vec3::Up()), 0, 1e-5f);
+}
+
+TEST(Transform, DeactivatingAParentHidesChildrenFromTheHierarchy) {
+  Engine e;
+  auto* p = GameObject::Create("P");
+  auto* c = GameObject::Create("C", &p->transform());
+  p->SetActive(false);
+  EXPECT_TRUE(c->IsActiveSelf());
+  EXPECT_FALSE(c->IsActive());
+  auto* other = GameObject::Create("O");
+  c->transform().SetParent(&other->transform());
+  EXPECT_TRUE(c->IsActive());
+}
+
+}  // namespace
