@@ -1,0 +1,83 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace ff {
+namespace {
+
+template <class T>
+bool ParseWhole(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
+
+AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
+  Result r;
+  AppOptions& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--automation") {
+      o.automation = true;
+    } else if (a == "--bench") {
+      o.bench = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return r;
+      long long n = 0;
+      if (!ParseWhole(v, n) || n < 0) {
+        r.error = "--frames needs a whole number of frames, 0 or more, not \"" + v + "\"";
+        return r;
+      }
+      o.frames = n;
+    } else if (a == "--seed") {
+      if (!value(v)) return r;
+      uint64_t n = 0;
+      if (!ParseWhole(v, n)) {
+        r.error = "--seed needs a whole number, 0 or more, not \"" + v + "\"";
+        return r;
+      }
+      o.seed = n;
+    } else if (a == "--screenshot" || a == "--scene" || a == "--data-dir") {
+      if (!value(v)) return r;
+      if (v.empty()) {
+        r.error = a + " needs a value that is not empty";
+        return r;
+      }
+      (a == "--screenshot" ? o.screenshot : a == "--scene" ? o.scene : o.dataDir) = v;
+    } else {
+      r.error = "unknown option \"" + a + "\"";
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string AppOptions::Usage() {
+  return "usage: fossilfares [options]\n"
+         "  --headless         run without window or sound, 1/60 s per frame\n"
+         "  --frames N         stop after N frames\n"
+         "  --screenshot FILE  write the last frame to FILE (PNG)\n"
+         "  --scene NAME       start in scene NAME (Loading, Menu, Gameplay)\n"
+         "  --data-dir DIR     keep the store, log and analytics in DIR\n"
+         "  --seed N           seed the random source\n"
+         "  --automation       read commands from standard input, one JSON reply per line\n"
+         "  --bench            time 600 frames of the test-drive scene and print the figures\n"
+         "  --help             show this text\n";
+}
+
+}  // namespace ff

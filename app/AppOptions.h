@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+// The command line of fossilfares.
+struct AppOptions {
+  bool headless = false;
+  bool automation = false;
+  bool bench = false;
+  bool help = false;
+  std::optional<long long> frames;  // stop after this many frames
+  std::string screenshot;           // write the last frame here
+  std::string scene;                // start scene name (empty: build index 0)
+  std::string dataDir;              // empty: the user's data folder
+  std::optional<uint64_t> seed;
+
+  struct Result;
+  // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.
+  static Result Parse(const std::vector<std::string>& args);
+  static std::string Usage();
+};
+
+struct AppOptions::Result {
+  AppOptions options;
+  std::string error;  // empty when the command line is valid
+  bool Ok() const { return error.empty(); }
+};
+
+}  // namespace ff

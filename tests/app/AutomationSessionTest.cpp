@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AutomationHost.h"
+#include "app/AutomationSession.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+
+using namespace ff;
+using json = nlohmann::json;
+
+namespace {
+
+class Probe : public Component {
+  FF_COMPONENT(Probe)
+ public:
+  int pings = 0;
+  Probe() { RegisterOperation("Ping", [this] { ++pings; }); }
+};
+
+class Other : public Component {
+  FF_COMPONENT(Other)
+};
+
+// Records what the session asks of the game; every object counts as a control centred at (100, 50).
+class FakeHost : public AutomationHost {
+ public:
+  std::vector<Vec2> clicks;
+  std::optional<Vec2> CenterOf(const GameObject& o) override {
+    if (!o.Get<Probe>()) return std::nullopt;
+    return Vec2(100, 50);
+  }
+  std::string ClickAt(Vec2 p, std::string& hit) override {
+    clicks.push_back(p);
+    hit = "Canvas/Play";
+    return "";
+  }
+  void DescribeControl(const GameObject& o, ControlInfo& info) override {
+    if (o.Name() == "Play") {
+      info.text = "Play";
+      info.interactable = true;
+    }
+  }
+};
+
+class AutomationSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Time::SetScale(1);
+    engine.RegisterScene(0, "Loading", [](Engine&) { GameObject::Create("Splash")->Add<Other>(); });
+    engine.RegisterScene(1, "Menu", [](Engine&) {
+      GameObject* canvas = GameObject::Create("Canvas");
+      GameObject* play = GameObject::Create("Play", &canvas->transform());
+      play->Add<Probe>();
+      play->transform().SetLocalPosition({1, 2, 3});
+      GameObject* hidden = GameObject::Create("Hidden Panel", &canvas->transform());
+      hidden->Add<Probe>();
+      hidden->Add<Probe>();
+      hidden->SetActive(false);
+    });
+    engine.LoadSceneNow("Loading");
+  }
+  void TearDown() override { Time::SetScale(1); }
+
+  json Reply(const std::string& line) {
+    std::string out = session.Execute(line);
+    EXPECT_EQ(out.find('\n'), std::string::npos);
+    return json::parse(out);
+  }
+  json Value(const std::string& line) {
+    json r = Reply(line);
+    EXPECT_EQ(r["ok"], true) << line << " -> " << r.dump();
+    EXPECT_EQ(r.size(), 2u);
+    return r["value"];
+  }
+  std::string Error(const std::string& line) {
+    json r = Reply(line);
+    EXPECT_EQ(r["ok"], false) << line << " -> " << r.dump();
+    EXPECT_EQ(r.size(), 2u);
+    return r.value("error", "");
+  }
+
+  Engine engine;
+  FakeHost host;
+  AutomationSession session{engine, host};
+};
+
+TEST_F(AutomationSessionTest, LoadsScenesByNameAndIndex) {
+  EXPECT_EQ(Value("scene"), json({{"name", "Loading"}, {"index", 0}}));
+  EXPECT_EQ(Value("load Menu"), json({{"name", "Menu"}, {"index", 1}}));
+  EXPECT_EQ(Value("load 0"), json({{"name", "Loading"}, {"index", 0}}));
+  EXPECT_NE(Error("load Nowhere").find("no scene named \"Nowhere\""), std::string::npos);
+  EXPECT_NE(Error("load 7").find("build index 7"), std::string::npos);
+  EXPECT_EQ(Value("scene")["name"], "Loading");
+}
+
+TEST_F(AutomationSessionTest, DescribesObjectsByPathAndType) {
+  Value("load Menu");
+  json tree = Value("tree");
+  ASSERT_EQ(tree.size(), 1u);
+  EXPECT_EQ(tree[0]["name"], "Canvas");
+  ASSERT_EQ(tree[0]["children"].size(), 2u);
+  json hidden = tree[0]["children"][1];
+  EXPECT_EQ(hidden["name"], "Hidden Panel");
+  EXPECT_EQ(hidden["activeSelf"], false);
+  EXPECT_EQ(hidden["components"], json({"Probe", "Probe"}));
+
+  EXPECT_EQ(Value("tree Canvas/Play")["components"], json({"Probe"}));
+  // Inactive objects are found too, each once.
+  EXPECT_EQ(Value("find Probe"), json({"Canvas/Play", "Canvas/Hidden Panel"}));
+  EXPECT_EQ(Value("find Nothing"), json::array());
+
+  json got = Value("get Canvas/Play");
+  EXPECT_EQ(got["position"], json({1.0, 2.0, 3.0}));
+  EXPECT_EQ(got["active"], true);
+  EXPECT_EQ(got["text"], "Play");
+  EXPECT_EQ(got["interactable"], true);
+  EXPECT_FALSE(got.contains("fillAmount"));
+  EXPECT_EQ(Value("get \"Canvas/Hidden Panel\"")["active"], false);
+
+  EXPECT_NE(Error("get Canvas/Nope").find("no object at path \"Canvas/Nope\""), std::string::npos);
+  EXPECT_NE(Error("tree Nope").find("no object"), std::string::npos);
+}
+
+TEST_F(AutomationSessionTest, ClicksGoThroughTheHostAtTheControlCentre) {
+  Value("load Menu");
+  json v = Value("click Canvas/Play");
+  EXPECT_EQ(v, json({{"x", 100.0}, {"y", 50.0}, {"hit", "Canvas/Play"}}));
+  ASSERT_EQ(host.clicks.size(), 1u);
+
+  EXPECT_NE(Error("click \"Canvas/Hidden Panel\"").find("not active"), std::string::npos);
+  EXPECT_NE(Error("click Canvas").find("not a UI control"), std::string::npos);
+  EXPECT_EQ(host.clicks.size(), 1u);
+  EXPECT_EQ(Value("tap 10 20")["hit"], "Canvas/Play");
+}
+
+TEST_F(AutomationSessionTest, CallsRegisteredOperations) {
+  Value("load Menu");
+  Value("call Probe Ping");
+  EXPECT_EQ(engine.FindByPath("Canvas/Play")->Get<Probe>()->pings, 1);
+  EXPECT_NE(Error("call Probe Explode").find("no operation \"Explode\""), std::string::npos);
+  EXPECT_NE(Error("call Ghost Ping").find("no live component of type \"Ghost\""), std::string::npos);
+}
+
+TEST_F(AutomationSessionTest, AdvancesTimeAndSetsTheTimeScale) {
+  long long start = Time::FrameCount();
+  EXPECT_EQ(Value("frames 10"), start + 10);
+  EXPECT_EQ(Value("timescale 0"), 0.0);
+  // Unscaled time passes while the game is paused.
+  double before = Time::UnscaledSinceStart();
+  double after = Value("seconds 0.5");
+  EXPECT_NEAR(after - before, 0.5, 1.0 / 60);
+  EXPECT_EQ(Value("timescale"), 0.0);
+  EXPECT_EQ(Value("timescale 1"), 1.0);
+}
+
+TEST_F(AutomationSessionTest, LogReturnsLinesSinceTheLastLog) {
+  Value("log");
+  Log::Info("first line");
+  Log::Warning("second line");
+  EXPECT_EQ(Value("log"), json({"first line", "second line"}));
+  EXPECT_EQ(Value("log"), json::array());
+}
+
+TEST_F(AutomationSessionTest, MissingFacilitiesAndBadInputGiveErrorReplies) {
+  AutomationHost bare;
+  AutomationSession s(engine, bare);
+  for (const char* line : {"pref get int GameCoins", "screenshot out.png", "key Left press", "axis Vertical 1"}) {
+    json r = json::parse(s.Execute(line));
+    EXPECT_EQ(r["ok"], false) << line;
+    EXPECT_NE(r["error"].get<std::string>().find("this run has no"), std::string::npos);
+  }
+  // Bytes that are not UTF-8 still give a reply that parses.
+  EXPECT_NE(Error("get \xff\xfe").find("no object"), std::string::npos);
+  EXPECT_NE(Error("\xc3").find("unknown command"), std::string::npos);
+}
+
+TEST_F(AutomationSessionTest, QuitFinishesTheSession) {
+  EXPECT_FALSE(session.Finished());
+  EXPECT_TRUE(Value("quit").is_null());
+  EXPECT_TRUE(session.Finished());
+  EXPECT_TRUE(engine.QuitRequested());
+}
+
+}  // namespace
