@@ -1,0 +1,161 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/GameObject.h"
+
+namespace ff {
+namespace {
+
+struct Plane4 {
+  float a, b, c, d;
+};
+
+// The six clip planes of a view-projection matrix, normalised, pointing inwards.
+void FrustumPlanes(const Mat4& vp, Plane4 out[6]) {
+  auto row = [&](int r, float s[4]) {
+    for (int c = 0; c < 4; ++c) s[c] = vp.at(r, c);
+  };
+  float r0[4], r1[4], r2[4], r3[4];
+  row(0, r0), row(1, r1), row(2, r2), row(3, r3);
+  const float* rows[3] = {r0, r1, r2};
+  for (int i = 0; i < 3; ++i) {
+    out[2 * i] = {r3[0] + rows[i][0], r3[1] + rows[i][1], r3[2] + rows[i][2], r3[3] + rows[i][3]};
+    out[2 * i + 1] = {r3[0] - rows[i][0], r3[1] - rows[i][1], r3[2] - rows[i][2], r3[3] - rows[i][3]};
+  }
+  for (int i = 0; i < 6; ++i) {
+    float l = std::sqrt(out[i].a * out[i].a + out[i].b * out[i].b + out[i].c * out[i].c);
+    if (l > 0) out[i] = {out[i].a / l, out[i].b / l, out[i].c / l, out[i].d / l};
+  }
+}
+
+bool SphereVisible(const Plane4 planes[6], const Vec3& c, float r) {
+  for (int i = 0; i < 6; ++i)
+    if (planes[i].a * c.x + planes[i].b * c.y + planes[i].c * c.z + planes[i].d < -r) return false;
+  return true;
+}
+
+Color Scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
+
+}  // namespace
+
+void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
+  f.width = width;
+  f.height = height;
+  f.opaque.clear();
+  f.transparent.clear();
+  f.particles.clear();
+  f.ui = nullptr;
+  f.considered = f.culled = 0;
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine || width <= 0 || height <= 0) {
+    f.hasCamera = false;
+    return;
+  }
+
+  const RenderSettings* rs = RenderSettings::Active();
+  if (!rs) rs = &RenderSettings::Defaults();
+  f.ambient = rs->ambientSkyColor;
+  f.fog = rs->fog;
+  f.fogColor = rs->fogColor;
+  f.fogStart = rs->fogStart;
+  f.fogEnd = rs->fogEnd;
+  f.fogDensity = rs->fogDensity;
+  f.hasSky = rs->skyMaterial && rs->skyMaterial->kind == Material::Kind::Sky;
+  if (f.hasSky) {
+    f.skyTop = rs->skyMaterial->skyTop;
+    f.skyHorizon = rs->skyMaterial->skyHorizon;
+    f.skyBottom = rs->skyMaterial->skyBottom;
+  }
+
+  if (Light* light = Light::Main()) {
+    f.lightDirection = light->transform().Forward().Normalized();
+    f.lightColor = Scaled(light->color, std::max(0.0f, light->intensity));
+  } else {
+    f.lightDirection = Vec3(0, -1, 0);
+    f.lightColor = Color::Black();
+  }
+
+  Camera* cam = Camera::Main();
+  f.hasCamera = cam != nullptr;
+  f.clearColor = cam ? cam->clearColor : Color::Black();
+  if (!cam) return;
+  f.cameraPosition = cam->transform().Position();
+  f.view = cam->ViewMatrix();
+  f.projection = cam->ProjectionMatrix(float(width) / float(height));
+  Plane4 planes[6];
+  FrustumPlanes(f.projection * f.view, planes);
+  Vec3 camForward = cam->transform().Forward();
+
+  for (MeshRenderer* mr : engine->FindAll<MeshRenderer>()) {
+    if (!mr->visible || !mr->IsActiveAndEnabled() || !mr->mesh || !mr->material || mr->mesh->indices.empty())
+      continue;
+    ++f.considered;
+    const Transform& t = mr->transform();
+    Vec3 scale = t.LossyScale();
+    Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale);
+    const Mesh& mesh = *mr->mesh;
+    Vec3 centre = model.TransformPoint((mesh.boundsMin + mesh.boundsMax) * 0.5f);
+    Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    float radius = half.Length() * maxScale;
+    if (!SphereVisible(planes, centre, radius)) {
+      ++f.culled;
+      continue;
+    }
+    MeshDraw d{&mesh, mr->material.get(), model, Vec3::Dot(centre - f.cameraPosition, camForward)};
+    if (mr->material->transparent)
+      f.transparent.push_back(d);
+    else
+      f.opaque.push_back(d);
+  }
+  std::sort(f.transparent.begin(), f.transparent.end(),
+            [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
+
+  for (ParticleEmitter* pe : engine->FindAll<ParticleEmitter>()) {
+    if (!pe->IsActiveAndEnabled()) continue;
+    bool disc = pe->shape == ParticleEmitter::Shape::Disc;
+    for (const Particle& p : pe->Particles()) {
+      float s = pe->SizeOf(p);
+      if (!SphereVisible(planes, p.position, s)) continue;
+      f.particles.push_back({p.position, s, pe->ColorOf(p), disc});
+    }
+  }
+}
+
+void Renderer::Render() {
+  if (!backend_) return;
+  int w = 0, h = 0;
+  backend_->DrawableSize(w, h);
+  BuildFrame(w, h, frame_);
+  backend_->Draw(frame_);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+  if (!backend_) {
+    Log::Warning("Screenshot not taken: no window (headless run)");
+    return false;
+  }
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  if (!backend_->ReadPixels(w, h, px)) {
+    Log::Warning("Screenshot not taken: nothing has been drawn yet");
+    return false;
+  }
+  if (!PngWriter::Write(path, w, h, px)) {
+    Log::Warning("Screenshot not taken: cannot write " + path);
+    return false;
+  }
+  Log::Info("Screenshot written: " + path);
+  return true;
+}
+
+}  // namespace ff
