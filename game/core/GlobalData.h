@@ -1,0 +1,52 @@
+#pragma once
+#include <string_view>
+
+#include "game/core/SelectedVehicleInt.h"
+#include "game/core/StoredValue.h"
+
+namespace ff {
+
+// The game's typed access to its stored progress, counters and settings. It holds no state: each property
+// reads or writes its key in the current preference store at every access, with no validation or clamping.
+class GlobalData {
+ public:
+  GlobalData() = delete;
+
+  static inline StoredInt Coins{"GameCoins"};
+  static inline StoredInt UnlockedLevels{"UnlockedLevels"};
+  static inline StoredInt CurrentLevel{"CurrentLevel"};
+  static inline StoredInt QuestId_Global{"QuestOverAllId"};
+  static inline StoredInt PlayerID{"PlayerID"};
+  static inline StoredInt XP{"XP"};
+  static inline StoredInt GameRated{"GameRated"};
+  // Exactly 1 means day; any other value means night.
+  static inline StoredInt IsDayTime{"IsDayTime"};
+  static inline StoredInt TotalUpgrades{"PlayerUpgrades"};
+  static inline StoredInt TotalPlayerPurchased{"PlayerPurchases"};
+
+  // Stats of the selected vehicle ("Health" followed by PlayerID, ...).
+  static inline SelectedVehicleInt Health{"Health", 40};
+  static inline SelectedVehicleInt Damage{"Damage", 40};
+  static inline SelectedVehicleInt AttackSpeed{"AttackSpeed", 40};
+  static inline SelectedVehicleInt Range{"Range", 40};
+
+  static inline StoredInt QuestCoins{"QuestCoins"};
+  static inline StoredInt WinStreak_Global{"WinStreak_Global"};
+  static inline StoredInt WinStreak_Local{"WinStreak_Local"};
+  static inline StoredInt KillCount_Global{"KillCount_Global"};
+  static inline StoredInt KillCount_Local{"KillCount_Local"};
+  static inline StoredInt SoftPurchase_Any{"SoftPurchase"};
+  static inline StoredInt SoftPurchase_Upgrade{"SoftPurchase_Upgrade"};
+
+  static inline StoredFloat sfxVolume{"sfxVolume", 0.5f};
+  static inline StoredFloat musicVolume{"musicVolume", 0.5f};
+  static inline StoredFloat sensitivity{"sensitivity", 0.5f};
+  static inline StoredInt qualityLevel{"qualityLevel"};
+
+  // The kill counter of one target (its name followed by "Killed"), 0 when absent.
+  static int GetKillByName(std::string_view enemyName);
+  // Adds count to that counter (a negative count subtracts); it does not replace it.
+  static void SetKillByName(std::string_view enemyName, int count);
+};
+
+}  // namespace ff
