@@ -1,0 +1,86 @@
+#include "engine/ui/Label.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+
+namespace ff {
+
+namespace {
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Length of a colour tag starting at i ("<#rrggbb>" = 9), or 0.
+size_t ColorTagAt(std::string_view s, size_t i) {
+  if (i + 9 > s.size() || s[i] != '<' || s[i + 1] != '#' || s[i + 8] != '>') return 0;
+  for (size_t k = i + 2; k < i + 8; ++k)
+    if (!IsHex(s[k])) return 0;
+  return 9;
+}
+
+constexpr std::string_view kClose = "</color>";
+
+}  // namespace
+
+std::vector<TextRun> Label::SplitColorTags(std::string_view text, const Color& base) {
+  std::vector<TextRun> runs;
+  Color current = base;
+  std::string pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    if (!runs.empty() && runs.back().color == current)
+      runs.back().text += pending;
+    else
+      runs.push_back({pending, current});
+    pending.clear();
+  };
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '<') {
+      if (size_t n = ColorTagAt(text, i)) {
+        flush();
+        Color c = *Color::FromHex(text.substr(i + 1, 7));
+        c.a = base.a;
+        current = c;
+        i += n;
+        continue;
+      }
+      if (text.substr(i, kClose.size()) == kClose) {
+        flush();
+        current = base;
+        i += kClose.size();
+        continue;
+      }
+    }
+    pending += text[i++];
+  }
+  flush();
+  return runs;
+}
+
+void Label::SetText(std::string t) {
+  text = std::move(t);
+  if (resizeToFit) FitToText();
+}
+
+std::vector<TextRun> Label::Runs() const {
+  if (!richText) {
+    if (text.empty()) return {};
+    return {{text, color}};
+  }
+  return SplitColorTags(text, color);
+}
+
+std::string Label::PlainText() const {
+  std::string out;
+  for (const TextRun& r : Runs()) out += r.text;
+  return out;
+}
+
+void Label::FitToText() {
+  UIRect* r = gameObject().Get<UIRect>();
+  if (!r) return;
+  Vec2 size = UISystem::Of(gameObject().engine()).Measurer().Measure(PlainText(), fontSize, bold);
+  r->SetActualSize({size.x + 2 * fitPadding, size.y + 2 * fitPadding});
+}
+
+}  // namespace ff

@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/TextAlign.h"
+#include "engine/ui/TextRun.h"
+
+namespace ff {
+
+// Text in a UIRect.
+//
+// Inline colour tags: "<#rrggbb>" (a hash sign and exactly six hex digits in angle brackets, either case)
+// switches the colour of the text that follows, until the next colour tag, a closing "</color>" (back to the
+// label's own colour) or the end of the text. The tag's alpha is the label colour's alpha. Anything else in
+// angle brackets, a malformed tag included, is ordinary text. With richText off tags are shown as typed.
+class Label : public Component {
+  FF_COMPONENT(Label)
+ public:
+  std::string text;
+  float fontSize = 36;  // reference pixels
+  Color color = Color::White();
+  TextAlign alignment = TextAlign::Center;
+  bool bold = false;
+  bool wrap = false;        // break lines at the rectangle's width (the renderer wraps)
+  bool richText = true;     // interpret colour tags
+  // The rectangle takes the size of the text (measured by the UI system's text measurer) whenever the label
+  // is laid out or its text is set.
+  bool resizeToFit = false;
+  // Padding added around the text when resizing to fit (each side), reference pixels.
+  float fitPadding = 0;
+
+  void SetText(std::string t);
+  const std::string& Text() const { return text; }
+  // The text split by colour tags; adjacent stretches of one colour are merged, empty ones dropped.
+  std::vector<TextRun> Runs() const;
+  // The text without its tags, as a reader sees it.
+  std::string PlainText() const;
+  // Resizes the rectangle to the measured text now.
+  void FitToText();
+
+  static std::vector<TextRun> SplitColorTags(std::string_view text, const Color& base);
+};
+
+}  // namespace ff

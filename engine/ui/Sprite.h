@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+// A picture for UI images. Pixels are RGBA8, row by row from the top; an empty pixel list draws as a plain
+// rectangle of the image's colour. The renderer uploads the pixels once per version: bump the version after
+// changing them in place.
+class Sprite {
+ public:
+  Sprite() = default;
+  Sprite(std::string name, int width, int height, std::vector<uint8_t> rgba = {});
+
+  std::string name;
+  int width = 0;   // natural size in reference pixels
+  int height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes, or empty
+  // Insets in pixels that stay unscaled when the sprite is stretched (nine-slice): left, top, right, bottom.
+  int sliceLeft = 0, sliceTop = 0, sliceRight = 0, sliceBottom = 0;
+
+  uint64_t Version() const { return version_; }
+  void MarkChanged() { ++version_; }
+  bool HasPixels() const { return !pixels.empty(); }
+  // True when the pixel list holds exactly width * height * 4 bytes.
+  bool PixelsValid() const;
+
+  static std::shared_ptr<Sprite> Make(std::string name, int width, int height, std::vector<uint8_t> rgba = {});
+
+ private:
+  uint64_t version_ = 1;
+};
+
+}  // namespace ff

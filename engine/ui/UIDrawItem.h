@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/ui/FillMethod.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/TextAlign.h"
+#include "engine/ui/TextRun.h"
+
+namespace ff {
+
+class GameObject;
+class Sprite;
+
+// One thing for the renderer to draw, in window pixels. A draw list holds items in draw order (first drawn
+// first, so later items lie on top).
+struct UIDrawItem {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  const GameObject* object = nullptr;
+  Rect rect;                 // window pixels
+  Color color;               // image tint or text base colour, opacity of the element and its groups applied
+  bool clipped = false;      // draw only inside clip
+  Rect clip;                 // window pixels
+  int canvasSortOrder = 0;
+
+  // Images.
+  const Sprite* sprite = nullptr;  // nullptr: a plain rectangle of color
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;
+  bool preserveAspect = false;
+
+  // Text: runs with their own colours (opacity applied), font size in window pixels.
+  std::vector<TextRun> runs;
+  float fontSize = 0;
+  TextAlign alignment = TextAlign::Center;
+  bool bold = false;
+  bool wrap = false;
+};
+
+}  // namespace ff

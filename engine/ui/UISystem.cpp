@@ -1,0 +1,339 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UIRect.h"
+
+namespace ff {
+
+UISystem& UISystem::Of(Engine& engine) {
+  if (auto* s = engine.System<UISystem>()) return *s;
+  return *engine.AddSystem(std::make_unique<UISystem>());
+}
+
+void UISystem::SetViewport(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  LayoutNow();
+}
+
+float UISystem::ReferenceScale() const { return Canvas().ScaleFor(width_, height_); }
+
+Vec2 UISystem::WindowToReference(Vec2 w) const {
+  float s = ReferenceScale();
+  return {w.x / s, w.y / s};
+}
+
+Vec2 UISystem::ReferenceToWindow(Vec2 r) const {
+  float s = ReferenceScale();
+  return {r.x * s, r.y * s};
+}
+
+void UISystem::SetTextMeasurer(std::shared_ptr<TextMeasurer> m) {
+  measurer_ = m ? std::move(m) : std::make_shared<TextMeasurer>();
+}
+
+// ---- layout ----
+
+namespace {
+
+struct WalkState {
+  UIRect::Frame frame;
+  Rect local;
+  Rect clip;
+  bool clipped;
+  float opacity;
+};
+
+}  // namespace
+
+void UISystem::Walk(std::vector<Node>& out) {
+  out.clear();
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return;
+  std::vector<Canvas*> roots;
+  for (Canvas* c : engine->FindAll<Canvas>())
+    if (c->IsRoot() && c->IsActiveAndEnabled()) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+    return a->CreationOrder() < b->CreationOrder();
+  });
+
+  for (Canvas* canvas : roots) {
+    float scale = canvas->Scale();
+    Vec2 size = canvas->Size();
+    GameObject& root = canvas->gameObject();
+    float rootOpacity = 1;
+    if (UIRect* r = root.Get<UIRect>()) rootOpacity = std::clamp(r->groupOpacity, 0.0f, 1.0f);
+    WalkState top{{}, {0, 0, size.x, size.y}, {}, false, rootOpacity};
+    out.push_back({&root, root.Get<UIRect>(), top.local, top.clip, false, top.opacity, scale, 1, canvas->sortOrder});
+
+    // Depth first, children after their parent, siblings in order.
+    std::function<void(GameObject&, const WalkState&)> visit = [&](GameObject& g, const WalkState& parent) {
+      if (GridLayout* grid = g.Get<GridLayout>(); grid && grid->IsEnabled()) grid->Arrange();
+      for (Transform* ct : g.transform().Children()) {
+        GameObject& child = ct->gameObject();
+        if (!child.IsActive() || child.IsDestroyPending()) continue;
+        if (Canvas* nested = child.Get<Canvas>(); nested && !nested->IsEnabled()) continue;
+        if (Label* l = child.Get<Label>(); l && l->resizeToFit && l->IsEnabled()) l->FitToText();
+        UIRect* r = child.Get<UIRect>();
+        WalkState s;
+        UIRect::Place(r, *ct, parent.frame, parent.local, s.frame, s.local);
+        s.opacity = parent.opacity * (r ? std::clamp(r->groupOpacity, 0.0f, 1.0f) : 1.0f);
+        s.clip = parent.clip;
+        s.clipped = parent.clipped;
+        UIRect* pr = g.Get<UIRect>();
+        if (pr && pr->clipChildren) {
+          Rect own = UIRect::ToCanvas(parent.frame, parent.local);
+          s.clip = parent.clipped ? Rect::Intersect(parent.clip, own) : own;
+          s.clipped = true;
+        }
+        out.push_back({&child, r, UIRect::ToCanvas(s.frame, s.local), s.clip, s.clipped, s.opacity, scale,
+                       std::fabs(s.frame.scale.y), canvas->sortOrder});
+        visit(child, s);
+      }
+    };
+    visit(root, top);
+  }
+}
+
+void UISystem::LayoutNow() { Walk(nodes_); }
+
+Rect UISystem::RefRect(const Node& n) const {
+  float k = n.scale / ReferenceScale();
+  return n.canvasRect.Scaled(k);
+}
+
+// ---- drawing ----
+
+void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
+  out.clear();
+  Walk(nodes_);
+  for (const Node& n : nodes_) {
+    if (n.opacity <= 0) continue;
+    Rect rect = n.canvasRect.Scaled(n.scale);
+    Rect clip = n.clip.Scaled(n.scale);
+    Button* button = n.object->Get<Button>();
+    for (Image* img : n.object->GetAll<Image>()) {
+      if (!img->IsEnabled()) continue;
+      UIDrawItem it;
+      it.kind = UIDrawItem::Kind::Image;
+      it.object = n.object;
+      it.rect = rect;
+      Color c = img->EffectiveColor();
+      if (button && button->targetImage.get() == img) {
+        Color t = button->CurrentTint();
+        c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+      }
+      c.a *= n.opacity;
+      if (c.a <= 0) continue;
+      it.color = c;
+      it.clipped = n.clipped;
+      it.clip = clip;
+      it.canvasSortOrder = n.sortOrder;
+      it.sprite = img->sprite.get();
+      it.fillMethod = img->fillMethod;
+      it.fillAmount = img->FillAmount();
+      it.preserveAspect = img->preserveAspect;
+      if (it.fillMethod != FillMethod::None && it.fillAmount <= 0) continue;
+      out.push_back(std::move(it));
+    }
+    for (Label* label : n.object->GetAll<Label>()) {
+      if (!label->IsEnabled()) continue;
+      UIDrawItem it;
+      it.kind = UIDrawItem::Kind::Text;
+      it.object = n.object;
+      it.rect = rect;
+      it.color = label->color;
+      it.color.a *= n.opacity;
+      if (it.color.a <= 0) continue;
+      it.runs = label->Runs();
+      if (it.runs.empty()) continue;
+      for (TextRun& r : it.runs) r.color.a *= n.opacity;
+      it.fontSize = label->fontSize * n.scale * n.elementScale;
+      it.alignment = label->alignment;
+      it.bold = label->bold;
+      it.wrap = label->wrap;
+      it.clipped = n.clipped;
+      it.clip = clip;
+      it.canvasSortOrder = n.sortOrder;
+      out.push_back(std::move(it));
+    }
+  }
+}
+
+// ---- pointers ----
+
+Component* UISystem::PointerTargetAt(Vec2 refPos, GameObject** hitObject) {
+  Walk(nodes_);
+  Vec2 window = ReferenceToWindow(refPos);
+  if (hitObject) *hitObject = nullptr;
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    const Node& n = *it;
+    if (!n.rect) continue;
+    Vec2 p{window.x / n.scale, window.y / n.scale};
+    if (n.clipped && !n.clip.Contains(p)) continue;
+    if (!n.canvasRect.Contains(p)) continue;
+    GameObject& g = *n.object;
+    Component* control = nullptr;
+    bool usable = false;
+    if (Button* b = g.Get<Button>(); b && b->IsEnabled()) {
+      control = b;
+      usable = b->IsInteractable();
+    } else if (Slider* s = g.Get<Slider>(); s && s->IsEnabled()) {
+      control = s;
+      usable = s->IsInteractable();
+    } else if (InputField* f = g.Get<InputField>(); f && f->IsEnabled()) {
+      control = f;
+      usable = f->IsInteractable();
+    } else {
+      bool blocks = false;
+      for (Image* img : g.GetAll<Image>())
+        if (img->IsEnabled() && img->blocksPointer) blocks = true;
+      if (!blocks) continue;
+    }
+    if (hitObject) *hitObject = &g;
+    return usable ? control : nullptr;
+  }
+  return nullptr;
+}
+
+GameObject* UISystem::HitTest(Vec2 refPos) {
+  Component* c = PointerTargetAt(refPos, nullptr);
+  return c ? &c->gameObject() : nullptr;
+}
+
+namespace {
+
+float FractionAcross(UISystem& sys, Slider& s, Vec2 refPos) {
+  UIRect* r = s.gameObject().Get<UIRect>();
+  if (!r) return 0;
+  Rect rr = sys.ReferenceRectOf(s.gameObject());
+  if (rr.w <= 0) return 0;
+  return (refPos.x - rr.x) / rr.w;
+}
+
+}  // namespace
+
+void UISystem::PointerDown(Vec2 refPos, int pointerId) {
+  Component* target = PointerTargetAt(refPos, nullptr);
+  if (InputField* f = focused_.get(); f && target != f) f->EndEdit();
+  presses_.erase(pointerId);
+  if (!target) return;
+  presses_[pointerId] = {target->LifeWatch(), target};
+  if (auto* b = dynamic_cast<Button*>(target)) b->PointerPressed(pointerId);
+  if (auto* s = dynamic_cast<Slider*>(target)) s->DragTo(FractionAcross(*this, *s, refPos));
+}
+
+void UISystem::PointerMove(Vec2 refPos, int pointerId) {
+  auto it = presses_.find(pointerId);
+  if (it == presses_.end() || it->second.life.expired()) return;
+  Component* control = it->second.control;
+  if (auto* s = dynamic_cast<Slider*>(control)) {
+    s->DragTo(FractionAcross(*this, *s, refPos));
+  } else if (auto* b = dynamic_cast<Button*>(control)) {
+    // A held control stays held only while the pointer is over it.
+    if (PointerTargetAt(refPos, nullptr) == b)
+      b->PointerPressed(pointerId);
+    else
+      b->PointerReleased(pointerId);
+  }
+}
+
+void UISystem::PointerUp(Vec2 refPos, int pointerId) {
+  auto it = presses_.find(pointerId);
+  if (it == presses_.end()) return;
+  Press press = it->second;
+  presses_.erase(it);
+  if (press.life.expired()) return;
+  Component* control = press.control;
+  Component* under = PointerTargetAt(refPos, nullptr);
+  if (auto* b = dynamic_cast<Button*>(control)) {
+    b->PointerReleased(pointerId);
+    if (under == b) b->Click();
+  } else if (auto* s = dynamic_cast<Slider*>(control)) {
+    s->DragTo(FractionAcross(*this, *s, refPos));
+  } else if (auto* f = dynamic_cast<InputField*>(control)) {
+    if (under == f) f->Focus();
+  }
+}
+
+void UISystem::PointerCancel(int pointerId) {
+  auto it = presses_.find(pointerId);
+  if (it == presses_.end()) return;
+  Press press = it->second;
+  presses_.erase(it);
+  if (press.life.expired()) return;
+  if (auto* b = dynamic_cast<Button*>(press.control)) b->PointerReleased(pointerId);
+}
+
+void UISystem::Tap(Vec2 refPos, int pointerId) {
+  PointerDown(refPos, pointerId);
+  PointerUp(refPos, pointerId);
+}
+
+// ---- queries ----
+
+Rect UISystem::ReferenceRectOf(const GameObject& object) {
+  const GameObject* g = &object;
+  while (g && !g->Get<UIRect>() && !g->Get<Canvas>()) {
+    Transform* p = g->transform().Parent();
+    g = p ? &p->gameObject() : nullptr;
+  }
+  if (!g) return {};
+  if (UIRect* r = g->Get<UIRect>()) {
+    Canvas* c = r->OwnerCanvas();
+    float s = c ? c->Scale() : ReferenceScale();
+    return r->CanvasRect().Scaled(s / ReferenceScale());
+  }
+  Canvas* c = g->Get<Canvas>();
+  Vec2 size = c->Size();
+  return Rect{0, 0, size.x, size.y}.Scaled(c->Scale() / ReferenceScale());
+}
+
+Vec2 UISystem::CenterOf(const GameObject& object) { return ReferenceRectOf(object).Center(); }
+
+bool UISystem::IsShown(const GameObject& object) {
+  Walk(nodes_);
+  for (const Node& n : nodes_)
+    if (n.object == &object) return n.opacity > 0;
+  return false;
+}
+
+// ---- text entry ----
+
+void UISystem::FocusField(InputField* field) {
+  InputField* old = focused_.get();
+  if (old == field) return;
+  focused_ = field;
+  if (old) old->EndEdit();
+}
+
+void UISystem::FieldUnfocused(InputField* field) {
+  if (focused_.get() == field) focused_.reset();
+}
+
+void UISystem::TypeText(std::string_view utf8) {
+  if (InputField* f = focused_.get()) f->InsertText(utf8);
+}
+
+void UISystem::Backspace() {
+  if (InputField* f = focused_.get()) f->Backspace();
+}
+
+void UISystem::Submit() {
+  if (InputField* f = focused_.get()) f->EndEdit();
+}
+
+void UISystem::Unfocus() { Submit(); }
+
+}  // namespace ff
