@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/os/DataFolder.h"
+#include "engine/os/UrlOpener.h"
+#include "tests/engine/storage/TempDir.h"
+
+using namespace ff;
+using ff::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears an environment variable for the scope.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~EnvScope() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(DataFolder, FollowsTheUserDataFolderUnlessOverridden) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"/data/xdg", "/home/rex", "/data/xdg/fossilfares"},
+      {nullptr, "/home/rex", "/home/rex/.local/share/fossilfares"},
+      {"", "/home/rex", "/home/rex/.local/share/fossilfares"},
+      {"relative/xdg", "/home/rex", "/home/rex/.local/share/fossilfares"},  // relative values are ignored
+  };
+  DataFolder::SetOverride("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+    EnvScope xdg("XDG_DATA_HOME", c.xdg);
+    EnvScope home("HOME", c.home);
+    EXPECT_EQ(DataFolder::Path(), c.expected);
+  }
+
+  EnvScope xdg("XDG_DATA_HOME", "/data/xdg");
+  DataFolder::SetOverride("/tmp/run-1/");
+  EXPECT_EQ(DataFolder::Path(), "/tmp/run-1");
+  EXPECT_EQ(DataFolder::FilePath("prefs.sqlite"), "/tmp/run-1/prefs.sqlite");
+  DataFolder::SetOverride("some/relative/dir");
+  EXPECT_EQ(DataFolder::Path(), (fs::current_path() / "some/relative/dir").string());
+  DataFolder::SetOverride("");
+  EXPECT_EQ(DataFolder::Path(), "/data/xdg/fossilfares");
+}
+
+TEST(DataFolder, PrepareCreatesTheFolderOrSaysWhyNot) {
+  TempDir dir;
+  DataFolder::SetOverride(dir.File("a/b/c"));
+  auto made = DataFolder::Prepare();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(fs::is_directory(*made));
+  EXPECT_TRUE(DataFolder::Prepare()) << "an existing folder is fine";
+
+  TempDir::Write(dir.File("file"), "x");
+  DataFolder::SetOverride(dir.File("file/sub"));
+  Log::SetStderr(false);
+  LogCapture log;
+  EXPECT_FALSE(DataFolder::Prepare());
+  EXPECT_TRUE(log.Contains("could not be created"));
+  Log::SetStderr(true);
+  DataFolder::SetOverride("");
+}
+
+TEST(UrlOpener, PassesAbsoluteAddressesAndRefusesOthers) {
+  std::vector<std::string> opened;
+  UrlOpener::SetHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Log::SetStderr(false);
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"https://play.example.com/store/apps/details?id=com.fossilfares.taxi", true},
+      {"market://details?id=com.fossilfares.taxi", true},
+      {"itms-apps://itunes.example.com/app/id123", true},
+      {"", false},
+      {"--help", false},
+      {"com.fossilfares.taxi", false},
+      {"https://example.com/a b", false},
+      {"https://example.com/\nrm", false},
+      {"https:", false},
+      {"1http://x", false},
+  };
+  for (auto& [url, accepted] : cases) {
+    SCOPED_TRACE(url);
+    opened.clear();
+    EXPECT_EQ(UrlOpener::OpenUrl(url), accepted);
+    EXPECT_EQ(opened.size(), accepted ? 1u : 0u);
+    if (accepted) {
+      EXPECT_EQ(opened[0], url);
+    }
+  }
+  UrlOpener::SetHandler(nullptr);
+
+  // Without a display the address is only logged.
+  LogCapture log;
+  EXPECT_TRUE(UrlOpener::OpenUrl("https://example.com/rate"));
+  EXPECT_TRUE(log.Contains("Open URL (no display): https://example.com/rate"));
+  Log::SetStderr(true);
+}
