@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package Fossil Fares needs to build, test and run headless. Safe to run again: it
+# does nothing when everything is installed, and otherwise updates the package lists and installs what is missing.
+set -euo pipefail
+
+packages=(
+  # compilers and build tools
+  g++ cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
+  # libraries the game builds on
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
+  zlib1g-dev fonts-dejavu-core
+  # OpenGL through Mesa (software rendering works without a GPU)
+  libgl1-mesa-dri libegl1 libegl-dev libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # running without a display: virtual X server, input injection, screenshot comparison
+  xvfb xauth xdotool imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+
+echo "install-deps: installing ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
