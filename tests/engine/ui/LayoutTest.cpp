@@ -28,7 +28,9 @@ TEST_P(CanvasScaling, KeepsTheReferenceSideForTheMatch) {
   Vec2 size = c.SizeFor(GetParam().w, GetParam().h);
   EXPECT_NEAR(size.x, GetParam().canvasW, 0.5f);
   EXPECT_NEAR(size.y, GetParam().canvasH, 0.5f);
-  if (GetParam().w > 0) EXPECT_NEAR(size.x * c.ScaleFor(GetParam().w, GetParam().h), GetParam().w, 1e-2f);
+  if (GetParam().w > 0) {
+    EXPECT_NEAR(size.x * c.ScaleFor(GetParam().w, GetParam().h), GetParam().w, 1e-2f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, CanvasScaling,
