@@ -223,8 +223,9 @@ int PreferenceStore::TryOpen(const std::string& path, bool immutable, std::strin
     return fail(SQLITE_CORRUPT);
   }
   // Before changing anything in the file: a table of that name must be ours.
-  if (sqlite3_table_column_metadata(db_, "main", "prefs", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr) == SQLITE_OK) {
+  const bool hasTable = sqlite3_table_column_metadata(db_, "main", "prefs", nullptr, nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (hasTable) {
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &probe, nullptr);
     sqlite3_finalize(probe);
@@ -247,6 +248,8 @@ int PreferenceStore::TryOpen(const std::string& path, bool immutable, std::strin
       return fail(SQLITE_CORRUPT);
     }
   }
+  // A read-only file that never held a value has no table yet: it is simply empty.
+  if (readOnly_ && !hasTable) return SQLITE_OK;
   if (!LoadAll(error, rc)) return fail(rc);
   return SQLITE_OK;
 }
@@ -255,14 +258,6 @@ bool PreferenceStore::LoadAll(std::string& error, int& rc) {
   sqlite3_stmt* st = nullptr;
   rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr);
   if (rc != SQLITE_OK) {
-    // A read-only file made by an earlier run that never wrote has no table yet: it is simply empty.
-    if (readOnly_ &&
-        sqlite3_table_column_metadata(db_, "main", "prefs", nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr) != SQLITE_OK &&
-        std::strstr(sqlite3_errmsg(db_), "no such table")) {
-      rc = SQLITE_OK;
-      return true;
-    }
     error = std::string("not a preference store: ") + sqlite3_errmsg(db_);
     rc = SQLITE_CORRUPT;
     return false;
