@@ -1,0 +1,217 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "app/AutomationSession.h"
+#include "app/GameAutomationHost.h"
+#include "content/scenes/SceneCatalog.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/os/DataFolder.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/RenderBench.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UISystem.h"
+#include "platform/traffic/InputAxes.h"
+
+namespace ff {
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr int kBenchFrames = 600;
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnStopSignal(int) { g_stop = 1; }
+
+double NowSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+struct GameApp::Audio {};
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+  for (int id : axisFeeds_) InputAxes::RemoveFeed(id);
+  engine_.reset();  // scene objects end while the store and log are still open
+  Prefs::Use(nullptr);
+  Log::CloseFile();
+}
+
+int GameApp::Run() {
+  if (options_.headless && options_.bench) {
+    std::fprintf(stderr, "fossilfares: --bench measures drawing and needs a window; drop --headless\n");
+    return 2;
+  }
+  if (options_.headless && !options_.screenshot.empty()) {
+    std::fprintf(stderr,
+                 "fossilfares: --screenshot needs the renderer; drop --headless "
+                 "(SDL_VIDEODRIVER=offscreen renders without a display)\n");
+    return 2;
+  }
+  if (!OpenDataFolder()) return kExitFailed;
+
+  uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
+  Random::Seed(seed);
+  Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
+
+  SetUpEngine();
+  if (!options_.headless && !OpenWindow(options_.bench)) return kExitNoDisplay;
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+
+  if (options_.bench) return RunBench();
+  if (!LoadStartScene()) return 2;
+  return options_.automation ? RunAutomation() : RunPlay();
+}
+
+bool GameApp::OpenDataFolder() {
+  if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
+  auto dir = DataFolder::Prepare();
+  if (!dir) {
+    std::fprintf(stderr, "fossilfares: no usable data folder%s; pass --data-dir DIR\n",
+                 options_.dataDir.empty() ? "" : (" at " + options_.dataDir).c_str());
+    return false;
+  }
+  dataDir_ = *dir;
+  Log::SetFile(DataFolder::FilePath("fossilfares.log"));
+  Prefs::Use(PreferenceStore::OpenInFolder(dataDir_));
+  return true;
+}
+
+void GameApp::SetUpEngine() {
+  engine_ = std::make_unique<Engine>();
+  input_ = engine_->AddSystem(std::make_unique<Input>());
+  UISystem::Of(*engine_);
+  renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
+  // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
+  Input* input = input_;
+  for (const char* axis : {"Horizontal", "Vertical"})
+    axisFeeds_.push_back(InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
+  axisFeeds_.push_back(InputAxes::AddFeed("Handbrake", [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+  SceneCatalog::RegisterAll(*engine_);
+}
+
+bool GameApp::OpenWindow(bool forBench) {
+  WindowOptions w;
+  if (forBench) {
+    w.vsync = false;
+    w.finishEachFrame = true;
+    w.resizable = false;
+  }
+  std::string error;
+  auto backend = GlRenderBackend::Create(w, &error);
+  if (!backend) {
+    std::fprintf(stderr,
+                 "fossilfares: cannot open a window (%s); with no display, run with --headless to play without one\n",
+                 error.empty() ? "no reason given" : error.c_str());
+    return false;
+  }
+  windowed_ = true;
+  Log::Info("renderer: " + backend->Description());
+  renderer_->SetBackend(std::move(backend));
+  input_->OpenGamepads();
+  return true;
+}
+
+bool GameApp::LoadStartScene() {
+  std::string name = options_.scene;
+  if (name.empty()) {
+    for (auto& [index, sceneName] : engine_->SceneList())
+      if (index == 0) name = sceneName;
+  }
+  if (name.empty() || !engine_->HasScene(name)) {
+    std::string known;
+    for (auto& [index, sceneName] : engine_->SceneList()) known += (known.empty() ? "" : ", ") + sceneName;
+    std::fprintf(stderr, "fossilfares: no scene named \"%s\"; scenes: %s\n", name.c_str(), known.c_str());
+    return false;
+  }
+  return engine_->LoadSceneNow(name);
+}
+
+void GameApp::StepFrame() {
+  float dt = kFixedFrame;
+  if (windowed_) {
+    input_->PumpSdlEvents();
+    if (input_->WasPressed("F11")) renderer_->ToggleFullscreen();
+    int w = 0, h = 0;
+    renderer_->Backend()->DrawableSize(w, h);
+    if (w > 0 && h > 0) {
+      UISystem::Of(*engine_).SetViewport(w, h);
+      input_->SetWindowSize(w, h);
+    }
+    if (!options_.automation) {
+      // Real time between frames, bounded so a stall does not become one huge step.
+      double now = NowSeconds();
+      if (lastFrameSeconds_ > 0) dt = static_cast<float>(std::min(0.1, std::max(0.0, now - lastFrameSeconds_)));
+      lastFrameSeconds_ = now;
+    }
+  }
+  if (g_stop) engine_->RequestQuit();
+  engine_->Frame(dt);
+}
+
+int GameApp::RunPlay() {
+  long long limit = options_.frames ? *options_.frames : -1;
+  for (long long n = 0; (limit < 0 || n < limit) && !engine_->QuitRequested(); ++n) StepFrame();
+  if (!options_.screenshot.empty()) {
+    std::string error;
+    if (!WriteScreenshot(options_.screenshot, error)) {
+      std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+      return kExitFailed;
+    }
+  }
+  return kExitOk;
+}
+
+int GameApp::RunAutomation() {
+  GameAutomationHost host(*engine_, renderer_, [this] { StepFrame(); });
+  AutomationSession session(*engine_, host);
+  std::string line;
+  while (!session.Finished() && !g_stop && std::getline(std::cin, line)) {
+    std::cout << session.Execute(line) << '\n' << std::flush;
+    if (engine_->QuitRequested()) break;
+  }
+  if (!options_.screenshot.empty()) {
+    std::string error;
+    if (!WriteScreenshot(options_.screenshot, error)) std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+  }
+  return kExitOk;
+}
+
+int GameApp::RunBench() {
+  std::string scene = options_.scene.empty() ? "Gameplay" : options_.scene;
+  if (!engine_->LoadSceneNow(scene)) return 2;
+  int frames = options_.frames ? static_cast<int>(std::min<long long>(*options_.frames, 1'000'000)) : kBenchFrames;
+  RenderBenchResult r = RenderBench::Run(*engine_, *renderer_, frames);
+  std::printf("%s\n", RenderBench::Format(r).c_str());
+  std::fflush(stdout);
+  return r.ok ? kExitOk : kExitFailed;
+}
+
+bool GameApp::WriteScreenshot(const std::string& path, std::string& error) {
+  if (!renderer_->HasBackend()) {
+    error = "no window, so no screenshot";
+    return false;
+  }
+  if (!renderer_->SaveScreenshot(path)) {
+    error = "could not write the screenshot to " + path;
+    return false;
+  }
+  Log::Info("screenshot written to " + path);
+  return true;
+}
+
+}  // namespace ff

@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+
+namespace ff {
+
+class Engine;
+class Renderer;
+class Input;
+
+// The fossilfares program: opens the data folder, log and preference store, sets up the engine with its
+// systems and scenes, and runs one of the modes (windowed play, headless, automation, bench).
+class GameApp {
+ public:
+  explicit GameApp(AppOptions options);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  // Runs the chosen mode; returns the process exit code.
+  int Run();
+
+  static constexpr int kExitOk = 0;
+  static constexpr int kExitNoDisplay = 3;
+  static constexpr int kExitFailed = 1;
+
+ private:
+  bool OpenDataFolder();
+  bool OpenWindow(bool forBench);
+  void SetUpEngine();
+  bool LoadStartScene();
+  // One frame: headless at 1/60 s, windowed with the measured time after polling window events.
+  void StepFrame();
+  int RunPlay();
+  int RunAutomation();
+  int RunBench();
+  bool WriteScreenshot(const std::string& path, std::string& error);
+
+  AppOptions options_;
+  std::string dataDir_;
+  std::unique_ptr<Engine> engine_;
+  Renderer* renderer_ = nullptr;
+  Input* input_ = nullptr;
+  std::vector<int> axisFeeds_;
+  bool windowed_ = false;
+  double lastFrameSeconds_ = 0;
+  struct Audio;
+  std::unique_ptr<Audio> audio_;
+};
+
+}  // namespace ff

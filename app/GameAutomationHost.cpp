@@ -1,0 +1,145 @@
+#include "app/GameAutomationHost.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+#include "platform/traffic/InputAxes.h"
+
+namespace ff {
+
+GameAutomationHost::GameAutomationHost(Engine& engine, Renderer* renderer, std::function<void()> stepFrame)
+    : engine_(engine), renderer_(renderer), stepFrame_(std::move(stepFrame)) {}
+
+void GameAutomationHost::StepFrame(Engine& engine) {
+  if (stepFrame_)
+    stepFrame_();
+  else
+    AutomationHost::StepFrame(engine);
+}
+
+std::optional<Vec2> GameAutomationHost::CenterOf(const GameObject& object) {
+  if (!object.Get<UIRect>()) return std::nullopt;
+  return UISystem::Of(engine_).CenterOf(object);
+}
+
+std::string GameAutomationHost::ClickAt(Vec2 refPos, std::string& hitPath) {
+  UISystem& ui = UISystem::Of(engine_);
+  ui.LayoutNow();
+  GameObject* hit = ui.HitTest(refPos);
+  hitPath = hit ? hit->Path() : "";
+  ui.Tap(refPos);
+  return "";
+}
+
+void GameAutomationHost::DescribeControl(const GameObject& o, ControlInfo& info) {
+  if (auto* l = o.Get<Label>()) info.text = l->Text();
+  if (auto* i = o.Get<Image>()) {
+    info.fillAmount = i->FillAmount();
+    info.opacity = i->Opacity();
+  }
+  if (auto* b = o.Get<Button>()) info.interactable = b->IsInteractable();
+  if (auto* s = o.Get<Slider>()) {
+    info.sliderValue = s->Value();
+    info.interactable = s->IsInteractable();
+  }
+  if (auto* f = o.Get<InputField>()) {
+    info.inputText = f->Text();
+    info.interactable = f->IsInteractable();
+  }
+}
+
+std::string GameAutomationHost::Key(std::string_view name, AutomationCommand::KeyAction action) {
+  Input* input = engine_.System<Input>();
+  if (!input) return Missing("key input");
+  if (!Input::IsKnownKey(name)) return "unknown key \"" + std::string(name) + "\"";
+  switch (action) {
+    case AutomationCommand::KeyAction::Down:
+      input->KeyDown(name);
+      break;
+    case AutomationCommand::KeyAction::Up:
+      input->KeyUp(name);
+      break;
+    case AutomationCommand::KeyAction::Press:
+      input->KeyPress(name);
+      break;
+  }
+  return "";
+}
+
+std::string GameAutomationHost::SetAxis(std::string_view name, float value, float& applied) {
+  InputAxes::Set(name, value);
+  applied = InputAxes::Get(name);
+  return "";
+}
+
+std::string GameAutomationHost::TypeText(GameObject& object, std::string_view text, std::string& result) {
+  auto* field = object.Get<InputField>();
+  if (!field) return "\"" + object.Path() + "\" has no input field";
+  if (!object.IsActive() || !field->IsInteractable()) return "\"" + object.Path() + "\" does not take text now";
+  // Like a player who focuses the field, replaces its text and presses Return.
+  field->Focus();
+  field->SetText("");
+  field->InsertText(text);
+  field->EndEdit();
+  result = field->Text();
+  return "";
+}
+
+std::string GameAutomationHost::Slide(GameObject& object, float value, float& result) {
+  auto* slider = object.Get<Slider>();
+  if (!slider) return "\"" + object.Path() + "\" has no slider";
+  if (!object.IsActive() || !slider->IsInteractable()) return "\"" + object.Path() + "\" does not take input now";
+  slider->SetValue(value);
+  result = slider->Value();
+  return "";
+}
+
+std::string GameAutomationHost::PrefGet(AutomationCommand::PrefKind kind, std::string_view key, PrefValue& out) {
+  PreferenceStore& store = Prefs::Current();
+  switch (kind) {
+    case AutomationCommand::PrefKind::Int:
+      out = store.GetInt(key, 0);
+      break;
+    case AutomationCommand::PrefKind::Float:
+      out = store.GetFloat(key, 0.0f);
+      break;
+    case AutomationCommand::PrefKind::String:
+      out = store.GetString(key, "");
+      break;
+  }
+  return "";
+}
+
+std::string GameAutomationHost::PrefSet(std::string_view key, const PrefValue& value) {
+  PreferenceStore& store = Prefs::Current();
+  bool ok = std::visit(
+      [&](auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int>)
+          return store.SetInt(key, v);
+        else if constexpr (std::is_same_v<T, float>)
+          return store.SetFloat(key, v);
+        else
+          return store.SetString(key, v);
+      },
+      value);
+  return ok ? "" : "the preference store did not keep \"" + std::string(key) + "\" (see log)";
+}
+
+std::string GameAutomationHost::Screenshot(const std::string& file) {
+  if (!renderer_ || !renderer_->HasBackend())
+    return "screenshots need a window; this run is headless (SDL_VIDEODRIVER=offscreen renders without a display)";
+  if (!renderer_->SaveScreenshot(file)) return "could not write screenshot \"" + file + "\" (see log)";
+  return "";
+}
+
+}  // namespace ff

@@ -1,0 +1,21 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = ff::AppOptions::Parse(args);
+  if (!parsed.Ok()) {
+    std::fprintf(stderr, "fossilfares: %s\n%s", parsed.error.c_str(), ff::AppOptions::Usage().c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::printf("%s", ff::AppOptions::Usage().c_str());
+    return 0;
+  }
+  ff::GameApp app(parsed.options);
+  return app.Run();
+}

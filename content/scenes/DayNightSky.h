@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace ff {
+
+class Light;
+class Material;
+class RenderSettings;
+
+// Gives the scene its day or its night look when it starts: the stored "IsDayTime" exactly 1 picks day, any
+// other value (or none) night. Sets the sky material, ambient colour and fog colour of the scene's settings
+// and the colour of its sun.
+class DayNightSky : public Component {
+  FF_COMPONENT(DayNightSky)
+ public:
+  struct Look {
+    std::shared_ptr<Material> sky;
+    Color ambient;
+    Color light;
+    Color fog;
+  };
+  Look day, night;
+  Ref<Light> sun;
+  Ref<RenderSettings> settings;
+
+  bool IsDay() const { return isDay_; }
+  // Applies the look for the stored choice now.
+  void Apply();
+
+ protected:
+  void OnStarted() override { Apply(); }
+
+ private:
+  bool isDay_ = false;
+};
+
+}  // namespace ff

@@ -1,0 +1,98 @@
+#include "content/scenes/FrontEndScenes.h"
+
+#include "content/scenes/LoadingBar.h"
+#include "content/scenes/SceneCatalog.h"
+#include "content/scenes/UiKit.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/Engine.h"
+#include "game/core/GlobalData.h"
+#include "engine/ui/FillMethod.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UIRect.h"
+
+namespace ff {
+namespace {
+
+GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetLocalPosition(pos);
+  cam->transform().SetLocalEuler(euler);
+  Camera* c = cam->Add<Camera>();
+  c->clearColor = clear;
+  c->isMain = true;
+  return cam;
+}
+
+}  // namespace
+
+void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
+  MakeCamera(d.background, {0, 1, -10}, {0, 0, 0});
+  GameObject* canvas = UiKit::Canvas("Canvas");
+  Transform& root = canvas->transform();
+  GameObject* bg = GameObject::Create("Background", &root);
+  bg->Add<UIRect>()->Fill();
+  bg->Add<Image>()->color = d.background;
+
+  UiKit::Text(root, "Title", d.title, {0.5f, 0.5f}, {0, -160}, {1400, 200}, 150, d.titleColor, true);
+  UiKit::Text(root, "Subtitle", d.subtitle, {0.5f, 0.5f}, {0, -30}, {1400, 80}, 46,
+              Color(d.titleColor.r, d.titleColor.g, d.titleColor.b, 0.85f));
+  GameObject* back = UiKit::Panel(root, "BarBack", {0.5f, 0.5f}, {0, 140}, {1000, 56}, d.barBack);
+  GameObject* fill = UiKit::Panel(back->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {980, 40}, d.barFill);
+  Image* bar = fill->Get<Image>();
+  bar->fillMethod = FillMethod::Horizontal;
+  bar->SetFillAmount(0);
+  UiKit::Text(root, "Status", d.loadingText, {0.5f, 0.5f}, {0, 230}, {800, 70}, 40, d.titleColor);
+
+  auto* loader = canvas->Add<LoadingBar>();
+  loader->bar = bar;
+  loader->seconds = d.loadingSeconds;
+  loader->sceneToLoad = "Menu";
+}
+
+void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
+  // A little diorama behind the menu: grass, the taxi and a few trees under a day sky.
+  GameObject* env = GameObject::Create("Environment");
+  auto* rs = env->Add<RenderSettings>();
+  rs->skyMaterial = Material::Sky(Color::FromBytes(66, 165, 245), Color::FromBytes(187, 222, 251),
+                                  Color::FromBytes(129, 199, 132));
+  rs->fogStart = 40;
+  rs->fogEnd = 160;
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform().SetLocalEuler({50, -30, 0});
+  sun->Add<Light>()->color = Color::FromBytes(255, 244, 214);
+  MakeCamera(d.background, {2.2f, 2.4f, -8.5f}, {10, -12, 0});
+
+  GameObject* ground = GameObject::Create("Ground");
+  ground->Add<MeshRenderer>(Mesh::Plane(120, 120, 8), Material::Lit(Color::FromBytes(124, 179, 66)));
+  GameObject* road = GameObject::Create("Road");
+  road->transform().SetLocalPosition({0, 0.02f, 0});
+  road->Add<MeshRenderer>(Mesh::Box({6, 0.04f, 120}), Material::Lit(Color::FromBytes(240, 210, 150)));
+  engine.Spawn("Vehicles/TestCar", Vec3(0, 0, 0), Quat::Euler(0, 150, 0));
+  for (Vec3 p : {Vec3(-6, 0, 4), Vec3(7, 0, 9), Vec3(-9, 0, 14), Vec3(5, 0, 18)}) engine.Spawn("Props/Tree", p, Quat());
+
+  GameObject* canvas = UiKit::Canvas("Canvas");
+  Transform& root = canvas->transform();
+  UiKit::Text(root, "Title", d.title, {0.5f, 0.0f}, {0, 60}, {1400, 190}, 140, d.titleColor, true);
+  UiKit::Text(root, "Subtitle", d.subtitle, {0.5f, 0.0f}, {0, 235}, {1400, 70}, 44, d.titleColor);
+
+  GameObject* coins = UiKit::Panel(root, "Coins", {1, 0}, {-40, 40}, {320, 96}, d.panel);
+  UiKit::Text(coins->transform(), "Text", "<#ffa000>$</color> " + std::to_string(GlobalData::Coins.Get()),
+              {0.5f, 0.5f}, {0, 0}, {300, 90}, 48, d.textDark, true);
+
+  Engine* e = &engine;
+  UiKit::MakeButton(root, "Play", d.playText, {0.5f, 1.0f}, {0, -120}, {520, 150}, d.accent, Color::White(),
+                    [e] { e->LoadScene("Gameplay"); });
+  UiKit::MakeButton(root, "Day", d.dayText, {0.0f, 1.0f}, {60, -60}, {260, 110}, d.panel, d.textDark,
+                    [] { GlobalData::IsDayTime.Set(1); });
+  UiKit::MakeButton(root, "Night", d.nightText, {0.0f, 1.0f}, {350, -60}, {260, 110}, d.textDark, d.panel,
+                    [] { GlobalData::IsDayTime.Set(0); });
+}
+
+}  // namespace ff

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace ff {
+
+class Engine;
+
+// The game's scenes and templates: scene 0 "Loading", 1 "Menu", 2 "Gameplay" (the test drive), and the
+// templates "Props/Tree", "Props/Rock", "Props/Box" and "Vehicles/TestCar". Designer values come from the
+// JSON files of the content data folder.
+class SceneCatalog {
+ public:
+  static constexpr int kLoading = 0;
+  static constexpr int kMenu = 1;
+  static constexpr int kGameplay = 2;
+
+  static void RegisterAll(Engine& engine);
+
+  // A file of the content data folder (the source tree's content/data unless set otherwise).
+  static std::string DataPath(std::string_view fileName);
+  static void SetDataFolder(std::string folder);
+
+ private:
+  static std::string& Folder();
+};
+
+}  // namespace ff

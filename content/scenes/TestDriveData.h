@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vec3.h"
+#include "platform/vehicle/CarTuning.h"
+
+namespace ff {
+
+// Designer values of the test-drive scene (content/data/test_drive.json): the car's tuning and start, the
+// ground, roads and props, the day and night environments, and the HUD texts. Positions are in metres,
+// headings (yaw) in degrees.
+struct TestDriveData {
+  struct Car {
+    CarTuning tuning;  // "car" fields named as in CarTuning; absent ones keep its defaults
+    Vec3 bodySize{1.9f, 0.8f, 4.2f};
+    Color bodyColor = Color::FromBytes(255, 202, 40);
+    Color cabinColor = Color::FromBytes(38, 50, 56);
+  };
+  struct Piece {
+    Vec3 position;        // centre on the ground
+    Vec3 size{1, 1, 1};   // extents
+    float yaw = 0;
+    std::string kind;     // props: "tree", "rock", "box"
+  };
+  struct Sky {
+    Color top, horizon, bottom;
+    Color ambient;
+    Color light;
+    Color fog;
+  };
+
+  Car car;
+  Vec3 startPosition{0, 0.1f, -30};
+  float startYaw = 0;
+  float groundSize = 260;
+  Color grass = Color::FromBytes(124, 179, 66);
+  Color road = Color::FromBytes(240, 210, 150);
+  Color roadEdge = Color::FromBytes(255, 236, 179);
+  Color trunk = Color::FromBytes(121, 85, 72);
+  Color leaves = Color::FromBytes(67, 160, 71);
+  Color rock = Color::FromBytes(144, 164, 174);
+  Color coral = Color::FromBytes(255, 112, 67);
+  Color teal = Color::FromBytes(38, 166, 154);
+  std::vector<Piece> roads;
+  std::vector<Piece> props;
+  Sky day{Color::FromBytes(66, 165, 245), Color::FromBytes(187, 222, 251), Color::FromBytes(129, 199, 132),
+          Color::FromBytes(170, 190, 210), Color::FromBytes(255, 244, 214), Color::FromBytes(200, 228, 250)};
+  Sky night{Color::FromBytes(13, 27, 62), Color::FromBytes(48, 63, 120), Color::FromBytes(20, 40, 30),
+            Color::FromBytes(60, 70, 110), Color::FromBytes(140, 160, 230), Color::FromBytes(30, 40, 80)};
+  float fogStart = 70, fogEnd = 260;
+  Vec3 lightEuler{50, -30, 0};  // pitch, yaw, roll of the sun
+  std::string speedSuffix = " km/h";
+  std::string coinsPrefix = "<#ffca28>$</color> ";
+  std::string homeText = "Home";
+
+  // Reads the file; absent fields keep the defaults above, wrong types are logged and keep them too. An absent
+  // road or prop list gives none.
+  static TestDriveData Load(const std::string& path);
+};
+
+}  // namespace ff

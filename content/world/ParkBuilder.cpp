@@ -1,0 +1,314 @@
+#include "content/world/ParkBuilder.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/world/DinosaurMaker.h"
+#include "content/world/ParkData.h"
+#include "engine/core/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace ff {
+namespace {
+
+Color Shade(const Color& c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
+
+// Shared meshes and materials of the park's kinds, tinted per part and drawn with one white material.
+struct Kit {
+  std::shared_ptr<Material> white = Material::Lit(Color::White());
+  std::shared_ptr<const Mesh> tree, pine, palm, bush, rock, hill, cone, crate, barrel, post;
+
+  explicit Kit(const ParkData::Colors& c) {
+    Mesh cyl = *Mesh::Cylinder(0.5f, 1.0f, 6);
+    Mesh cone = *Mesh::Cone(0.5f, 1.0f, 7);
+    Mesh ball = *Mesh::Sphere(0.5f, 4, 7);
+    Mesh box = *Mesh::Box();
+    tree = MeshBuilder()
+               .Add(cyl, Vec3(0, 1.2f, 0), Quat::Identity(), Vec3(0.5f, 2.4f, 0.5f), c.trunk)
+               .Add(ball, Vec3(0, 3.4f, 0), Quat::Identity(), Vec3(3.2f, 2.8f, 3.2f), c.leaves)
+               .Add(ball, Vec3(0.6f, 4.5f, 0.3f), Quat::Identity(), Vec3(2.2f, 2.0f, 2.2f), Shade(c.leaves, 1.12f))
+               .Build();
+    pine = MeshBuilder()
+               .Add(cyl, Vec3(0, 0.8f, 0), Quat::Identity(), Vec3(0.45f, 1.6f, 0.45f), c.trunk)
+               .Add(cone, Vec3(0, 2.4f, 0), Quat::Identity(), Vec3(3.4f, 2.6f, 3.4f), c.pine)
+               .Add(cone, Vec3(0, 3.7f, 0), Quat::Identity(), Vec3(2.6f, 2.2f, 2.6f), Shade(c.pine, 1.1f))
+               .Add(cone, Vec3(0, 4.8f, 0), Quat::Identity(), Vec3(1.7f, 1.8f, 1.7f), Shade(c.pine, 1.2f))
+               .Build();
+    MeshBuilder pb;
+    pb.Add(cyl, Vec3(0, 1.0f, 0), Quat::Euler(0, 0, 4), Vec3(0.45f, 2.0f, 0.45f), c.trunk)
+        .Add(cyl, Vec3(0.15f, 2.9f, 0), Quat::Euler(0, 0, -6), Vec3(0.4f, 2.0f, 0.4f), Shade(c.trunk, 1.1f))
+        .Add(cyl, Vec3(0.35f, 4.7f, 0), Quat::Euler(0, 0, -10), Vec3(0.35f, 1.8f, 0.35f), c.trunk);
+    for (int i = 0; i < 6; ++i)
+      pb.Add(box, Vec3(0.4f, 5.6f, 0), Quat::Euler(0, i * 60.0f, 0) * Quat::Euler(20, 0, 0) * Quat::Identity(),
+             Vec3(0.9f, 0.12f, 4.2f), i % 2 ? c.palm : Shade(c.palm, 0.85f));
+    palm = pb.Build();
+    bush = MeshBuilder()
+               .Add(ball, Vec3(0, 0.6f, 0), Quat::Identity(), Vec3(1.8f, 1.3f, 1.8f), c.bush)
+               .Add(ball, Vec3(0.8f, 0.5f, 0.3f), Quat::Identity(), Vec3(1.3f, 1.0f, 1.3f), Shade(c.bush, 1.15f))
+               .Add(ball, Vec3(-0.6f, 0.45f, -0.4f), Quat::Identity(), Vec3(1.2f, 0.9f, 1.2f), Shade(c.bush, 0.9f))
+               .Build();
+    Mesh lumpy = *Mesh::Sphere(0.5f, 3, 5);
+    rock = MeshBuilder()
+               .Add(lumpy, Vec3(0, 0.5f, 0), Quat::Euler(0, 20, 8), Vec3(2.2f, 1.5f, 1.8f), c.rock)
+               .Add(lumpy, Vec3(0.9f, 0.3f, 0.5f), Quat::Euler(10, 50, 0), Vec3(1.1f, 0.8f, 1.0f), Shade(c.rock, 0.88f))
+               .Build();
+    hill = MeshBuilder()
+               .Add(*Mesh::Sphere(0.5f, 4, 9), Vec3(0, 0, 0), Quat::Identity(), Vec3(60, 26, 50), c.hill)
+               .Add(*Mesh::Sphere(0.5f, 4, 9), Vec3(22, 0, 12), Quat::Identity(), Vec3(40, 18, 36), Shade(c.hill, 0.9f))
+               .Build();
+    this->cone = MeshBuilder()
+                     .Add(box, Vec3(0, 0.04f, 0), Quat::Identity(), Vec3(0.7f, 0.08f, 0.7f), Shade(c.cone, 0.8f))
+                     .Add(cone, Vec3(0, 0.45f, 0), Quat::Identity(), Vec3(0.55f, 0.8f, 0.55f), c.cone)
+                     .Add(cyl, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(0.42f, 0.12f, 0.42f), Color::White())
+                     .Build();
+    crate = MeshBuilder()
+                .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(1.0f, 1.0f, 1.0f), c.crate)
+                .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(1.04f, 0.16f, 1.04f), Shade(c.crate, 0.75f))
+                .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(0.16f, 1.04f, 1.04f), Shade(c.crate, 0.75f))
+                .Build();
+    barrel = MeshBuilder()
+                 .Add(cyl, Vec3(0, 0.55f, 0), Quat::Identity(), Vec3(0.8f, 1.1f, 0.8f), c.barrel)
+                 .Add(cyl, Vec3(0, 0.3f, 0), Quat::Identity(), Vec3(0.84f, 0.1f, 0.84f), Color::White())
+                 .Add(cyl, Vec3(0, 0.8f, 0), Quat::Identity(), Vec3(0.84f, 0.1f, 0.84f), Color::White())
+                 .Build();
+    post = Mesh::Box();
+  }
+};
+
+GameObject* Child(const std::string& name, Transform* parent, const Vec3& pos, float yaw, float scale = 1) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform().SetLocalPosition(pos);
+  o->transform().SetLocalRotation(Quat::Euler(0, yaw, 0));
+  o->transform().SetLocalScale(Vec3(scale, scale, scale));
+  return o;
+}
+
+void BuildGround(const ParkData& d, Transform* root) {
+  GameObject* g = Child("Ground", root, Vec3::Zero(), 0);
+  g->SetTag("Ground");
+  g->Add<MeshRenderer>(Mesh::Plane(d.groundSize, d.groundSize, 1), Material::Lit(d.colors.grass));
+  auto* col = g->Add<BoxCollider>(Vec3(d.groundSize, 1, d.groundSize));
+  col->SetCenter(Vec3(0, -0.5f, 0));
+  // A wider plain beyond the park so the fog meets grass, not the sky.
+  GameObject* far = Child("Plain", root, Vec3(0, -0.05f, 0), 0);
+  far->Add<MeshRenderer>(Mesh::Plane(d.groundSize * 4, d.groundSize * 4, 1), Material::Lit(d.colors.grassFar));
+}
+
+void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
+  const float w = d.roadWidth;
+  Mesh box = *Mesh::Box();
+  Mesh disc = *Mesh::Cylinder(0.5f, 1.0f, 16);
+  MeshBuilder mb;
+  for (const RoadNetwork::Edge& e : net.Edges()) {
+    const Vec3& a = net.Nodes()[e.a].position;
+    const Vec3& b = net.Nodes()[e.b].position;
+    Vec3 mid = (a + b) * 0.5f;
+    float yaw = std::atan2(b.x - a.x, b.z - a.z) * Mathf::Rad2Deg;
+    Quat rot = Quat::Euler(0, yaw, 0);
+    mb.Add(box, Vec3(mid.x, 0.02f, mid.z), rot, Vec3(w, 0.04f, e.length), d.colors.road);
+    // Edge stripes stop short of junctions, where crossing roads meet.
+    float cutA = net.Nodes()[e.a].edges.size() > 2 ? w * 0.5f : 0.0f;
+    float cutB = net.Nodes()[e.b].edges.size() > 2 ? w * 0.5f : 0.0f;
+    float len = e.length - cutA - cutB;
+    if (len > 0.5f) {
+      Vec3 dir = (b - a) / e.length;
+      Vec3 side = Vec3(dir.z, 0, -dir.x);
+      Vec3 c = a + dir * (cutA + len * 0.5f);
+      for (float s : {-1.0f, 1.0f}) {
+        Vec3 p = c + side * (s * (w * 0.5f - 0.45f));
+        mb.Add(box, Vec3(p.x, 0.045f, p.z), rot, Vec3(0.35f, 0.01f, len), d.colors.roadEdge);
+      }
+    }
+  }
+  for (const RoadNetwork::Node& n : net.Nodes())
+    mb.Add(disc, Vec3(n.position.x, 0.02f, n.position.z), Quat::Identity(), Vec3(w, 0.04f, w), d.colors.road);
+  GameObject* roads = Child("Roads", root, Vec3::Zero(), 0);
+  roads->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
+}
+
+void Solid(GameObject* o, const Vec3& size, const Vec3& center) {
+  auto* c = o->Add<BoxCollider>(size);
+  c->SetCenter(center);
+}
+
+void BuildBuilding(const ParkData::Scenery& s, Transform* parent) {
+  GameObject* o = Child("Building", parent, s.position, s.yaw, s.scale);
+  const Vec3& z = s.size;  // width, height, depth
+  Mesh box = *Mesh::Box();
+  Mesh roof = *Mesh::Cone(0.5f, 1.0f, 4);
+  MeshBuilder mb;
+  mb.Add(box, Vec3(0, z.y * 0.5f, 0), Quat::Identity(), Vec3(z.x, z.y, z.z), s.color);
+  mb.Add(box, Vec3(0, 0.15f, 0), Quat::Identity(), Vec3(z.x + 0.6f, 0.3f, z.z + 0.6f), Shade(s.color, 0.8f));
+  mb.Add(roof, Vec3(0, z.y + z.y * 0.25f, 0), Quat::Euler(0, 45, 0), Vec3(z.x * 1.45f, z.y * 0.5f, z.z * 1.45f), s.roof);
+  mb.Add(box, Vec3(0, 1.2f, z.z * 0.5f + 0.05f), Quat::Identity(), Vec3(1.6f, 2.4f, 0.1f), Shade(s.roof, 0.6f));
+  Color glass = Color::FromBytes(128, 222, 234);
+  int windows = std::max(1, static_cast<int>(z.x / 4));
+  for (int i = 0; i < windows; ++i) {
+    float x = -z.x * 0.5f + (i + 0.5f) * z.x / windows;
+    if (std::fabs(x) < 1.4f) continue;
+    mb.Add(box, Vec3(x, z.y * 0.6f, z.z * 0.5f + 0.05f), Quat::Identity(), Vec3(1.4f, 1.2f, 0.1f), glass);
+  }
+  o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
+  Solid(o, Vec3(z.x, z.y, z.z), Vec3(0, z.y * 0.5f, 0));
+}
+
+void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent) {
+  GameObject* o = Child("Gate", parent, s.position, s.yaw, s.scale);
+  Mesh box = *Mesh::Box();
+  Mesh ball = *Mesh::Sphere(0.5f, 4, 8);
+  Mesh cone = *Mesh::Cone(0.5f, 1.0f, 6);
+  MeshBuilder mb;
+  for (float x : {-6.0f, 6.0f}) {
+    mb.Add(box, Vec3(x, 3.5f, 0), Quat::Identity(), Vec3(1.3f, 7.0f, 1.3f), d.colors.gate);
+    mb.Add(box, Vec3(x, 7.2f, 0), Quat::Identity(), Vec3(1.7f, 0.5f, 1.7f), d.colors.gateTop);
+  }
+  mb.Add(box, Vec3(0, 7.0f, 0), Quat::Identity(), Vec3(13.5f, 1.2f, 0.9f), d.colors.gateTop);
+  mb.Add(box, Vec3(0, 7.0f, 0), Quat::Identity(), Vec3(11.0f, 0.5f, 1.0f), d.colors.gate);
+  // A skull over the middle: a round head, two horns and a jaw.
+  mb.Add(ball, Vec3(0, 8.6f, 0), Quat::Identity(), Vec3(2.2f, 1.9f, 1.4f), Color::FromBytes(255, 248, 225));
+  mb.Add(box, Vec3(0, 7.9f, 0.2f), Quat::Identity(), Vec3(1.6f, 0.5f, 1.2f), Color::FromBytes(255, 248, 225));
+  mb.Add(cone, Vec3(-0.9f, 9.7f, 0), Quat::Euler(0, 0, 25), Vec3(0.4f, 1.2f, 0.4f), Color::FromBytes(255, 248, 225));
+  mb.Add(cone, Vec3(0.9f, 9.7f, 0), Quat::Euler(0, 0, -25), Vec3(0.4f, 1.2f, 0.4f), Color::FromBytes(255, 248, 225));
+  mb.Add(ball, Vec3(-0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f), Color::FromBytes(55, 71, 79));
+  mb.Add(ball, Vec3(0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f), Color::FromBytes(55, 71, 79));
+  o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
+  for (float x : {-6.0f, 6.0f}) {
+    GameObject* p = Child("Pillar", &o->transform(), Vec3(x, 0, 0), 0);
+    Solid(p, Vec3(1.3f, 7.0f, 1.3f), Vec3(0, 3.5f, 0));
+  }
+}
+
+void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent) {
+  GameObject* o = Child("Lake", parent, s.position, s.yaw, 1);
+  Mesh disc = *Mesh::Cylinder(0.5f, 1.0f, 20);
+  MeshBuilder mb;
+  mb.Add(disc, Vec3(0, 0.03f, 0), Quat::Identity(), Vec3(s.size.x + 5, 0.06f, s.size.z + 5), d.colors.road);
+  mb.Add(disc, Vec3(0, 0.06f, 0), Quat::Identity(), Vec3(s.size.x, 0.06f, s.size.z), d.colors.water);
+  mb.Add(disc, Vec3(s.size.x * 0.12f, 0.07f, -s.size.z * 0.1f), Quat::Identity(),
+         Vec3(s.size.x * 0.55f, 0.06f, s.size.z * 0.5f), Shade(d.colors.water, 1.12f));
+  o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
+}
+
+void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent, const std::shared_ptr<Material>& mat) {
+  Vec3 a = f.from, b = f.to;
+  float len = RoadNetwork::GroundDistance(a, b);
+  if (len < 0.1f) return;
+  float yaw = std::atan2(b.x - a.x, b.z - a.z) * Mathf::Rad2Deg;
+  GameObject* o = Child("Fence", parent, (a + b) * 0.5f, yaw);
+  Mesh box = *Mesh::Box();
+  MeshBuilder mb;
+  int posts = std::max(2, static_cast<int>(len / 3.0f) + 1);
+  for (int i = 0; i < posts; ++i) {
+    float z = -len * 0.5f + len * i / (posts - 1);
+    mb.Add(box, Vec3(0, 0.9f, z), Quat::Identity(), Vec3(0.3f, 1.8f, 0.3f), Shade(d.colors.fence, 0.85f));
+  }
+  mb.Add(box, Vec3(0, 1.4f, 0), Quat::Identity(), Vec3(0.14f, 0.22f, len), d.colors.fence);
+  mb.Add(box, Vec3(0, 0.7f, 0), Quat::Identity(), Vec3(0.14f, 0.22f, len), d.colors.fence);
+  o->Add<MeshRenderer>(mb.Build(), mat);
+  Solid(o, Vec3(0.4f, 1.8f, len), Vec3(0, 0.9f, 0));
+}
+
+void BuildObstacle(const Kit& kit, const ParkData::Obstacle& ob, Transform* parent) {
+  GameObject* o = Child("Obstacle_" + ob.kind, parent, ob.position, ob.yaw);
+  o->SetTag("Obstacle");
+  float mass = 15;
+  Vec3 size(0.7f, 0.9f, 0.7f);
+  std::shared_ptr<const Mesh> mesh = kit.cone;
+  if (ob.kind == "crate") {
+    mesh = kit.crate;
+    size = Vec3(1.0f, 1.0f, 1.0f);
+    mass = 40;
+  } else if (ob.kind == "barrel") {
+    mesh = kit.barrel;
+    size = Vec3(0.8f, 1.1f, 0.8f);
+    mass = 30;
+  }
+  o->Add<MeshRenderer>(mesh, kit.white);
+  auto* body = o->Add<Rigidbody>(mass);
+  body->SetKinematic(true);
+  Solid(o, size, Vec3(0, size.y * 0.5f, 0));
+}
+
+}  // namespace
+
+GameObject* ParkBuilder::Build(const ParkData& d) {
+  static std::unique_ptr<Kit> kit;
+  static const ParkData* kitFor = nullptr;
+  if (!kit || kitFor != &d) {
+    kit = std::make_unique<Kit>(d.colors);
+    kitFor = &d;
+  }
+  GameObject* root = GameObject::Create("Park");
+  Transform* r = &root->transform();
+  BuildGround(d, r);
+  RoadNetwork net = d.Network();
+  BuildRoads(d, net, r);
+
+  GameObject* scenery = Child("Scenery", r, Vec3::Zero(), 0);
+  for (const ParkData::Scenery& s : d.scenery) {
+    Transform* p = &scenery->transform();
+    if (s.kind == "building") {
+      BuildBuilding(s, p);
+    } else if (s.kind == "gate") {
+      BuildGate(d, s, p);
+    } else if (s.kind == "water") {
+      BuildWater(d, s, p);
+    } else {
+      std::shared_ptr<const Mesh> mesh;
+      Vec3 solid, center;
+      if (s.kind == "tree") {
+        mesh = kit->tree;
+        solid = Vec3(0.7f, 3, 0.7f);
+      } else if (s.kind == "pine") {
+        mesh = kit->pine;
+        solid = Vec3(0.7f, 3, 0.7f);
+      } else if (s.kind == "palm") {
+        mesh = kit->palm;
+        solid = Vec3(0.6f, 3, 0.6f);
+      } else if (s.kind == "bush") {
+        mesh = kit->bush;
+      } else if (s.kind == "rock") {
+        mesh = kit->rock;
+        solid = Vec3(2.0f, 1.4f, 1.7f);
+      } else if (s.kind == "hill") {
+        mesh = kit->hill;
+      } else {
+        continue;
+      }
+      GameObject* o = Child(s.kind, p, s.position, s.yaw, s.scale);
+      o->Add<MeshRenderer>(mesh, kit->white);
+      if (solid.x > 0) Solid(o, solid, Vec3(0, solid.y * 0.5f, 0));
+    }
+  }
+
+  GameObject* fences = Child("Fences", r, Vec3::Zero(), 0);
+  auto fenceMat = Material::Lit(Color::White());
+  for (const ParkData::Fence& f : d.fences) BuildFence(d, f, &fences->transform(), fenceMat);
+
+  GameObject* dinos = Child("Dinosaurs", r, Vec3::Zero(), 0);
+  unsigned seed = 11;
+  for (const ParkData::Dinosaur& dn : d.dinosaurs) {
+    GameObject* o = DinosaurMaker::Make(dn.species, dn.color, &dinos->transform(), dn.roam, seed += 7919);
+    o->transform().SetLocalPosition(dn.position);
+    o->transform().SetLocalRotation(Quat::Euler(0, dn.yaw, 0));
+    o->transform().SetLocalScale(Vec3(dn.scale, dn.scale, dn.scale));
+  }
+
+  GameObject* obstacles = Child("Obstacles", r, Vec3::Zero(), 0);
+  for (const ParkData::Obstacle& ob : d.obstacles) BuildObstacle(*kit, ob, &obstacles->transform());
+  return root;
+}
+
+void ParkBuilder::Register(Engine& engine) {
+  engine.RegisterTemplate(std::string(kTemplate), [](Engine&) { return Build(ParkData::Default()); });
+}
+
+}  // namespace ff

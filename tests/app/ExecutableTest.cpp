@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ChildProcess.h"
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = FOSSILFARES_PATH;
+
+class Executable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/ff-app-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::unique_ptr<ChildProcess> StartAutomation() {
+    auto p = std::make_unique<ChildProcess>(
+        kProgram, std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "3"});
+    EXPECT_TRUE(p->Started());
+    return p;
+  }
+  json Send(ChildProcess& p, const std::string& line) {
+    EXPECT_TRUE(p.WriteLine(line));
+    auto reply = p.ReadLine();
+    if (!reply) {
+      ADD_FAILURE() << "no reply to \"" << line << "\"; stderr:\n" << p.Stderr();
+      return json::object();
+    }
+    json j = json::parse(*reply, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << "reply is not JSON: " << *reply;
+    return j;
+  }
+  json Value(ChildProcess& p, const std::string& line) {
+    json r = Send(p, line);
+    EXPECT_EQ(r.value("ok", false), true) << line << " -> " << r.dump();
+    return r.contains("value") ? r["value"] : json();
+  }
+
+  std::string dir;
+};
+
+bool Contains(const json& list, const std::string& item) {
+  for (auto& e : list)
+    if (e.is_string() && e.get<std::string>().find(item) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
+  auto game = StartAutomation();
+  EXPECT_EQ(Value(*game, "scene"), json({{"name", "Loading"}, {"index", 0}}));
+  // The loading bar fills and moves on to the menu by itself.
+  Value(*game, "seconds 3");
+  EXPECT_EQ(Value(*game, "scene")["name"], "Menu");
+
+  EXPECT_EQ(Value(*game, "load Menu"), json({{"name", "Menu"}, {"index", 1}}));
+  json buttons = Value(*game, "find Button");
+  EXPECT_TRUE(Contains(buttons, "Canvas/Play")) << buttons.dump();
+  EXPECT_EQ(Value(*game, "get Canvas/Play/Text")["text"], "Play");
+
+  json click = Value(*game, "click Canvas/Play");
+  EXPECT_EQ(click["hit"], "Canvas/Play");
+  Value(*game, "frames 1");
+  EXPECT_EQ(Value(*game, "scene"), json({{"name", "Gameplay"}, {"index", 2}}));
+  EXPECT_EQ(Value(*game, "find TestDriveHud"), json({"HUD"}));
+
+  EXPECT_EQ(Value(*game, "pref set int GameCoins 250"), 250);
+  EXPECT_EQ(Value(*game, "pref get int GameCoins"), 250);
+  EXPECT_EQ(Value(*game, "pref set string PlayerName Rex the Driver"), "Rex the Driver");
+  EXPECT_EQ(Value(*game, "pref get string PlayerName"), "Rex the Driver");
+  Value(*game, "frames 1");
+  std::string coins = Value(*game, "get HUD/Coins/Text").value("text", "");
+  EXPECT_NE(coins.find("250"), std::string::npos) << coins;
+
+  json log = Value(*game, "log");
+  EXPECT_TRUE(Contains(log, "random seed 3")) << log.dump();
+  EXPECT_EQ(Value(*game, "log"), json::array());
+
+  // Bad commands get error replies and the game keeps going.
+  for (const char* bad : {"jump", "get Nowhere/At/All", "click Environment", "load 99", "frames many", "call Ghost Boo"}) {
+    json r = Send(*game, bad);
+    EXPECT_EQ(r.value("ok", true), false) << bad;
+    EXPECT_TRUE(r["error"].is_string()) << bad;
+  }
+  EXPECT_EQ(Value(*game, "scene")["name"], "Gameplay");
+
+  EXPECT_TRUE(Value(*game, "quit").is_null());
+  EXPECT_EQ(game->Wait(), 0) << game->Stderr();
+
+  // What was stored survives the process; the log went to the data folder.
+  auto again = StartAutomation();
+  EXPECT_EQ(Value(*again, "pref get int GameCoins"), 250);
+  again->CloseInput();  // the end of input ends the session like quit
+  EXPECT_EQ(again->Wait(), 0);
+  EXPECT_TRUE(fs::exists(fs::path(dir) / "fossilfares.log"));
+}
+
+TEST_F(Executable, HeadlessFramesRunAndStop) {
+  ChildProcess p(kProgram, {"--headless", "--frames", "120", "--scene", "Gameplay", "--data-dir", dir});
+  EXPECT_EQ(p.Wait(), 0) << p.Stderr();
+  EXPECT_FALSE(p.ReadLine(1).has_value());  // nothing on standard output outside automation
+}
+
+TEST_F(Executable, RejectsBadCommandLinesWithExitCode2) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--warp"}, "unknown option \"--warp\""},
+      {{"--headless", "--scene", "Moon", "--frames", "1"}, "no scene named \"Moon\""},
+      {{"--headless", "--screenshot", "x.png"}, "--screenshot needs the renderer"},
+      {{"--headless", "--bench"}, "needs a window"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    auto args = c.args;
+    args.insert(args.end(), {"--data-dir", dir});
+    ChildProcess p(kProgram, args);
+    EXPECT_EQ(p.Wait(), 2);
+    EXPECT_NE(p.Stderr().find(c.message), std::string::npos) << p.Stderr();
+  }
+}
+
+TEST_F(Executable, WithoutADisplaySaysSoInOneLineAndSuggestsHeadless) {
+  ChildProcess p(kProgram, {"--frames", "1", "--data-dir", dir},
+                 {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
+  int code = p.Wait();
+  EXPECT_GT(code, 0) << "a signal or success without a display: " << code << "\n" << p.Stderr();
+  std::string err = p.Stderr();
+  int lines = 0;
+  size_t at = 0;
+  while ((at = err.find("--headless", at)) != std::string::npos) ++lines, ++at;
+  EXPECT_EQ(lines, 1) << err;
+  EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+}
+
+TEST_F(Executable, ScreenshotOfTheTestDriveUnderTheOffscreenDriver) {
+  std::string shot = dir + "/drive.png";
+  ChildProcess p(kProgram, {"--scene", "Gameplay", "--frames", "10", "--screenshot", shot, "--data-dir", dir},
+                 {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
+  std::ifstream in(shot, std::ios::binary);
+  ASSERT_TRUE(in) << "no screenshot written";
+  std::string head(8, '\0');
+  in.read(head.data(), 8);
+  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+  EXPECT_GT(fs::file_size(shot), 10'000u);  // a picture, not a flat colour
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "content/scenes/DayNightSky.h"
+#include "content/scenes/LoadingBar.h"
+#include "content/scenes/SceneCatalog.h"
+#include "content/scenes/TestDriveData.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/GlobalData.h"
+
+using namespace ff;
+
+namespace {
+
+class Scenes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::UseInMemory();
+    SceneCatalog::RegisterAll(engine);
+  }
+  void TearDown() override { Prefs::Use(nullptr); }
+
+  void Click(const std::string& path) {
+    GameObject* o = engine.FindByPath(path);
+    ASSERT_NE(o, nullptr) << path;
+    UISystem& ui = UISystem::Of(engine);
+    ui.LayoutNow();
+    ASSERT_EQ(ui.HitTest(ui.CenterOf(*o)), o) << path << " is covered or not clickable";
+    ui.Tap(ui.CenterOf(*o));
+    engine.Frame(1.0f / 60);
+  }
+  std::string LabelText(const std::string& path) {
+    GameObject* o = engine.FindByPath(path);
+    return o && o->Get<Label>() ? o->Get<Label>()->Text() : "<no label at " + path + ">";
+  }
+
+  Engine engine;
+};
+
+TEST_F(Scenes, RegisteredByBuildIndexAndName) {
+  auto list = engine.SceneList();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], (std::pair<int, std::string>{0, "Loading"}));
+  EXPECT_EQ(list[1], (std::pair<int, std::string>{1, "Menu"}));
+  EXPECT_EQ(list[2], (std::pair<int, std::string>{2, "Gameplay"}));
+  for (const char* t : {"Props/Tree", "Props/Rock", "Props/Box", "Props/Crate", "Vehicles/TestCar"})
+    EXPECT_TRUE(engine.HasTemplate(t)) << t;
+}
+
+TEST_F(Scenes, LoadingFillsItsBarThenOpensTheMenu) {
+  ASSERT_TRUE(engine.LoadSceneNow("Loading"));
+  engine.RunFrames(30);
+  auto* bar = engine.FindFirst<LoadingBar>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GT(bar->Progress(), 0.1f);
+  EXPECT_LT(bar->Progress(), 1.0f);
+  engine.RunSeconds(2);
+  EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+}
+
+TEST_F(Scenes, MenuShowsCoinsAndPlayOpensTheTestDrive) {
+  GlobalData::Coins.Set(75);
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(LabelText("Canvas/Title"), "Fossil Fares");
+  EXPECT_NE(LabelText("Canvas/Coins/Text").find("75"), std::string::npos);
+
+  Click("Canvas/Day");
+  EXPECT_EQ(GlobalData::IsDayTime.Get(), 1);
+  Click("Canvas/Night");
+  EXPECT_EQ(GlobalData::IsDayTime.Get(), 0);
+
+  Click("Canvas/Play");
+  EXPECT_EQ(engine.ActiveSceneName(), "Gameplay");
+}
+
+TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
+  GlobalData::Coins.Set(1234);
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.RunFrames(5);
+  TestDriveData data = TestDriveData::Load(SceneCatalog::DataPath("test_drive.json"));
+
+  GameObject* car = engine.FindTagged("Player");
+  ASSERT_NE(car, nullptr);
+  EXPECT_NE(engine.FindByPath("CameraRig/Main Camera"), nullptr);
+
+  size_t expectedObstacles = 0;
+  for (auto& p : data.props) expectedObstacles += (p.kind == "box" || p.kind == "crate");
+  auto obstacles = engine.FindAllTagged("Obstacle");
+  EXPECT_EQ(obstacles.size(), expectedObstacles);
+  for (GameObject* o : obstacles) {
+    auto* body = o->Get<Rigidbody>();
+    ASSERT_NE(body, nullptr) << o->Path();
+    EXPECT_TRUE(body->IsKinematic()) << o->Path();
+  }
+
+  EXPECT_EQ(LabelText("HUD/Speed/Text"), "0" + data.speedSuffix);
+  EXPECT_EQ(LabelText("HUD/Coins/Text"), data.coinsPrefix + "1234");
+  GlobalData::Coins.Set(1300);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(LabelText("HUD/Coins/Text"), data.coinsPrefix + "1300");
+
+  Click("HUD/Home");
+  EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+}
+
+TEST_F(Scenes, SkyIsDayOnlyForAStoredOne) {
+  TestDriveData data = TestDriveData::Load(SceneCatalog::DataPath("test_drive.json"));
+  struct Case {
+    std::optional<int> stored;
+    bool day;
+  } cases[] = {{std::nullopt, false}, {0, false}, {1, true}, {2, false}, {-1, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+    Prefs::UseInMemory();
+    if (c.stored) GlobalData::IsDayTime.Set(*c.stored);
+    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+    engine.Frame(1.0f / 60);
+    auto* sky = engine.FindFirst<DayNightSky>();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->IsDay(), c.day);
+    const auto& look = c.day ? sky->day : sky->night;
+    auto* settings = engine.FindFirst<RenderSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->skyMaterial, look.sky);
+    EXPECT_EQ(settings->ambientSkyColor, (c.day ? data.day : data.night).ambient);
+    EXPECT_EQ(engine.FindFirst<Light>()->color, (c.day ? data.day : data.night).light);
+  }
+}
+
+}  // namespace
