@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
@@ -37,17 +38,6 @@ btTransform CenterOffset(const Collider& c) {
 }
 
 btTransform ObjectPose(const Transform& t) { return bt::T(t.Position(), t.Rotation()); }
-
-// Closest hit along a ray, remembering the compound child that was hit.
-struct ClosestWithPart : btCollisionWorld::ClosestRayResultCallback {
-  ClosestWithPart(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-  int part = -1;
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return f;
-  }
-};
 
 }  // namespace
 
@@ -562,14 +552,12 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   SyncStructure();
   Vec3 dir = direction / len;
   btVector3 from = bt::V(origin), to = bt::V(origin + dir * maxDistance);
-  ClosestWithPart cb(from, to);
-  if (!includeTriggers) cb.m_collisionFilterMask = ~kTriggerGroup;
-  world_->rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  hit.point = bt::V(cb.m_hitPointWorld);
-  hit.normal = bt::V(cb.m_hitNormalWorld.normalized());
-  hit.distance = cb.m_closestHitFraction * maxDistance;
-  hit.collider = ColliderOf(cb.m_collisionObject, cb.part);
+  RayQuery::Hit h;
+  if (!RayQuery::Cast(*world_, from, to, includeTriggers ? -1 : ~kTriggerGroup, nullptr, h)) return false;
+  hit.point = bt::V(from + (to - from) * h.fraction);
+  hit.normal = bt::V(h.normal);
+  hit.distance = h.fraction * maxDistance;
+  hit.collider = ColliderOf(h.object, h.part);
   hit.body = hit.collider ? hit.collider->host_ : nullptr;
   return true;
 }

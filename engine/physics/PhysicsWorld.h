@@ -23,6 +23,9 @@ class WheelCollider;
 // colliders' objects (and of the body's object when the collider is a part of a body elsewhere in the tree).
 class PhysicsWorld : public EngineSystem {
  public:
+  // Broad-phase groups of everything that is not a trigger.
+  static constexpr int kSolidGroups = 1 | 2 | 4;
+
   // The engine's world, made when first needed.
   static PhysicsWorld& Of(Engine& engine);
   static PhysicsWorld* Find(const Engine& engine);

@@ -8,24 +8,13 @@
 #include "engine/core/Mathf.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayQuery.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 
 namespace ff {
 
 namespace {
-
-// The closest solid hit that is not the wheel's own body.
-struct GroundRay : btCollisionWorld::ClosestRayResultCallback {
-  GroundRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestRayResultCallback(from, to), self_(self) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == self_ || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-    return ClosestRayResultCallback::needsCollision(proxy);
-  }
-  const btCollisionObject* self_;
-};
 
 // Share of the sideways slip that the tyre cancels in one step when it has the grip.
 constexpr float kSideStiffness = 0.6f;
@@ -55,10 +44,10 @@ void WheelCollider::Simulate(float dt, int wheelsOnBody) {
   const float rayLength = std::max(suspensionDistance, 0.0f) + std::max(radius, 0.01f);
   const btVector3 to = mount - up * rayLength;
 
-  GroundRay ray(mount, to, rb);
-  world_->World().rayTest(mount, to, ray);
+  RayQuery::Hit ray;
   skidding_ = false;
-  if (!ray.hasHit()) {
+  // Solid colliders only: the broad-phase groups of triggers are left out.
+  if (!RayQuery::Cast(world_->World(), mount, to, PhysicsWorld::kSolidGroups, rb, ray)) {
     grounded_ = false;
     groundObject_ = nullptr;
     load_ = 0;
@@ -67,16 +56,16 @@ void WheelCollider::Simulate(float dt, int wheelsOnBody) {
     return;
   }
   grounded_ = true;
-  groundObject_ = ray.m_collisionObject;
-  hitDistance_ = ray.m_closestHitFraction * rayLength;
-  contactPoint_ = bt::V(ray.m_hitPointWorld);
-  btVector3 n = ray.m_hitNormalWorld.normalized();
+  groundObject_ = ray.object;
+  hitDistance_ = ray.fraction * rayLength;
+  const btVector3 contact = mount + (to - mount) * ray.fraction;
+  contactPoint_ = bt::V(contact);
+  btVector3 n = ray.normal;
   contactNormal_ = bt::V(n);
 
-  const btVector3 contact = ray.m_hitPointWorld;
   const btVector3 rel = contact - rb->getCenterOfMassPosition();
   btVector3 vp = rb->getVelocityInLocalPoint(rel);
-  if (const btRigidBody* ground = btRigidBody::upcast(ray.m_collisionObject))
+  if (const btRigidBody* ground = btRigidBody::upcast(ray.object))
     vp -= ground->getVelocityInLocalPoint(contact - ground->getCenterOfMassPosition());
 
   // Suspension: spring on the compression, damper on the speed along the body's up axis.

@@ -32,6 +32,8 @@ TEST_F(RaycastTest, ReportsDistancePointNormalAndCollider) {
       {"sphere to the right", {0, 0, 0}, {1, 0, 0}, 10, true, 4, ball, {-1, 0, 0}},
       {"capsule behind", {0, 0, 0}, {0, 0, -1}, 10, true, 5.5f, pill, {0, 0, 1}},
       {"nothing above", {0, 0, 0}, {0, 1, 0}, 100, false, 0, nullptr, {}},
+      {"starting inside the box", {0, 0, 10}, {0, 0, 1}, 20, false, 0, nullptr, {}},
+      {"starting inside the box toward the capsule", {0, 0, 10}, {0, 0, -1}, 20, true, 15.5f, pill, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +112,17 @@ TEST_F(RaycastTest, FollowsMovedAndRemovedColliders) {
   engine.Destroy(box);
   Step();
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10));
+}
+
+TEST_F(RaycastTest, StaysExactOnALargeGroundSlab) {
+  Ground(4000);
+  for (float x : {-1500.0f, -3.3f, 0.0f, 0.7f, 250.0f, 1999.0f}) {
+    SCOPED_TRACE(x);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x, 0.65f, x * 0.5f}, Vec3::Down(), 1.0f, hit));
+    EXPECT_NEAR(hit.distance, 0.65f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
+  }
 }
 
 TEST_F(RaycastTest, HitsATriangleMeshGround) {
