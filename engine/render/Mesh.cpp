@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/core/Mathf.h"
 
@@ -32,9 +34,43 @@ void Tri(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, const Vec3&
   m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
 }
 
+Vec2 CapUv(const Vec3& p, float r) { return r > 0 ? Vec2(p.x / (2 * r) + 0.5f, p.z / (2 * r) + 0.5f) : Vec2(0.5f, 0.5f); }
+
 Vec3 Ring(float r, float angle, float y) { return {r * std::cos(angle), y, r * std::sin(angle)}; }
 
+// Merges equal vertices, so the GPU shades each shared corner once.
+void Weld(Mesh& m) {
+  struct Key {
+    float f[12];
+    bool operator==(const Key& o) const { return std::memcmp(f, o.f, sizeof f) == 0; }
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      size_t h = 1469598103934665603ull;
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(k.f);
+      for (size_t i = 0; i < sizeof k.f; ++i) h = (h ^ p[i]) * 1099511628211ull;
+      return h;
+    }
+  };
+  std::unordered_map<Key, uint32_t, Hash> seen;
+  std::vector<MeshVertex> out;
+  std::vector<uint32_t> remap(m.vertices.size());
+  for (size_t i = 0; i < m.vertices.size(); ++i) {
+    const MeshVertex& v = m.vertices[i];
+    // Snap -0 to 0 so that equal corners compare equal bit for bit.
+    auto z = [](float x) { return x == 0 ? 0.0f : x; };
+    Key k{{z(v.position.x), z(v.position.y), z(v.position.z), z(v.normal.x), z(v.normal.y), z(v.normal.z), z(v.uv.x),
+           z(v.uv.y), v.color.r, v.color.g, v.color.b, v.color.a}};
+    auto [it, fresh] = seen.emplace(k, uint32_t(out.size()));
+    if (fresh) out.push_back(v);
+    remap[i] = it->second;
+  }
+  for (uint32_t& idx : m.indices) idx = remap[idx];
+  m.vertices = std::move(out);
+}
+
 std::shared_ptr<const Mesh> Finish(Mesh m) {
+  Weld(m);
   m.RecalculateBounds();
   return std::make_shared<const Mesh>(std::move(m));
 }
@@ -94,8 +130,8 @@ std::shared_ptr<const Mesh> Mesh::Cylinder(float radius, float height, int segme
     Vec3 out = Ring(1, (a0 + a1) * 0.5f, 0);
     Tri(m, b0, b1, t1, {u0, 0}, {u1, 0}, {u1, 1}, out, true, n0, n1, n1);
     Tri(m, b0, t1, t0, {u0, 0}, {u1, 1}, {u0, 1}, out, true, n0, n1, n0);
-    Tri(m, Vec3(0, y1, 0), t0, t1, {0.5f, 0.5f}, {0, 0}, {1, 0}, Vec3::Up(), false);
-    Tri(m, Vec3(0, y0, 0), b0, b1, {0.5f, 0.5f}, {0, 0}, {1, 0}, Vec3::Down(), false);
+    Tri(m, Vec3(0, y1, 0), t0, t1, {0.5f, 0.5f}, CapUv(t0, radius), CapUv(t1, radius), Vec3::Up(), false);
+    Tri(m, Vec3(0, y0, 0), b0, b1, {0.5f, 0.5f}, CapUv(b0, radius), CapUv(b1, radius), Vec3::Down(), false);
   }
   return Finish(std::move(m));
 }
@@ -111,7 +147,7 @@ std::shared_ptr<const Mesh> Mesh::Cone(float radius, float height, int segments)
     Vec3 n0 = (Ring(1, a0, 0) + Vec3(0, slope, 0)).Normalized(), n1 = (Ring(1, a1, 0) + Vec3(0, slope, 0)).Normalized();
     Vec3 out = (Ring(1, (a0 + a1) * 0.5f, 0) + Vec3(0, slope, 0)).Normalized();
     Tri(m, b0, b1, Vec3(0, y1, 0), {0, 0}, {1, 0}, {0.5f, 1}, out, true, n0, n1, out);
-    Tri(m, Vec3(0, y0, 0), b0, b1, {0.5f, 0.5f}, {0, 0}, {1, 0}, Vec3::Down(), false);
+    Tri(m, Vec3(0, y0, 0), b0, b1, {0.5f, 0.5f}, CapUv(b0, radius), CapUv(b1, radius), Vec3::Down(), false);
   }
   return Finish(std::move(m));
 }

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
 
 namespace ff {
+
+class TextMeasurer;
 
 // What draws a RenderFrame: the OpenGL window (GlRenderBackend) or nothing (no backend = headless).
 class RenderBackend {
@@ -14,12 +17,15 @@ class RenderBackend {
   // The size the next frame is drawn at, in pixels.
   virtual void DrawableSize(int& width, int& height) const = 0;
   virtual void Draw(const RenderFrame& frame) = 0;
-  // The last drawn frame as RGBA8, rows top to bottom; false when nothing has been drawn yet.
-  virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+  // Draws the frame into an offscreen image (the window is left alone) and returns it as RGBA8, rows top to
+  // bottom; false when that is not possible.
+  virtual bool Capture(const RenderFrame& frame, int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   // The GL renderer string (or a description of the backend).
   virtual std::string Description() const = 0;
   virtual void SetFullscreen(bool on) {}
   virtual bool IsFullscreen() const { return false; }
+  // Real font metrics for the UI's layout, when the backend draws text.
+  virtual std::shared_ptr<TextMeasurer> UiTextMeasurer() { return nullptr; }
 };
 
 }  // namespace ff

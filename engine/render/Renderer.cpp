@@ -11,6 +11,8 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UIDrawItem.h"
+#include "engine/ui/UISystem.h"
 
 namespace ff {
 namespace {
@@ -84,6 +86,15 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     f.lightColor = Color::Black();
   }
 
+  if (UISystem* ui = UISystem::Find(*engine)) {
+    if (!ui_) ui_ = std::make_shared<std::vector<UIDrawItem>>();
+    ui_->clear();
+    if (ui->ViewportWidth() != width || ui->ViewportHeight() != height) ui->SetViewport(width, height);
+    ui->BuildDrawList(*ui_);
+    f.ui = ui_.get();
+    f.uiScale = ui->ReferenceScale();
+  }
+
   Camera* cam = Camera::Main();
   f.hasCamera = cam != nullptr;
   f.clearColor = cam ? cam->clearColor : Color::Black();
@@ -117,6 +128,11 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     else
       f.opaque.push_back(d);
   }
+  // Equal (material, mesh) pairs side by side, so the backend can draw each run as one instanced call.
+  std::sort(f.opaque.begin(), f.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.material != b.material) return std::less<>()(a.material, b.material);
+    return std::less<>()(a.mesh, b.mesh);
+  });
   std::sort(f.transparent.begin(), f.transparent.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
 
@@ -133,10 +149,25 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
 
 void Renderer::Render() {
   if (!backend_) return;
+  if (!measurerInstalled_) {
+    if (Engine* e = Engine::CurrentOrNull())
+      if (auto m = backend_->UiTextMeasurer()) {
+        UISystem::Of(*e).SetTextMeasurer(m);
+        measurerInstalled_ = true;
+      }
+  }
   int w = 0, h = 0;
   backend_->DrawableSize(w, h);
   BuildFrame(w, h, frame_);
   backend_->Draw(frame_);
+}
+
+bool Renderer::CapturePixels(int& w, int& h, std::vector<uint8_t>& rgba) {
+  if (!backend_) return false;
+  backend_->DrawableSize(w, h);
+  RenderFrame f;
+  BuildFrame(w, h, f);
+  return backend_->Capture(f, w, h, rgba);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {
@@ -146,8 +177,8 @@ bool Renderer::SaveScreenshot(const std::string& path) {
   }
   int w = 0, h = 0;
   std::vector<uint8_t> px;
-  if (!backend_->ReadPixels(w, h, px)) {
-    Log::Warning("Screenshot not taken: nothing has been drawn yet");
+  if (!CapturePixels(w, h, px)) {
+    Log::Warning("Screenshot not taken: the frame could not be read back");
     return false;
   }
   if (!PngWriter::Write(path, w, h, px)) {

@@ -20,16 +20,21 @@ class Renderer : public EngineSystem {
   Renderer() = default;
   explicit Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
 
-  void SetBackend(std::unique_ptr<RenderBackend> backend) { backend_ = std::move(backend); }
+  void SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = std::move(backend);
+    measurerInstalled_ = false;
+  }
   RenderBackend* Backend() const { return backend_.get(); }
   bool HasBackend() const { return backend_ != nullptr; }
 
   // Collects the scene of the current engine as the backend would see it at the given size (tests, tools).
   void BuildFrame(int width, int height, RenderFrame& out);
 
-  // Writes the last drawn frame as PNG. Returns false with a log line when there is no window, nothing was
-  // drawn yet, or the file cannot be written.
+  // Writes the scene as it stands (the last frame, when called between frames) as PNG at the window's size.
+  // Returns false with a log line when there is no window or the file cannot be written.
   bool SaveScreenshot(const std::string& path);
+  // The same picture as RGBA8 pixels, rows top to bottom.
+  bool CapturePixels(int& width, int& height, std::vector<uint8_t>& rgba);
 
   void SetFullscreen(bool on) {
     if (backend_) backend_->SetFullscreen(on);
@@ -45,6 +50,7 @@ class Renderer : public EngineSystem {
  private:
   std::unique_ptr<RenderBackend> backend_;
   RenderFrame frame_;
+  bool measurerInstalled_ = false;
   std::shared_ptr<std::vector<UIDrawItem>> ui_;  // made in the .cpp, where UIDrawItem is complete
 };
 

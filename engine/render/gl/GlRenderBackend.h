@@ -17,8 +17,8 @@ struct WindowOptions {
   bool finishEachFrame = false;
 };
 
-// The SDL2 window with an OpenGL 3.3 core context. It draws into an offscreen colour buffer that is copied to
-// the window, so the last frame can be read back for a screenshot at any time.
+// The SDL2 window with an OpenGL 3.3 core context. Frames go straight to the window; a screenshot draws the
+// frame again into an offscreen buffer of the same size and reads that back.
 class GlRenderBackend : public RenderBackend {
  public:
   // Opens the window and context; returns nullptr and a one-line reason in *error when there is no display or
@@ -28,10 +28,11 @@ class GlRenderBackend : public RenderBackend {
 
   void DrawableSize(int& width, int& height) const override;
   void Draw(const RenderFrame& frame) override;
-  bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+  bool Capture(const RenderFrame& frame, int& width, int& height, std::vector<uint8_t>& rgba) override;
   std::string Description() const override;
   void SetFullscreen(bool on) override;
   bool IsFullscreen() const override;
+  std::shared_ptr<TextMeasurer> UiTextMeasurer() override;
 
   void SetFinishEachFrame(bool on);
   // Text in the UI font at a pixel size: width and height in pixels (used as the UI's text measurer).

@@ -1,0 +1,56 @@
+#include "engine/render/gl/RenderBench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderBackend.h"
+
+namespace ff {
+
+RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frames, int warmup, float dt) {
+  RenderBenchResult r;
+  auto* gl = dynamic_cast<GlRenderBackend*>(renderer.Backend());
+  if (!gl) {
+    r.renderer = "no window: nothing drawn";
+    return r;
+  }
+  gl->SetFinishEachFrame(true);
+  r.renderer = gl->Description();
+  for (int i = 0; i < warmup && !engine.QuitRequested(); ++i) engine.Frame(dt);
+  std::vector<double> ms;
+  ms.reserve(size_t(std::max(frames, 0)));
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
+    auto t0 = Clock::now();
+    engine.Frame(dt);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  gl->SetFinishEachFrame(false);
+  r.frames = int(ms.size());
+  if (ms.empty()) return r;
+  double sum = 0;
+  for (double v : ms) sum += v;
+  r.meanMs = sum / double(ms.size());
+  std::sort(ms.begin(), ms.end());
+  r.maxMs = ms.back();
+  auto pct = [&](double p) {
+    size_t i = size_t(p * double(ms.size() - 1) + 0.5);
+    return ms[std::min(i, ms.size() - 1)];
+  };
+  r.medianMs = pct(0.5);
+  r.p95Ms = pct(0.95);
+  r.ok = true;
+  return r;
+}
+
+std::string RenderBench::Format(const RenderBenchResult& r) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms renderer ", r.frames,
+                r.medianMs, r.p95Ms, r.meanMs, r.maxMs);
+  return buf + r.renderer;
+}
+
+}  // namespace ff

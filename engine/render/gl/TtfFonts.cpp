@@ -1,0 +1,88 @@
+#include "engine/render/gl/TtfFonts.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace ff {
+namespace {
+
+bool Exists(const std::string& p) { return std::ifstream(p).good(); }
+
+std::string FindFont(const char* file) {
+  const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/",
+                        "/usr/share/fonts/TTF/"};
+  for (const char* d : dirs)
+    if (Exists(std::string(d) + file)) return std::string(d) + file;
+  return {};
+}
+
+}  // namespace
+
+TtfFonts::TtfFonts() {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Warning(std::string("Text disabled: SDL2_ttf failed to start: ") + TTF_GetError());
+    return;
+  }
+  regularPath_ = FindFont("DejaVuSans.ttf");
+  boldPath_ = FindFont("DejaVuSans-Bold.ttf");
+  if (boldPath_.empty()) boldPath_ = regularPath_;
+  ready_ = !regularPath_.empty();
+  if (!ready_) Log::Warning("Text disabled: DejaVuSans.ttf not found");
+}
+
+TtfFonts::~TtfFonts() {
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+}
+
+TTF_Font* TtfFonts::Font(int px, bool bold) {
+  if (!ready_) return nullptr;
+  px = std::clamp(px, 1, 512);
+  std::lock_guard lock(mutex_);
+  auto key = std::make_pair(px, bold);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), px);
+  if (!f) Log::Warning(std::string("Font failed to open: ") + TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+Vec2 TtfFonts::MeasureLine(std::string_view utf8, int px, bool bold) {
+  TTF_Font* f = Font(px, bold);
+  if (!f) return {0.55f * px * float(utf8.size()), 1.2f * px};
+  int w = 0, h = 0;
+  std::string s(utf8);
+  if (!s.empty()) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+  return {float(w), float(TTF_FontLineSkip(f))};
+}
+
+int TtfFonts::LineSkip(int px, bool bold) {
+  TTF_Font* f = Font(px, bold);
+  return f ? TTF_FontLineSkip(f) : int(std::lround(1.2f * px));
+}
+
+Vec2 TtfTextMeasurer::Measure(std::string_view utf8, float fontSize, bool bold) const {
+  if (fontSize <= 0) return {0, 0};
+  int px = std::max(1, int(std::lround(fontSize)));
+  float k = fontSize / float(px);
+  float width = 0;
+  int lines = 0;
+  size_t start = 0;
+  while (true) {
+    size_t nl = utf8.find('\n', start);
+    std::string_view line = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    width = std::max(width, fonts_->MeasureLine(line, px, bold).x);
+    ++lines;
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return {width * k, float(fonts_->LineSkip(px, bold)) * lines * k};
+}
+
+}  // namespace ff

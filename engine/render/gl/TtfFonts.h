@@ -1,0 +1,48 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Vec3.h"
+#include "engine/ui/TextMeasurer.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace ff {
+
+// The UI fonts (DejaVu Sans and DejaVu Sans Bold) through SDL2_ttf, opened lazily per pixel size.
+class TtfFonts {
+ public:
+  TtfFonts();
+  ~TtfFonts();
+  TtfFonts(const TtfFonts&) = delete;
+  TtfFonts& operator=(const TtfFonts&) = delete;
+
+  // False when SDL2_ttf or the font files are missing; text is then not drawn and measuring is approximate.
+  bool Ready() const { return ready_; }
+  // pixelSize is clamped to [1, 512]. nullptr when not ready.
+  TTF_Font* Font(int pixelSize, bool bold);
+  // Width of one line of text and the font's line height, in pixels.
+  Vec2 MeasureLine(std::string_view utf8, int pixelSize, bool bold);
+  int LineSkip(int pixelSize, bool bold);
+
+ private:
+  bool ready_ = false;
+  std::string regularPath_, boldPath_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::mutex mutex_;
+};
+
+// The UI's text measurer backed by the real fonts; "\n" starts a new line.
+class TtfTextMeasurer : public TextMeasurer {
+ public:
+  explicit TtfTextMeasurer(std::shared_ptr<TtfFonts> fonts) : fonts_(std::move(fonts)) {}
+  Vec2 Measure(std::string_view utf8, float fontSize, bool bold) const override;
+
+ private:
+  std::shared_ptr<TtfFonts> fonts_;
+};
+
+}  // namespace ff
