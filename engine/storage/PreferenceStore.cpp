@@ -147,20 +147,19 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
     return sessionOnly(error);
 
   // A readable file that we may not change (or whose folder we may not write, which WAL needs): read it as
-  // is.
-  bool readable = CanAccess(path, R_OK);
-  bool writable = CanAccess(path, W_OK) && CanAccess(FolderOf(path), W_OK);
-  if (readable && !writable) {
+  // is. A file that cannot be read that way is unusable like a corrupt one.
+  const bool folderWritable = CanAccess(FolderOf(path), W_OK);
+  if (CanAccess(path, R_OK) && !(folderWritable && CanAccess(path, W_OK))) {
     std::string roError;
     if (store->TryOpen(path, true, roError) == SQLITE_OK) {
       store->readOnly_ = true;
       Log::Warning("Preference store " + path + " is read-only; changes will not be saved");
       return store;
     }
-    // Unreadable as well; without a writable folder it cannot be moved aside either.
     error = roError;
   }
-  if (!writable) return sessionOnly(error);
+  // Without a writable folder it cannot be moved aside, and it is never overwritten.
+  if (!folderWritable) return sessionOnly(error);
 
   // Corrupt, not a store of ours, or unreadable: keep it for inspection under another name, start afresh.
   std::string aside = AsideName(path);

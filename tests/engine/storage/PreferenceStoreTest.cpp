@@ -263,26 +263,26 @@ TEST(PreferenceStore, FolderThatCannotHoldAFileGivesASessionOnlyStore) {
 
 namespace {
 
-// Makes the store's file (and, when asked, its folder) impossible to change for this process, also as root:
-// root ignores permission bits, so the effective user switches to an unprivileged one meanwhile.
-class ReadOnlyScope {
+// Gives the store's file the mode fileMode and makes its folder writable or not for this process, also as
+// root: root ignores permission bits, so the effective user switches to an unprivileged one meanwhile (the
+// file stays root's, the folder becomes that user's when it is to be writable).
+class PermissionScope {
  public:
-  ReadOnlyScope(const std::string& folder, const std::string& file, bool folderToo)
+  PermissionScope(const std::string& folder, const std::string& file, mode_t fileMode, bool folderWritable)
       : folder_(folder), file_(file) {
+    ::chmod(file_.c_str(), fileMode);
     if (::geteuid() == 0) {
       asRoot_ = true;
       const uid_t nobody = 65534;
       ::chmod(folder_.c_str(), 0755);
-      if (!folderToo) ::chown(folder_.c_str(), nobody, static_cast<gid_t>(-1));
-      ::chmod(file_.c_str(), 0644);
+      if (folderWritable) ::chown(folder_.c_str(), nobody, static_cast<gid_t>(-1));
       active_ = ::seteuid(nobody) == 0;
     } else {
-      ::chmod(file_.c_str(), 0444);
-      if (folderToo) ::chmod(folder_.c_str(), 0555);
+      if (!folderWritable) ::chmod(folder_.c_str(), 0555);
       active_ = true;
     }
   }
-  ~ReadOnlyScope() {
+  ~PermissionScope() {
     if (asRoot_) {
       if (active_) ::seteuid(0);
       ::chown(folder_.c_str(), 0, static_cast<gid_t>(-1));
@@ -311,7 +311,7 @@ TEST(PreferenceStore, ReadOnlyStoreServesItsValuesAndRefusesWrites) {
       s->SetString("ProfileName", "Rex");
     }
     {
-      ReadOnlyScope ro(dir.Path(), path, folderToo);
+      PermissionScope ro(dir.Path(), path, 0444, !folderToo);
       if (!ro.Active()) GTEST_SKIP() << "cannot drop to an unprivileged user to make the file read-only";
       LogCapture log;
       auto s = PreferenceStore::Open(path);
@@ -333,6 +333,26 @@ TEST(PreferenceStore, ReadOnlyStoreServesItsValuesAndRefusesWrites) {
     EXPECT_EQ(s->GetInt("GameCoins"), 300);
     EXPECT_EQ(IntegrityOf(path), "ok");
   }
+}
+
+TEST(PreferenceStore, UnreadableFileIsMovedAside) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  PreferenceStore::Open(path)->SetInt("GameCoins", 300);
+  std::string aside;
+  {
+    PermissionScope noAccess(dir.Path(), path, 0000, true);
+    if (!noAccess.Active()) GTEST_SKIP() << "cannot drop to an unprivileged user to make the file unreadable";
+    LogCapture log;
+    auto s = PreferenceStore::Open(path);
+    aside = s->MovedAsidePath();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(log.Contains("moved it to " + aside + " and started a fresh store"));
+    EXPECT_TRUE(s->SetInt("GameCoins", 5));
+  }
+  ::chmod(aside.c_str(), 0644);
+  EXPECT_EQ(PreferenceStore::Open(aside)->GetInt("GameCoins"), 300) << "the old file is kept as it was";
 }
 
 namespace {

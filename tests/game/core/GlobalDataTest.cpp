@@ -96,6 +96,9 @@ TEST_F(GlobalDataTest, FreshStoreBehavesThroughTheDefaults) {
   StoredString profileName{PrefKey::kProfileName, PrefKey::kProfileNameDefault};
   EXPECT_EQ(profileName, "Player");
   EXPECT_EQ(store().Count(), 0u) << "reads create no keys";
+  profileName = "Dina";
+  EXPECT_EQ(store().GetString("ProfileName"), "Dina");
+  EXPECT_EQ(store().KindOf("ProfileName"), PrefKind::String);
 }
 
 TEST_F(GlobalDataTest, OperatorsReadModifyAndWriteTheStore) {
