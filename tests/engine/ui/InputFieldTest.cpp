@@ -22,6 +22,8 @@ class InputFieldTest : public test::UiFixture {
     field->boundEndEdit.push_back([this](const std::string& t) { ended.push_back(t); });
     field->SetText("");
   }
+  // The engine ends the edit when it tears down, after this fixture's members are gone.
+  ~InputFieldTest() override { field->boundEndEdit.clear(); }
   InputField* field;
   Label* text;
   Label* hint;
