@@ -1,0 +1,60 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace ff {
+
+class AudioClip;
+
+// Sound output through SDL2_mixer: every voice (a source's own clip or a one-shot over it) plays on a mixer
+// channel of its own, at the voice's volume. Clips are converted once to the device's format and kept while
+// they live.
+//
+//   if (auto sdl = SdlMixerAudioBackend::Open()) AudioSystem::Of(engine).SetBackend(std::move(sdl));
+class SdlMixerAudioBackend : public AudioBackend {
+ public:
+  // Opens the default sound device. When none opens, it logs one line and retries with SDL's dummy driver
+  // (silent, but timed like a real device); nullptr only when even that fails.
+  static std::unique_ptr<SdlMixerAudioBackend> Open();
+  ~SdlMixerAudioBackend() override;
+
+  VoiceId Start(const AudioPlay& play) override;
+  void Stop(VoiceId voice) override;
+  void SetPaused(VoiceId voice, bool paused) override;
+  void SetVolume(VoiceId voice, float volume) override;
+  bool IsPlaying(VoiceId voice) const override;
+  void Update(double unscaledDt) override;
+
+  // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...), and whether it is the silent fallback.
+  const std::string& DriverName() const { return driver_; }
+  bool IsFallback() const { return fallback_; }
+  int DeviceRate() const { return rate_; }
+
+ private:
+  SdlMixerAudioBackend() = default;
+  struct Converted {
+    std::weak_ptr<const AudioClip> clip;
+    std::vector<uint8_t> bytes;
+    Mix_Chunk* chunk = nullptr;
+  };
+  Mix_Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+  int ChannelOf(VoiceId voice) const;
+
+  std::string driver_;
+  bool fallback_ = false;
+  int rate_ = 44100;
+  unsigned short format_ = 0;
+  int channels_ = 2;
+  int mixChannels_ = 32;
+  VoiceId nextVoice_ = 1;
+  std::map<const AudioClip*, Converted> chunks_;
+  std::vector<VoiceId> channelVoice_;  // the voice each mixer channel plays (0 = none)
+};
+
+}  // namespace ff
