@@ -6,8 +6,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja
-if ninja -C build -t targets all 2>/dev/null | grep -q '^fossilfares:'; then
+# Ninja for a new build folder; an existing one keeps the generator it was made with.
+if [ -f build/CMakeCache.txt ]; then cmake -S . -B build; else cmake -S . -B build -G Ninja; fi
+if cmake --build build --target help 2>/dev/null | grep -qE '(^|[ .:])fossilfares(:|$| )'; then
   cmake --build build --target fossilfares
 else
   cmake --build build
