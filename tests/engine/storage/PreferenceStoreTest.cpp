@@ -275,7 +275,7 @@ class PermissionScope {
       asRoot_ = true;
       const uid_t nobody = 65534;
       ::chmod(folder_.c_str(), 0755);
-      if (folderWritable) ::chown(folder_.c_str(), nobody, static_cast<gid_t>(-1));
+      if (folderWritable && ::chown(folder_.c_str(), nobody, static_cast<gid_t>(-1)) != 0) return;
       active_ = ::seteuid(nobody) == 0;
     } else {
       if (!folderWritable) ::chmod(folder_.c_str(), 0555);
