@@ -102,7 +102,10 @@ void InputField::RaiseValueChanged() {
 }
 
 void InputField::UpdateLabels() {
-  if (Label* l = textLabel.get()) l->SetText(text_);
+  if (Label* l = textLabel.get()) {
+    l->richText = false;  // typed text shows as typed
+    l->SetText(text_);
+  }
   if (Label* p = placeholderLabel.get()) {
     if (!placeholder.empty()) p->SetText(placeholder);
     p->gameObject().SetActive(text_.empty());

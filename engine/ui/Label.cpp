@@ -79,8 +79,19 @@ std::string Label::PlainText() const {
 void Label::FitToText() {
   UIRect* r = gameObject().Get<UIRect>();
   if (!r) return;
-  Vec2 size = UISystem::Of(gameObject().engine()).Measurer().Measure(PlainText(), fontSize, bold);
-  r->SetActualSize({size.x + 2 * fitPadding, size.y + 2 * fitPadding});
+  const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
+  std::string plain = PlainText();
+  if (plain != fitText_ || fontSize != fitFontSize_ || bold != fitBold_ || fitPadding != fitPaddingUsed_ ||
+      &m != fitMeasurer_) {
+    Vec2 size = m.Measure(plain, fontSize, bold);
+    fitSize_ = {size.x + 2 * fitPadding, size.y + 2 * fitPadding};
+    fitText_ = std::move(plain);
+    fitFontSize_ = fontSize;
+    fitBold_ = bold;
+    fitPaddingUsed_ = fitPadding;
+    fitMeasurer_ = &m;
+  }
+  r->SetActualSize(fitSize_);
 }
 
 }  // namespace ff

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/TextAlign.h"
 #include "engine/ui/TextRun.h"
@@ -42,6 +43,14 @@ class Label : public Component {
   void FitToText();
 
   static std::vector<TextRun> SplitColorTags(std::string_view text, const Color& base);
+
+ private:
+  // What the last fit measured, so layout passes re-measure only after a change.
+  std::string fitText_;
+  float fitFontSize_ = -1, fitPaddingUsed_ = -1;
+  bool fitBold_ = false;
+  const void* fitMeasurer_ = nullptr;
+  Vec2 fitSize_;
 };
 
 }  // namespace ff

@@ -227,7 +227,7 @@ float FractionAcross(UISystem& sys, Slider& s, Vec2 refPos) {
 void UISystem::PointerDown(Vec2 refPos, int pointerId) {
   Component* target = PointerTargetAt(refPos, nullptr);
   if (InputField* f = focused_.get(); f && target != f) f->EndEdit();
-  presses_.erase(pointerId);
+  PointerCancel(pointerId);  // a press whose release was never seen
   if (!target) return;
   presses_[pointerId] = {target->LifeWatch(), target};
   if (auto* b = dynamic_cast<Button*>(target)) b->PointerPressed(pointerId);

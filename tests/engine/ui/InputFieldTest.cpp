@@ -48,6 +48,11 @@ TEST_F(InputFieldTest, TapFocusesTypingFillsAndSubmitEndsTheEditOnce) {
   ui.Submit();
   EXPECT_FALSE(field->IsFocused());
   EXPECT_EQ(ended, (std::vector<std::string>{"Rex"}));
+
+  // What the player types is shown as typed, tags included.
+  field->Focus();
+  ui.TypeText("<#ff0000>");
+  EXPECT_EQ(text->PlainText(), "Rex<#ff0000>");
 }
 
 TEST_F(InputFieldTest, TapElsewhereEndsTheEdit) {

@@ -113,6 +113,14 @@ TEST_F(PointerTest, HeldWhilePointerStaysDownOnTheButton) {
   ui.PointerUp({300, 800}, 3);
   EXPECT_FALSE(gas->IsHeld());
 
+  // A second down of the same pointer without an up in between lets go of the first control.
+  Button* brake = MakeButton("Brake", 600, 800, 200, 200, nullptr);
+  ui.PointerDown({300, 800}, 4);
+  ui.PointerDown({600, 800}, 4);
+  EXPECT_FALSE(gas->IsHeld());
+  EXPECT_TRUE(brake->IsHeld());
+  ui.PointerUp({600, 800}, 4);
+
   ui.PointerDown({300, 800}, 0);
   gas->gameObject().SetActive(false);  // switched off while held
   EXPECT_FALSE(gas->IsHeld());
