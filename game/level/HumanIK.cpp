@@ -6,7 +6,10 @@ namespace ff {
 
 void HumanIK::OnStarted() {
   animator = gameObject().Get<Animator>();
-  if (Animator* a = animator.get()) a->AddIKPassHandler(*this, [this](int layer) { OnIKPass(layer); });
+  if (Animator* a = animator.get())
+    a->AddIKPassHandler(*this, [this](int layer) {
+      if (IsActiveAndEnabled()) OnIKPass(layer);
+    });
 }
 
 void HumanIK::PoseLimb(IKGoal goal, const Ref<Transform>& target) {

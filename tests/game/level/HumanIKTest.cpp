@@ -77,6 +77,16 @@ TEST_F(HumanIKTest, SwitchingOffReleasesAllLimbsAndTheGazeInTheNextPass) {
   }
 }
 
+TEST_F(HumanIKTest, SwitchedOffComponentLeavesTheGoalsAlone) {
+  ik->ikActive = true;
+  ik->rightFootTarget = Target("Pedal", {0, 0, 1});
+  engine.RunFrames(1);
+  ik->SetEnabled(false);
+  ik->ikActive = false;
+  engine.RunFrames(1);
+  EXPECT_FLOAT_EQ(animator->GoalPositionWeight(IKGoal::RightFoot), 1);
+}
+
 TEST_F(HumanIKTest, LimbWhoseTargetGoesAwayKeepsItsWeights) {
   ik->ikActive = true;
   GameObject* hold = GameObject::Create("Rail");
