@@ -301,10 +301,21 @@ class PermissionScope {
 
 TEST(PreferenceStore, ReadOnlyStoreServesItsValuesAndRefusesWrites) {
   QuietLog quiet;
-  for (bool folderToo : {false, true}) {
-    SCOPED_TRACE(folderToo ? "read-only file and folder" : "read-only file");
+  struct Case {
+    const char* name;
+    const char* fileName;
+    bool folderToo;
+  };
+  const Case cases[] = {
+      {"read-only file", "prefs.sqlite", false},
+      {"read-only file and folder", "prefs.sqlite", true},
+      {"odd file name", "my prefs?%23#1.sqlite", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool folderToo = c.folderToo;
     TempDir dir;
-    const std::string path = dir.File("prefs.sqlite");
+    const std::string path = dir.File(c.fileName);
     {
       auto s = PreferenceStore::Open(path);
       s->SetInt("GameCoins", 300);
