@@ -65,7 +65,7 @@ std::string AutomationSession::OkReply(std::string_view jsonValue) {
 }
 
 std::string AutomationSession::ErrorReply(std::string_view message) {
-  return Dump(json{{"ok", false}, {"error", std::string(message)}});
+  return "{\"ok\":false,\"error\":" + Dump(json(std::string(message))) + "}";
 }
 
 std::string AutomationSession::Execute(std::string_view line) {

@@ -10,6 +10,8 @@
 #include "app/AutomationSession.h"
 #include "app/GameAutomationHost.h"
 #include "content/scenes/SceneCatalog.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio_sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -38,8 +40,6 @@ double NowSeconds() {
 
 }  // namespace
 
-struct GameApp::Audio {};
-
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
@@ -67,7 +67,10 @@ int GameApp::Run() {
   Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
 
   SetUpEngine();
-  if (!options_.headless && !OpenWindow(options_.bench)) return kExitNoDisplay;
+  if (!options_.headless) {
+    if (!OpenWindow(options_.bench)) return kExitNoDisplay;
+    OpenSound();
+  }
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -124,6 +127,14 @@ bool GameApp::OpenWindow(bool forBench) {
   renderer_->SetBackend(std::move(backend));
   input_->OpenGamepads();
   return true;
+}
+
+void GameApp::OpenSound() {
+  // Without any device the null backend stays, so the game plays on in silence.
+  if (auto sound = SdlMixerAudioBackend::Open()) {
+    Log::Info("sound: " + sound->DriverName());
+    AudioSystem::Of(*engine_).SetBackend(std::move(sound));
+  }
 }
 
 bool GameApp::LoadStartScene() {

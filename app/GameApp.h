@@ -30,6 +30,8 @@ class GameApp {
  private:
   bool OpenDataFolder();
   bool OpenWindow(bool forBench);
+  // Sound through the sound device, or SDL's silent dummy driver (with one log line) when none opens.
+  void OpenSound();
   void SetUpEngine();
   bool LoadStartScene();
   // One frame: headless at 1/60 s, windowed with the measured time after polling window events.
@@ -47,8 +49,6 @@ class GameApp {
   std::vector<int> axisFeeds_;
   bool windowed_ = false;
   double lastFrameSeconds_ = 0;
-  struct Audio;
-  std::unique_ptr<Audio> audio_;
 };
 
 }  // namespace ff

@@ -1,5 +1,6 @@
 #include "content/scenes/FrontEndScenes.h"
 
+#include "content/art/ProceduralSounds.h"
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/UiKit.h"
@@ -86,13 +87,14 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   UiKit::Text(coins->transform(), "Text", "<#ffa000>$</color> " + std::to_string(GlobalData::Coins.Get()),
               {0.5f, 0.5f}, {0, 0}, {300, 90}, 48, d.textDark, true);
 
+  AudioSource* sounds = UiKit::Sounds(ProceduralSounds::MenuMusic());
   Engine* e = &engine;
   UiKit::MakeButton(root, "Play", d.playText, {0.5f, 1.0f}, {0, -120}, {520, 150}, d.accent, Color::White(),
-                    [e] { e->LoadScene("Gameplay"); });
+                    [e] { e->LoadScene("Gameplay"); }, sounds);
   UiKit::MakeButton(root, "Day", d.dayText, {0.0f, 1.0f}, {60, -60}, {260, 110}, d.panel, d.textDark,
-                    [] { GlobalData::IsDayTime.Set(1); });
+                    [] { GlobalData::IsDayTime.Set(1); }, sounds);
   UiKit::MakeButton(root, "Night", d.nightText, {0.0f, 1.0f}, {350, -60}, {260, 110}, d.textDark, d.panel,
-                    [] { GlobalData::IsDayTime.Set(0); });
+                    [] { GlobalData::IsDayTime.Set(0); }, sounds);
 }
 
 }  // namespace ff

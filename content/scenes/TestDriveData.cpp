@@ -58,6 +58,11 @@ TestDriveData TestDriveData::Load(const std::string& path) {
   r.Read("startPosition", d.startPosition);
   r.Read("startYaw", d.startYaw);
   r.Read("groundSize", d.groundSize);
+  r.Object("camera", [&](DataReader& c) {
+    c.Read("offset", d.cameraOffset);
+    c.Read("lookHeight", d.cameraLookHeight);
+    c.Read("fieldOfView", d.cameraFieldOfView);
+  });
   r.Object("colors", [&](DataReader& c) {
     c.Read("grass", d.grass);
     c.Read("road", d.road);

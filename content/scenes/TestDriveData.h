@@ -33,6 +33,10 @@ struct TestDriveData {
 
   Car car;
   Vec3 startPosition{0, 0.1f, -30};
+  // The camera rig: offset from the car in its heading frame, the height it looks at, the lens.
+  Vec3 cameraOffset{0, 4.2f, -10};
+  float cameraLookHeight = 1.0f;
+  float cameraFieldOfView = 55;
   float startYaw = 0;
   float groundSize = 260;
   Color grass = Color::FromBytes(124, 179, 66);

@@ -1,6 +1,9 @@
 #include "content/scenes/TestDriveScene.h"
 
+#include "content/art/ProceduralSounds.h"
 #include "content/scenes/DayNightSky.h"
+#include "engine/audio/AudioSource.h"
+#include "game/core/GlobalData.h"
 #include "content/scenes/TestDriveHud.h"
 #include "content/scenes/UiKit.h"
 #include "engine/input/AxisHoldControl.h"
@@ -96,9 +99,14 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
   GameObject* coins = UiKit::Panel(root, "Coins", {1, 0}, {-40, 40}, {320, 110}, panel);
   GameObject* coinsText =
       UiKit::Text(coins->transform(), "Text", d.coinsPrefix + "0", {0.5f, 0.5f}, {0, 0}, {300, 100}, 56, dark, true);
+  // The drive starts with the "here we go" jingle.
+  AudioSource* sounds = UiKit::Sounds(nullptr);
+  sounds->clip = ProceduralSounds::HereWeGo();
+  sounds->playOnStart = true;
+  sounds->SetVolume(GlobalData::sfxVolume.Get());
   Engine* e = &engine;
   UiKit::MakeButton(root, "Home", d.homeText, {1, 0}, {-390, 40}, {220, 110}, d.coral, Color::White(),
-                    [e] { e->LoadScene("Menu"); });
+                    [e] { e->LoadScene("Menu"); }, sounds);
 
   Color ctl = Color(d.teal.r, d.teal.g, d.teal.b, 0.85f);
   HoldButton(root, "SteerLeft", "<", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
@@ -127,13 +135,13 @@ void TestDriveScene::Build(Engine& engine, const TestDriveData& d) {
   GameObject* rig = GameObject::Create("CameraRig");
   auto* follow = rig->Add<CameraRig>();
   if (car) follow->target = &car->transform();
-  follow->offset = {0, 3.0f, -7.5f};
-  follow->lookHeight = 1.2f;
+  follow->offset = d.cameraOffset;
+  follow->lookHeight = d.cameraLookHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rig->transform());
   cam->SetTag("MainCamera");
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
-  c->fieldOfView = 55;
+  c->fieldOfView = d.cameraFieldOfView;
   c->farClip = 400;
 
   BuildHud(engine, d, car);

@@ -1,6 +1,10 @@
 #include "content/scenes/UiKit.h"
 
+#include "content/art/ProceduralSounds.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GlobalData.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -59,13 +63,31 @@ GameObject* UiKit::Text(Transform& parent, const std::string& name, const std::s
 
 GameObject* UiKit::MakeButton(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor,
                               Vec2 offset, Vec2 size, const Color& color, const Color& textColor,
-                              std::function<void()> onClick) {
+                              std::function<void()> onClick, AudioSource* clickSound) {
   GameObject* o = Panel(parent, name, anchor, offset, size, color);
   Button* b = o->Add<Button>();
+  if (clickSound) {
+    Ref<AudioSource> sound(clickSound);
+    b->boundActions.push_back([sound] {
+      if (sound) sound->PlayOneShot(ProceduralSounds::Click(), GlobalData::sfxVolume.Get());
+    });
+  }
   if (onClick) b->boundActions.push_back(std::move(onClick));
   GameObject* t = Text(o->transform(), "Text", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * 0.45f, textColor, true);
   t->Get<UIRect>()->Fill();
   return o;
+}
+
+AudioSource* UiKit::Sounds(std::shared_ptr<AudioClip> music) {
+  GameObject* o = GameObject::Create("Sounds");
+  AudioSource* s = o->Add<AudioSource>();
+  if (music) {
+    s->clip = std::move(music);
+    s->loop = true;
+    s->playOnStart = true;
+    s->SetVolume(GlobalData::musicVolume.Get());
+  }
+  return s;
 }
 
 }  // namespace ff

@@ -9,6 +9,7 @@
 
 namespace ff {
 
+class AudioSource;
 class Button;
 class GameObject;
 class Image;
@@ -29,10 +30,14 @@ class UiKit {
   static GameObject* Text(Transform& parent, const std::string& name, const std::string& text, Vec2 anchor,
                           Vec2 offset, Vec2 size, float fontSize, const Color& color, bool bold = false,
                           TextAlign align = TextAlign::Center);
-  // A rounded button with a centred caption; onClick is bound as the scene's action.
+  // A rounded button with a centred caption; onClick is bound as the scene's action, after a click sound on
+  // clickSound when one is given.
   static GameObject* MakeButton(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor,
                                 Vec2 offset, Vec2 size, const Color& color, const Color& textColor,
-                                std::function<void()> onClick);
+                                std::function<void()> onClick, AudioSource* clickSound = nullptr);
+  // A scene's sound player: music (looping, playing from the start) when a clip is given, effects at the stored
+  // effect volume as one-shots over it.
+  static AudioSource* Sounds(std::shared_ptr<class AudioClip> music);
 
   // Shared procedural sprites, made once.
   static std::shared_ptr<Sprite> RoundedSprite();

@@ -177,6 +177,11 @@ TEST_F(AutomationSessionTest, MissingFacilitiesAndBadInputGiveErrorReplies) {
   EXPECT_NE(Error("\xc3").find("unknown command"), std::string::npos);
 }
 
+TEST_F(AutomationSessionTest, RepliesHaveTheirFieldsInTheDocumentedOrder) {
+  EXPECT_EQ(session.Execute("timescale 1"), R"({"ok":true,"value":1.0})");
+  EXPECT_EQ(session.Execute("load Nowhere"), R"({"ok":false,"error":"no scene named \"Nowhere\""})");
+}
+
 TEST_F(AutomationSessionTest, QuitFinishesTheSession) {
   EXPECT_FALSE(session.Finished());
   EXPECT_TRUE(Value("quit").is_null());

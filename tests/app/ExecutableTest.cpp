@@ -130,17 +130,30 @@ TEST_F(Executable, RejectsBadCommandLinesWithExitCode2) {
   }
 }
 
+int CountOf(const std::string& text, const std::string& part);
+
 TEST_F(Executable, WithoutADisplaySaysSoInOneLineAndSuggestsHeadless) {
   ChildProcess p(kProgram, {"--frames", "1", "--data-dir", dir},
                  {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
   int code = p.Wait();
   EXPECT_GT(code, 0) << "a signal or success without a display: " << code << "\n" << p.Stderr();
   std::string err = p.Stderr();
-  int lines = 0;
-  size_t at = 0;
-  while ((at = err.find("--headless", at)) != std::string::npos) ++lines, ++at;
-  EXPECT_EQ(lines, 1) << err;
+  EXPECT_EQ(CountOf(err, "--headless"), 1) << err;
   EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
+TEST_F(Executable, WithoutASoundDevicePlaysOnSilentlyWithOneLine) {
+  ChildProcess p(kProgram, {"--scene", "Menu", "--frames", "30", "--data-dir", dir},
+                 {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "no-such-sound-driver"}});
+  ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
+  EXPECT_EQ(CountOf(p.Stderr(), "No sound device"), 1) << p.Stderr();
+  EXPECT_NE(p.Stderr().find("sound: dummy"), std::string::npos) << p.Stderr();
 }
 
 TEST_F(Executable, ScreenshotOfTheTestDriveUnderTheOffscreenDriver) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "content/art/ProceduralSounds.h"
 #include "content/scenes/DayNightSky.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/TestDriveData.h"
@@ -77,6 +81,25 @@ TEST_F(Scenes, MenuShowsCoinsAndPlayOpensTheTestDrive) {
 
   Click("Canvas/Play");
   EXPECT_EQ(engine.ActiveSceneName(), "Gameplay");
+}
+
+TEST_F(Scenes, MenuPlaysMusicAndClicksAtTheStoredVolumes) {
+  GlobalData::musicVolume.Set(0.8f);
+  GlobalData::sfxVolume.Set(0.25f);
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  engine.Frame(1.0f / 60);
+  NullAudioBackend* audio = AudioSystem::Of(engine).NullBackend();
+  ASSERT_NE(audio, nullptr);
+  const auto* music = audio->LastStart(ProceduralSounds::MenuMusic()->Name());
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(music->loop);
+  EXPECT_FLOAT_EQ(music->volume, 0.8f);
+
+  Click("Canvas/Day");
+  const auto* click = audio->LastStart(ProceduralSounds::Click()->Name());
+  ASSERT_NE(click, nullptr);
+  EXPECT_TRUE(click->oneShot);
+  EXPECT_FLOAT_EQ(click->volume, 0.25f * 0.8f);  // the effect volume on top of the source's
 }
 
 TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
