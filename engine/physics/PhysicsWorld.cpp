@@ -487,15 +487,14 @@ void PhysicsWorld::Dispatch() {
     if (currentIndex_.find(PairKey{t.a.get(), t.b.get()}) == currentIndex_.end())
       events.push_back({Event::Exited, i, true});
   }
-  // Callbacks may add or remove colliders; they see the pairs as they were after the step.
+  // Callbacks may add or remove colliders; the pairs stay as they were after the step until the next one.
   std::vector<Touch> ended = std::move(previous_);
   previous_ = std::move(touches_);
   touches_.clear();
   previousIndex_ = std::move(currentIndex_);
   currentIndex_.clear();
-  std::vector<Touch> current = previous_;
   for (const Pending& e : events) {
-    const Touch& t = e.fromPrevious ? ended[e.touch] : current[e.touch];
+    const Touch& t = e.fromPrevious ? ended[e.touch] : previous_[e.touch];
     Collider* a = t.a.get();
     Collider* b = t.b.get();
     if (!a || !b) continue;

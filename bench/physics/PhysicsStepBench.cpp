@@ -1,0 +1,135 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/BenchSamples.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/scene/Engine.h"
+#include "platform/traffic/CarBody.h"
+#include "platform/traffic/CarWheels.h"
+#include "platform/traffic/InputAxes.h"
+#include "platform/vehicle/CarController.h"
+
+namespace ff {
+namespace {
+
+// A chaser with the work of a police car: three sensor rays and wheel inputs every frame, a downforce every
+// physics step.
+class Chaser : public Component {
+  FF_COMPONENT(Chaser)
+ public:
+  Ref<Transform> target;
+  CarWheels wheels;
+
+ protected:
+  void OnFrame() override {
+    if (!wheels.Find(gameObject()) || !target) return;
+    Vec3 to = transform().DirectionToLocal(target->Position() - transform().Position());
+    float angle = Mathf::Clamp(std::atan2(to.x, to.z) * Mathf::Rad2Deg, -35.0f, 35.0f);
+    float throttle = 1;
+    RaycastHit hit;
+    Vec3 p = transform().Position() + Vec3::Up() * 0.8f;
+    if (Physics::Raycast(p + transform().Right() * 1.0f + transform().Forward() * 2.2f, transform().Forward(), 10, hit))
+      angle = -35 / std::max(hit.distance * 0.5f, 0.1f);
+    if (Physics::Raycast(p - transform().Right() * 1.0f + transform().Forward() * 2.2f, transform().Forward(), 10, hit))
+      angle = 35 / std::max(hit.distance * 0.5f, 0.1f);
+    if (Physics::Raycast(p + transform().Forward() * 2.2f, transform().Forward(), 5, hit)) {
+      throttle = -5;
+      angle = -angle;
+    }
+    wheels.rearLeft->motorTorque = wheels.rearRight->motorTorque = throttle * 400;
+    wheels.frontLeft->steerAngle = wheels.frontRight->steerAngle = angle;
+  }
+  void OnPhysicsStep() override {
+    Rigidbody* rb = gameObject().Get<Rigidbody>();
+    rb->AddForce(transform().Up() * (-700 * rb->Speed()));
+  }
+};
+
+struct Scene {
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  PhysicsWorld* world = nullptr;
+
+  Scene(int police, int obstacles) {
+    InputAxes::Reset();
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->Add<BoxCollider>(Vec3{1000, 1, 1000});
+    GameObject* taxi = CarBody::Build("Taxi");
+    taxi->SetTag("Player");
+    taxi->transform().SetPosition({0, 0.2f, 0});
+    taxi->Add<CarController>();
+    for (int i = 0; i < police; ++i) {
+      GameObject* car = CarBody::Build("Police" + std::to_string(i));
+      float a = i * 2 * Mathf::Pi / std::max(police, 1);
+      car->transform().SetPosition({30 * std::sin(a), 0.2f, 30 * std::cos(a)});
+      car->Add<Chaser>()->target = &taxi->transform();
+    }
+    for (int i = 0; i < obstacles; ++i) {
+      GameObject* box = GameObject::Create("Obstacle" + std::to_string(i));
+      box->SetTag("Obstacle");
+      box->transform().SetPosition({(i % 10 - 4.5f) * 9, 0.6f, (i / 10 - 4.5f) * 9 + 4});
+      box->Add<BoxCollider>(Vec3{1.2f, 1.2f, 1.2f});
+      box->Add<Rigidbody>(40.0f)->SetKinematic(true);
+    }
+    world = PhysicsWorld::Find(*engine);
+    // The taxi circles through the obstacle field.
+    InputAxes::Set("Vertical", 0.8f);
+    InputAxes::Set("Horizontal", 0.4f);
+    engine->RunSeconds(2);
+  }
+  ~Scene() { InputAxes::Reset(); }
+};
+
+// One engine fixed step: the components' physics steps, the world step and its callbacks, and the frame around
+// it (a frame of exactly one step).
+void BM_FixedStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
+  Scene scene(6, 100);
+  bench::BenchSamples samples;
+  for (auto _ : state) {
+    samples.Start();
+    scene.engine->Frame(Time::FixedStep);
+    samples.Stop();
+  }
+  samples.Report(state);
+}
+BENCHMARK(BM_FixedStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The world's own step alone (sync, wheels, Bullet, contacts), for the same scene.
+void BM_WorldStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
+  Scene scene(6, 100);
+  bench::BenchSamples samples;
+  for (auto _ : state) {
+    samples.Start();
+    scene.world->PhysicsStep(Time::FixedStep);
+    samples.Stop();
+  }
+  samples.Report(state);
+}
+BENCHMARK(BM_WorldStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// One world step with the taxi and 100 kinematic boxes.
+void BM_WorldStep_Taxi100Obstacles(benchmark::State& state) {
+  Scene scene(0, 100);
+  bench::BenchSamples samples;
+  for (auto _ : state) {
+    samples.Start();
+    scene.world->PhysicsStep(Time::FixedStep);
+    samples.Stop();
+  }
+  samples.Report(state);
+}
+BENCHMARK(BM_WorldStep_Taxi100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace ff
+
+BENCHMARK_MAIN();
