@@ -45,8 +45,11 @@ bool Decode(const std::vector<uint8_t>& png, int& w, int& h, std::vector<uint8_t
     uint8_t f = raw[(stride + 1) * size_t(y)];
     for (size_t i = 0; i < stride; ++i) {
       uint8_t v = raw[(stride + 1) * size_t(y) + 1 + i];
-      if (f == 2 && y > 0) v = uint8_t(v + rgba[stride * size_t(y - 1) + i]);
-      else if (f != 0) return false;
+      if (f == 2 && y > 0) {
+        v = uint8_t(v + rgba[stride * size_t(y - 1) + i]);
+      } else if (f != 0) {
+        return false;
+      }
       rgba[stride * size_t(y) + i] = v;
     }
   }

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/RenderBench.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+
+namespace ff {
+namespace {
+
+constexpr int kW = 640, kH = 360;  // a third of the UI's reference resolution
+
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }
+  Color ColorAt(int x, int y) const {
+    const uint8_t* p = At(x, y);
+    return Color::FromBytes(p[0], p[1], p[2]);
+  }
+  // Mean luminance and its variance over a window-pixel rectangle.
+  void Stats(int x0, int y0, int x1, int y1, double& mean, double& var) const {
+    double s = 0, s2 = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++n) {
+        const uint8_t* p = At(x, y);
+        double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        s += l, s2 += l * l;
+      }
+    mean = s / n;
+    var = s2 / n - mean * mean;
+  }
+  int CountDiffering(const Pixels& o, int x0, int y0, int x1, int y1, int threshold = 24) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t *a = At(x, y), *b = o.At(x, y);
+        n += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > threshold;
+      }
+    return n;
+  }
+};
+
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.vsync = false;
+    std::string error;
+    auto gl = GlRenderBackend::Create(o, &error);
+    ASSERT_NE(gl, nullptr) << error;
+    backend = gl.get();
+    renderer = engine.AddSystem(std::make_unique<Renderer>(std::move(gl)));
+    ui = &UISystem::Of(engine);
+  }
+
+  // A lit little scene: ground, a few shapes, sun, camera, and a scene environment with the given sky.
+  RenderSettings* BuildScene(const Color& top, const Color& horizon, const Color& ambient) {
+    GameObject* env = GameObject::Create("Environment");
+    RenderSettings* rs = env->Add<RenderSettings>();
+    rs->skyMaterial = Material::Sky(top, horizon, Color::FromBytes(90, 140, 80));
+    rs->ambientSkyColor = ambient;
+    rs->fogColor = horizon;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 3, -10});
+    cam->transform().LookAt({0, 1, 0});
+    cam->Add<Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform().SetLocalEuler({50, 30, 0});
+    sun->Add<Light>();
+    GameObject* ground = GameObject::Create("Ground");
+    ground->Add<MeshRenderer>(Mesh::Plane(60, 60), Material::Lit(Color::FromBytes(110, 190, 90)));
+    const Vec3 spots[] = {{-3, 0.5f, 0}, {0, 1, 2}, {3, 0.75f, -1}};
+    auto coral = Material::Lit(Color::FromBytes(255, 127, 80));
+    auto teal = Material::Lit(Color::FromBytes(0, 160, 160));
+    GameObject* a = GameObject::Create("Box");
+    a->transform().SetPosition(spots[0]);
+    a->Add<MeshRenderer>(Mesh::Box(), coral);
+    GameObject* b = GameObject::Create("Ball");
+    b->transform().SetPosition(spots[1]);
+    b->Add<MeshRenderer>(Mesh::Sphere(1), teal);
+    GameObject* c = GameObject::Create("Cone");
+    c->transform().SetPosition(spots[2]);
+    c->Add<MeshRenderer>(Mesh::Cone(0.75f, 1.5f), coral);
+    return rs;
+  }
+
+  GameObject* Canvas() {
+    if (!canvas) {
+      canvas = GameObject::Create("Canvas");
+      canvas->Add<ff::Canvas>();
+    }
+    return canvas;
+  }
+
+  // A UI element by its top-left corner and size in reference pixels.
+  GameObject* Element(const char* name, float x, float y, float w, float h) {
+    GameObject* g = GameObject::Create(name, &Canvas()->transform());
+    g->Add<UIRect>()->SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({w, h}).SetPosition({x, y});
+    return g;
+  }
+
+  Pixels Capture() {
+    engine.RunFrames(1);
+    Pixels p;
+    EXPECT_TRUE(renderer->CapturePixels(p.w, p.h, p.rgba));
+    EXPECT_EQ(p.w, kW);
+    EXPECT_EQ(p.h, kH);
+    return p;
+  }
+
+  Engine engine;
+  Renderer* renderer = nullptr;
+  GlRenderBackend* backend = nullptr;
+  UISystem* ui = nullptr;
+  GameObject* canvas = nullptr;
+};
+
+TEST_F(GlTest, LitSceneWithHudTextMakesAVariedScreenshotShowingTheText) {
+  BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.5f, 0.55f, 0.6f));
+  // HUD text: 90 reference pixels = 30 window pixels high, in the top-left corner over the sky.
+  GameObject* hud = Element("Speed", 30, 30, 900, 150);
+  Label* label = hud->Add<Label>();
+  label->fontSize = 90;
+  label->bold = true;
+  label->alignment = TextAlign::Left;
+  label->color = Color::FromBytes(20, 20, 30);
+  label->SetText("Speed 42 km/h");
+
+  Pixels with = Capture();
+  double mean = 0, var = 0;
+  with.Stats(0, 0, kW, kH, mean, var);
+  EXPECT_GT(mean, 10) << "blank frame";
+  EXPECT_GT(var, 100) << "uniform frame";
+  // Shapes are shaded: the ground and the coral box do not share a colour.
+  EXPECT_NE(with.ColorAt(kW / 2, kH - 5), with.ColorAt(kW / 2, 5));
+
+  label->SetText("");
+  Pixels without = Capture();
+  // The text's rectangle (10..310 x 10..60 window pixels) changes where glyphs are drawn, and nowhere else.
+  int inText = with.CountDiffering(without, 10, 10, 310, 60);
+  int elsewhere = with.CountDiffering(without, 0, 80, kW, kH);
+  EXPECT_GT(inText, 300);
+  EXPECT_EQ(elsewhere, 0);
+
+  label->SetText("Speed 42 km/h");
+  engine.RunFrames(1);
+  std::string path = ::testing::TempDir() + "/gl_scene.png";
+  ASSERT_TRUE(renderer->SaveScreenshot(path));
+  std::ifstream f(path, std::ios::binary);
+  char sig[8] = {};
+  f.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  if (!getenv("FF_KEEP_SHOTS")) std::remove(path.c_str());
+}
+
+TEST_F(GlTest, DayAndNightSkiesGiveDifferentPixels) {
+  RenderSettings* rs =
+      BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.55f, 0.6f, 0.65f));
+  Pixels day = Capture();
+  rs->skyMaterial = Material::Sky(Color::FromBytes(8, 10, 35), Color::FromBytes(40, 45, 90), Color::FromBytes(10, 20, 15));
+  rs->ambientSkyColor = Color(0.15f, 0.17f, 0.3f);
+  Pixels night = Capture();
+  double dayMean, nightMean, v;
+  day.Stats(0, 0, kW, kH / 5, dayMean, v);
+  night.Stats(0, 0, kW, kH / 5, nightMean, v);
+  EXPECT_GT(dayMean, nightMean + 60);
+  // The ground is lit by the ambient sky colour too.
+  day.Stats(0, kH * 4 / 5, kW, kH, dayMean, v);
+  night.Stats(0, kH * 4 / 5, kW, kH, nightMean, v);
+  EXPECT_GT(dayMean, nightMean + 10);
+}
+
+TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
+  BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
+  auto box = Mesh::Box({0.3f, 0.3f, 0.3f});
+  auto mat = Material::Lit(Color(1, 1, 0));
+  for (int i = 0; i < 200; ++i) {
+    GameObject* g = GameObject::Create("Crate");
+    g->transform().SetPosition({float(i % 20) * 0.4f - 4, 0.15f, float(i / 20) * 0.4f});
+    g->Add<MeshRenderer>(box, mat);
+  }
+  engine.RunFrames(1);
+  // Ground, box, ball, cone, 200 crates (one batch), sky.
+  EXPECT_EQ(renderer->LastFrame().opaque.size(), 204u);
+  EXPECT_EQ(backend->LastDrawCalls(), 6);
+}
+
+TEST_F(GlTest, ImageFillsShowOnlyTheirFilledPart) {
+  struct Case {
+    const char* name;
+    FillMethod method;
+    float amount;
+    Vec2 filledPoint, emptyPoint;  // fractions of the image
+  };
+  const Case cases[] = {
+      {"none", FillMethod::None, 0.3f, {0.9f, 0.9f}, {-1, -1}},
+      {"horizontal half", FillMethod::Horizontal, 0.5f, {0.25f, 0.5f}, {0.75f, 0.5f}},
+      {"vertical half", FillMethod::Vertical, 0.5f, {0.5f, 0.75f}, {0.5f, 0.25f}},
+      {"radial quarter", FillMethod::Radial, 0.25f, {0.75f, 0.25f}, {0.25f, 0.75f}},
+      {"radial three quarters", FillMethod::Radial, 0.75f, {0.25f, 0.75f}, {0.25f, 0.25f}},
+      {"empty", FillMethod::Horizontal, 0, {-1, -1}, {0.1f, 0.5f}},
+  };
+  // Image at 300..900 x 150..750 reference pixels = 100..300 x 50..250 window pixels.
+  GameObject* g = Element("Bar", 300, 150, 600, 600);
+  Image* img = g->Add<Image>();
+  img->color = Color(1, 0, 0);
+  auto red = [](const Pixels& p, Vec2 f) {
+    const uint8_t* px = p.At(int(100 + f.x * 200), int(50 + f.y * 200));
+    return px[0] > 200 && px[1] < 50 && px[2] < 50;
+  };
+  for (const Case& c : cases) {
+    img->fillMethod = c.method;
+    img->SetFillAmount(c.amount);
+    Pixels p = Capture();
+    if (c.filledPoint.x >= 0) {
+      EXPECT_TRUE(red(p, c.filledPoint)) << c.name;
+    }
+    if (c.emptyPoint.x >= 0) {
+      EXPECT_FALSE(red(p, c.emptyPoint)) << c.name;
+    }
+  }
+}
+
+TEST_F(GlTest, ColourTagsColourTheirRunOnly) {
+  GameObject* g = Element("Tagged", 30, 30, 1800, 200);
+  Label* label = g->Add<Label>();
+  label->fontSize = 120;
+  label->bold = true;
+  label->alignment = TextAlign::Left;
+  label->color = Color::White();
+  label->SetText("<#ff0000>MMMM</color>MMMM");
+  Pixels p = Capture();
+  int redLeft = 0, redRight = 0, whiteRight = 0;
+  for (int y = 10; y < 77; ++y)
+    for (int x = 10; x < 630; ++x) {
+      const uint8_t* px = p.At(x, y);
+      bool isRed = px[0] > 180 && px[1] < 60 && px[2] < 60;
+      bool isWhite = px[0] > 200 && px[1] > 200 && px[2] > 200;
+      if (x < 170) {
+        redLeft += isRed;
+      } else if (x > 200) {
+        redRight += isRed;
+        whiteRight += isWhite;
+      }
+    }
+  EXPECT_GT(redLeft, 200);
+  EXPECT_EQ(redRight, 0);
+  EXPECT_GT(whiteRight, 200);
+}
+
+TEST_F(GlTest, TextureOffsetScrollsTheTexture) {
+  GameObject* cam = GameObject::Create("Cam");
+  cam->transform().SetPosition({0, 10, 0});
+  cam->transform().LookAt({0, 0, 0}, Vec3::Forward());
+  cam->Add<Camera>();
+  GameObject* plane = GameObject::Create("Water");
+  auto mat = Material::Unlit(Color::White());
+  mat->texture = Texture::Checker(64, 2, 0x0000FFFF, 0xFFFFFFFF);
+  mat->texture->smooth = false;
+  plane->Add<MeshRenderer>(Mesh::Plane(40, 40, 1), mat);
+  Pixels a = Capture();
+  mat->textureOffset = {0.5f, 0};
+  Pixels b = Capture();
+  EXPECT_GT(a.CountDiffering(b, 0, 0, kW, kH), kW * kH / 2);
+}
+
+TEST_F(GlTest, BenchReportsFramesAndTheRenderer) {
+  BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
+  RenderBenchResult r = RenderBench::Run(engine, *renderer, 20, 2);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.frames, 20);
+  EXPECT_LE(r.medianMs, r.p95Ms);
+  EXPECT_LE(r.p95Ms, r.maxMs);
+  EXPECT_NE(r.renderer.find("OpenGL"), std::string::npos);
+  EXPECT_NE(RenderBench::Format(r).find("median"), std::string::npos);
+}
+
+TEST(GlNoDisplay, ReportsWhyInsteadOfCrashing) {
+  struct Case {
+    const char* driver;
+    bool unsetDisplay;
+  };
+  const Case cases[] = {{"nosuchdriver", false}, {"x11", true}};
+  for (const Case& c : cases) {
+    std::string oldDriver = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+    const char* d = getenv("DISPLAY");
+    std::string oldDisplay = d ? d : "";
+    setenv("SDL_VIDEODRIVER", c.driver, 1);
+    if (c.unsetDisplay) unsetenv("DISPLAY");
+    std::string error;
+    auto gl = GlRenderBackend::Create(WindowOptions{}, &error);
+    EXPECT_EQ(gl, nullptr) << c.driver;
+    EXPECT_FALSE(error.empty()) << c.driver;
+    setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+    if (d) setenv("DISPLAY", oldDisplay.c_str(), 1);
+  }
+  // And a renderer without its window carries on headless.
+  Engine engine;
+  Renderer* r = engine.AddSystem(std::make_unique<Renderer>());
+  engine.RunFrames(2);
+  EXPECT_FALSE(r->HasBackend());
+}
+
+}  // namespace
+}  // namespace ff
