@@ -1,0 +1,271 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/AxisHoldControl.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+
+namespace ff {
+namespace {
+
+// Records what a component sees of a key during its frame update.
+struct KeyProbe : Component {
+  FF_COMPONENT(KeyProbe)
+ public:
+  bool* held = nullptr;
+  bool* pressed = nullptr;
+  void OnFrame() override {
+    *held = Input::Current()->IsHeld("Return");
+    *pressed = Input::Current()->WasPressed("Return");
+  }
+};
+
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    input = engine.AddSystem(std::make_unique<Input>());
+    ui = &UISystem::Of(engine);
+    ui->SetViewport(1920, 1080);
+  }
+
+  // A button centred at (x, y) reference pixels.
+  Button* MakeButton(const char* name, float x, float y, int* clicks = nullptr) {
+    if (!canvas) {
+      canvas = GameObject::Create("Canvas");
+      canvas->Add<Canvas>();
+    }
+    GameObject* g = GameObject::Create(name, &canvas->transform());
+    g->Add<UIRect>()->SetAnchor({0, 0}).SetSize({200, 120}).SetPosition({x, y});
+    g->Add<Image>();
+    Button* b = g->Add<Button>();
+    if (clicks) b->boundActions.push_back([clicks] { ++*clicks; });
+    return b;
+  }
+
+  Engine engine;
+  Input* input;
+  UISystem* ui;
+  GameObject* canvas = nullptr;
+};
+
+TEST_F(InputTest, KeyEdgesLastOneFrameAndHoldsLastUntilRelease) {
+  ASSERT_TRUE(input->KeyDown("space"));  // names are case-insensitive
+  engine.RunFrames(1);
+  // The frame after the event: the system's end-of-frame clears edges, so read them before it runs.
+  input->KeyDown("W");
+  EXPECT_TRUE(input->WasPressed("W"));
+  EXPECT_TRUE(input->IsHeld("W"));
+  engine.RunFrames(1);
+  EXPECT_FALSE(input->WasPressed("W"));
+  EXPECT_TRUE(input->IsHeld("w"));
+  input->KeyDown("W");  // a repeat while held is no new press
+  EXPECT_FALSE(input->WasPressed("W"));
+  input->KeyUp("W");
+  EXPECT_TRUE(input->WasReleased("W"));
+  EXPECT_FALSE(input->IsHeld("W"));
+  engine.RunFrames(1);
+  EXPECT_FALSE(input->WasReleased("W"));
+}
+
+TEST_F(InputTest, PressIsSeenByTheNextFrameThenReleases) {
+  bool heldInFrame = false, pressedInFrame = false;
+  auto* probe = GameObject::Create("Probe")->Add<KeyProbe>();
+  probe->held = &heldInFrame;
+  probe->pressed = &pressedInFrame;
+  engine.RunFrames(1);
+  ASSERT_TRUE(input->KeyPress("Enter"));
+  engine.RunFrames(1);
+  EXPECT_TRUE(heldInFrame);
+  EXPECT_TRUE(pressedInFrame);
+  EXPECT_TRUE(input->WasReleased("Return"));
+  engine.RunFrames(1);
+  EXPECT_FALSE(heldInFrame);
+  EXPECT_FALSE(pressedInFrame);
+}
+
+TEST_F(InputTest, UnknownKeysAreRefused) {
+  EXPECT_FALSE(input->KeyDown("Hyperspace"));
+  EXPECT_FALSE(input->KeyPress(""));
+  EXPECT_FALSE(Input::IsKnownKey("F13"));
+  EXPECT_EQ(Input::CanonicalKeyName("leftshift"), "LeftShift");
+  EXPECT_FALSE(input->IsHeld("Hyperspace"));
+}
+
+TEST_F(InputTest, AxesFromKeysStickAndTriggers) {
+  struct Case {
+    std::vector<const char*> keys;
+    Vec2 stick;
+    Vec2 triggers;  // left, right
+    float horizontal, vertical;
+  };
+  const Case cases[] = {
+      {{}, {0, 0}, {0, 0}, 0, 0},
+      {{"Left"}, {0, 0}, {0, 0}, -1, 0},
+      {{"D"}, {0, 0}, {0, 0}, 1, 0},
+      {{"Left", "Right"}, {0, 0}, {0, 0}, 0, 0},
+      {{"W"}, {0, 0}, {0, 0}, 0, 1},
+      {{"Down", "S"}, {0, 0}, {0, 0}, 0, -1},
+      {{}, {0.1f, -0.1f}, {0, 0}, 0, 0},               // inside the dead zone
+      {{}, {1, -1}, {0, 0}, 1, -1},                     // full tilt
+      {{}, {0.575f, 0}, {0, 0}, 0.5f, 0},               // halfway between dead zone and edge
+      {{}, {0, 0}, {0.25f, 1}, 0, 0.75f},               // right trigger accelerates, left brakes
+      {{"Right"}, {1, 0}, {0, 0}, 1, 0},                // clamped
+      {{"A"}, {0.575f, 0}, {0, 0}, -0.5f, 0},
+  };
+  for (const Case& c : cases) {
+    for (const char* k : {"Left", "Right", "A", "D", "W", "S", "Up", "Down"}) input->KeyUp(k);
+    for (const char* k : c.keys) input->KeyDown(k);
+    input->SetStick(c.stick.x, c.stick.y);
+    input->SetTriggers(c.triggers.x, c.triggers.y);
+    std::string what = std::to_string(c.keys.size()) + " keys, stick " + std::to_string(c.stick.x);
+    EXPECT_NEAR(input->Axis("Horizontal"), c.horizontal, 1e-4f) << what;
+    EXPECT_NEAR(input->Axis("Vertical"), c.vertical, 1e-4f) << what;
+  }
+  EXPECT_EQ(input->Axis("Sideways"), 0);
+}
+
+TEST_F(InputTest, MouseClicksReachTheButtonThroughHitTesting) {
+  int clicks = 0;
+  MakeButton("Play", 500, 300, &clicks);
+  engine.RunFrames(1);
+  // Half-size window: window pixels are half the reference pixels.
+  ui->SetViewport(960, 540);
+  input->PointerDown(0, {250, 150});
+  input->PointerUp(0, {250, 150});
+  EXPECT_EQ(clicks, 1);
+  input->PointerDown(0, {250, 150});
+  input->PointerUp(0, {400, 400});  // released elsewhere: no click
+  EXPECT_EQ(clicks, 1);
+  input->PointerUp(0, {250, 150});  // an up without a down does nothing
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, HoldControlsFeedTheirAxisWhileHeld) {
+  Button* left = MakeButton("SteerLeft", 200, 900);
+  left->gameObject().Add<AxisHoldControl>("Horizontal", -1.0f);
+  Button* gas = MakeButton("Gas", 1700, 900);
+  gas->gameObject().Add<AxisHoldControl>("Vertical", 1.0f);
+  Button* right = MakeButton("SteerRight", 500, 900);
+  right->gameObject().Add<AxisHoldControl>("Horizontal", 1.0f);
+  engine.RunFrames(1);
+  EXPECT_EQ(input->Axis("Horizontal"), 0);
+
+  // Two fingers at once: steer left and accelerate.
+  input->PointerDown(1, {200, 900});
+  input->PointerDown(2, {1700, 900});
+  EXPECT_EQ(input->ActivePointerCount(), 2);
+  EXPECT_FLOAT_EQ(input->Axis("Horizontal"), -1);
+  EXPECT_FLOAT_EQ(input->Axis("Vertical"), 1);
+  // Both steering buttons held cancel out.
+  input->PointerDown(3, {500, 900});
+  EXPECT_FLOAT_EQ(input->Axis("Horizontal"), 0);
+  input->PointerUp(3, {500, 900});
+  input->PointerUp(1, {200, 900});
+  EXPECT_FLOAT_EQ(input->Axis("Horizontal"), 0);
+  EXPECT_FLOAT_EQ(input->Axis("Vertical"), 1);
+  // A held control whose object goes inactive stops contributing.
+  gas->gameObject().SetActive(false);
+  EXPECT_FLOAT_EQ(input->Axis("Vertical"), 0);
+}
+
+TEST_F(InputTest, SdlEventsAreTranslated) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_LEFT;
+  EXPECT_TRUE(input->HandleSdlEvent(e));
+  EXPECT_TRUE(input->IsHeld("Left"));
+  e.type = SDL_KEYUP;
+  input->HandleSdlEvent(e);
+  EXPECT_FALSE(input->IsHeld("Left"));
+
+  e = {};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+  e.caxis.value = -32768;  // stick pushed up
+  input->HandleSdlEvent(e);
+  EXPECT_FLOAT_EQ(input->Stick().y, 1);
+  e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  e.caxis.value = 32767;
+  input->HandleSdlEvent(e);
+  EXPECT_FLOAT_EQ(input->RightTrigger(), 1);
+
+  e = {};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  input->HandleSdlEvent(e);
+  EXPECT_TRUE(input->IsHeld("PadA"));
+
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_CAPSLOCK;  // no name of ours
+  EXPECT_FALSE(input->HandleSdlEvent(e));
+
+  e = {};
+  e.type = SDL_QUIT;
+  input->HandleSdlEvent(e);
+  EXPECT_TRUE(engine.QuitRequested());
+}
+
+TEST_F(InputTest, TouchAndTextEventsReachTheUi) {
+  int clicks = 0;
+  MakeButton("Play", 960, 540, &clicks);
+  GameObject* fieldObject = GameObject::Create("Name", &canvas->transform());
+  fieldObject->Add<UIRect>()->SetAnchor({0, 0}).SetSize({400, 100}).SetPosition({960, 200});
+  InputField* field = fieldObject->Add<InputField>();
+  engine.RunFrames(1);
+
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 77;
+  e.tfinger.x = 0.5f;  // normalised to the window
+  e.tfinger.y = 0.5f;
+  input->SetWindowSize(1920, 1080);
+  input->HandleSdlEvent(e);
+  e.type = SDL_FINGERUP;
+  input->HandleSdlEvent(e);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(input->ActivePointerCount(), 0);
+
+  // Tap the field to focus it, then type.
+  input->PointerDown(0, {960, 200});
+  input->PointerUp(0, {960, 200});
+  ASSERT_TRUE(ui->WantsTextInput());
+  e = {};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "Rex");
+  input->HandleSdlEvent(e);
+  EXPECT_EQ(field->Text(), "Rex");
+  EXPECT_EQ(input->TypedText(), "Rex");
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_BACKSPACE;
+  input->HandleSdlEvent(e);
+  EXPECT_EQ(field->Text(), "Re");
+}
+
+TEST_F(InputTest, LosingFocusReleasesEverything) {
+  Button* b = MakeButton("Gas", 500, 500);
+  engine.RunFrames(1);
+  input->KeyDown("Up");
+  input->PointerDown(4, {500, 500});
+  ASSERT_TRUE(b->IsHeld());
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input->HandleSdlEvent(e);
+  EXPECT_FALSE(input->IsHeld("Up"));
+  EXPECT_FALSE(b->IsHeld());
+  EXPECT_EQ(input->ActivePointerCount(), 0);
+}
+
+}  // namespace
+}  // namespace ff
