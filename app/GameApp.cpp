@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -72,8 +74,12 @@ int GameApp::Run() {
     OpenSound();
   }
 
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  // Without SA_RESTART, so a signal also ends a wait for the next automation command.
+  struct sigaction stop {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
 
   if (options_.bench) return RunBench();
   if (!LoadStartScene()) return 2;
@@ -123,7 +129,6 @@ bool GameApp::OpenWindow(bool forBench) {
     return false;
   }
   windowed_ = true;
-  Log::Info("renderer: " + backend->Description());
   renderer_->SetBackend(std::move(backend));
   input_->OpenGamepads();
   return true;
