@@ -45,7 +45,7 @@ class Chaser : public Component {
       throttle = -5;
       angle = -angle;
     }
-    wheels.rearLeft->motorTorque = wheels.rearRight->motorTorque = throttle * 400;
+    wheels.rearLeft->motorTorque = wheels.rearRight->motorTorque = throttle * 900;
     wheels.frontLeft->steerAngle = wheels.frontRight->steerAngle = angle;
   }
   void OnPhysicsStep() override {
@@ -54,9 +54,32 @@ class Chaser : public Component {
   }
 };
 
+// Steers the taxi around a circle of 30 m through the axes, as a player would.
+class RingDriver : public Component {
+  FF_COMPONENT(RingDriver)
+ protected:
+  void OnFrame() override {
+    Vec3 p = transform().Position();
+    float a = std::atan2(p.x, p.z) + 0.4f;
+    Vec3 aim{30 * std::sin(a), 0, 30 * std::cos(a)};
+    Vec3 to = transform().DirectionToLocal(aim - p);
+    InputAxes::Set("Horizontal", Mathf::Clamp(std::atan2(to.x, to.z) * Mathf::Rad2Deg / 20, -1.0f, 1.0f));
+    InputAxes::Set("Vertical", 0.7f);
+  }
+};
+
 struct Scene {
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   PhysicsWorld* world = nullptr;
+  std::vector<Rigidbody*> cars;
+
+  // Shows that the scene is alive: cars moving, bodies touching.
+  void Describe(benchmark::State& state) const {
+    float sum = 0;
+    for (Rigidbody* rb : cars) sum += rb->Speed() * 3.6f;
+    state.counters["car_kmh"] = cars.empty() ? 0 : sum / cars.size();
+    state.counters["touching_pairs"] = world->TouchCount();
+  }
 
   Scene(int police, int obstacles) {
     InputAxes::Reset();
@@ -65,25 +88,29 @@ struct Scene {
     ground->Add<BoxCollider>(Vec3{1000, 1, 1000});
     GameObject* taxi = CarBody::Build("Taxi");
     taxi->SetTag("Player");
-    taxi->transform().SetPosition({0, 0.2f, 0});
+    taxi->transform().SetPosition({30, 0.2f, 0});
     taxi->Add<CarController>();
+    taxi->Add<RingDriver>();
+    cars.push_back(taxi->Get<Rigidbody>());
     for (int i = 0; i < police; ++i) {
       GameObject* car = CarBody::Build("Police" + std::to_string(i));
       float a = i * 2 * Mathf::Pi / std::max(police, 1);
-      car->transform().SetPosition({30 * std::sin(a), 0.2f, 30 * std::cos(a)});
+      car->transform().SetPosition({22 * std::sin(a), 0.2f, 22 * std::cos(a)});
       car->Add<Chaser>()->target = &taxi->transform();
+      cars.push_back(car->Get<Rigidbody>());
     }
-    for (int i = 0; i < obstacles; ++i) {
-      GameObject* box = GameObject::Create("Obstacle" + std::to_string(i));
+    // Obstacles on a grid, leaving the taxi's ring road clear; the chasers cut across the grid.
+    for (int i = 0, cell = 0; i < obstacles; ++cell) {
+      Vec3 at{(cell % 14 - 6.5f) * 7, 0.6f, (cell / 14 - 6.5f) * 7};
+      float r = std::sqrt(at.x * at.x + at.z * at.z);
+      if (r > 25 && r < 35) continue;
+      GameObject* box = GameObject::Create("Obstacle" + std::to_string(i++));
       box->SetTag("Obstacle");
-      box->transform().SetPosition({(i % 10 - 4.5f) * 9, 0.6f, (i / 10 - 4.5f) * 9 + 4});
+      box->transform().SetPosition(at);
       box->Add<BoxCollider>(Vec3{1.2f, 1.2f, 1.2f});
       box->Add<Rigidbody>(40.0f)->SetKinematic(true);
     }
     world = PhysicsWorld::Find(*engine);
-    // The taxi circles through the obstacle field.
-    InputAxes::Set("Vertical", 0.8f);
-    InputAxes::Set("Horizontal", 0.4f);
     engine->RunSeconds(2);
   }
   ~Scene() { InputAxes::Reset(); }
@@ -100,6 +127,7 @@ void BM_FixedStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
     samples.Stop();
   }
   samples.Report(state);
+  scene.Describe(state);
 }
 BENCHMARK(BM_FixedStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
@@ -113,6 +141,7 @@ void BM_WorldStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
     samples.Stop();
   }
   samples.Report(state);
+  scene.Describe(state);
 }
 BENCHMARK(BM_WorldStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
@@ -126,6 +155,7 @@ void BM_WorldStep_Taxi100Obstacles(benchmark::State& state) {
     samples.Stop();
   }
   samples.Report(state);
+  scene.Describe(state);
 }
 BENCHMARK(BM_WorldStep_Taxi100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

@@ -43,6 +43,8 @@ class PhysicsWorld : public EngineSystem {
   long long StepCount() const { return steps_; }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+  // Touching collider pairs after the last step.
+  int TouchCount() const { return static_cast<int>(previous_.size()); }
 
   // Used by the components.
   void AddCollider(Collider* c);

@@ -10,7 +10,7 @@ namespace ff {
 struct CarTuning {
   float mass = 1200.0f;                       // kg
   Vec3 centerOfMass{0, 0.35f, 0.1f};          // in the car's frame
-  float motorTorque = 1400.0f;                // per driven (rear) wheel, newton metres
+  float motorTorque = 1000.0f;                // per driven (rear) wheel, newton metres
   float reverseTorque = 700.0f;
   float brakeTorque = 3000.0f;                // per wheel
   float handbrakeTorque = 6000.0f;            // rear wheels

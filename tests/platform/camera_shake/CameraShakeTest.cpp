@@ -20,11 +20,13 @@ class Runner : public Component {
 class Sampler : public Component {
   FF_COMPONENT(Sampler)
  public:
-  Transform* watched = nullptr;
+  Ref<Transform> watched;
   std::vector<Vec3> samples;
 
  protected:
-  void OnLateFrame() override { samples.push_back(watched->LocalPosition()); }
+  void OnLateFrame() override {
+    if (watched) samples.push_back(watched->LocalPosition());
+  }
 };
 
 class CameraShakeTest : public ::testing::Test {
