@@ -30,7 +30,9 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open() {
     std::string why = SDL_GetError();
     // The driver is chosen when the audio subsystem starts, from this hint (or the environment variable).
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (!OpenMixer()) {
+    bool opened = OpenMixer();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!opened) {
       Log::Warning("No sound device (" + why + ") and no silent fallback: sound is off");
       return nullptr;
     }

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "content/art/ProceduralSounds.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio_sdl/SdlMixerAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace ff {
+namespace {
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+std::shared_ptr<AudioClip> Tone(double seconds, float amplitude = 0.5f) {
+  std::vector<int16_t> s(size_t(seconds * 22050));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = int16_t(std::lround(amplitude * 32767 * std::sin(2 * 3.14159265 * 440 * double(i) / 22050)));
+  return AudioClip::FromS16("tone", 22050, 1, std::move(s));
+}
+
+TEST(SdlMixer, OpensTheRequestedDriver) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  LogCapture log;
+  auto b = SdlMixerAudioBackend::Open();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->DriverName(), "dummy");
+  EXPECT_FALSE(b->IsFallback());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(SdlMixer, NoSoundDeviceFallsBackWithOneLine) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "nosuchdriver");
+  LogCapture log;
+  auto b = SdlMixerAudioBackend::Open();
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->IsFallback());
+  EXPECT_EQ(b->DriverName(), "dummy");
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("No sound device"));
+  // The silent device still plays and times sounds.
+  auto id = b->Start({Tone(0.2), 1, false, false, "test"});
+  EXPECT_TRUE(b->IsPlaying(id));
+}
+
+TEST(SdlMixer, VoicesEndStopPauseAndLoop) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto b = SdlMixerAudioBackend::Open();
+  ASSERT_NE(b, nullptr);
+  auto shortClip = Tone(0.05);
+  auto once = b->Start({shortClip, 1, false, false, "a"});
+  auto looped = b->Start({shortClip, 1, true, false, "b"});
+  auto paused = b->Start({Tone(0.15), 1, false, false, "c"});
+  ASSERT_NE(once, 0);
+  ASSERT_NE(looped, 0);
+  EXPECT_NE(once, looped);
+  b->SetPaused(paused, true);
+  Sleep(400);
+  b->Update(0.4);
+  EXPECT_FALSE(b->IsPlaying(once));   // played to its end
+  EXPECT_TRUE(b->IsPlaying(looped));  // loops on
+  EXPECT_TRUE(b->IsPlaying(paused));  // held while paused
+  b->SetPaused(paused, false);
+  b->Stop(looped);
+  EXPECT_FALSE(b->IsPlaying(looped));
+  Sleep(400);
+  b->Update(0.4);
+  EXPECT_FALSE(b->IsPlaying(paused));
+  // Requests about nothing are harmless.
+  EXPECT_EQ(b->Start({nullptr, 1, false, false, "none"}), 0);
+  EXPECT_FALSE(b->IsPlaying(0));
+  b->Stop(12345);
+  b->SetVolume(12345, 0.5f);
+}
+
+TEST(SdlMixer, ManyOverlappingSoundsAllStart) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto b = SdlMixerAudioBackend::Open();
+  ASSERT_NE(b, nullptr);
+  auto clip = Tone(1.0);
+  for (int i = 0; i < 80; ++i) {
+    auto id = b->Start({clip, 0.1f, false, true, "burst"});
+    ASSERT_NE(id, 0) << i;
+    EXPECT_TRUE(b->IsPlaying(id));
+  }
+}
+
+// Plays a clip on the disk driver, which records the mixed output, and returns the loudest sample heard.
+int RecordedPeak(float volume) {
+  std::string file = ::testing::TempDir() + "/mixer_out.raw";
+  std::remove(file.c_str());
+  {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
+    auto b = SdlMixerAudioBackend::Open();
+    if (!b || b->IsFallback()) return -1;
+    b->Start({Tone(0.15, 0.8f), volume, false, true, "probe"});
+    Sleep(450);
+  }
+  std::ifstream f(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  int peak = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    int16_t v = int16_t(uint16_t(uint8_t(bytes[i])) | uint16_t(uint8_t(bytes[i + 1])) << 8);
+    peak = std::max(peak, std::abs(int(v)));
+  }
+  return peak;
+}
+
+TEST(SdlMixer, VoiceVolumeReachesTheOutput) {
+  int full = RecordedPeak(1.0f);
+  int quarter = RecordedPeak(0.25f);
+  ASSERT_GT(full, 20000);  // the tone's 0.8 peak made it out
+  EXPECT_NEAR(double(quarter) / full, 0.25, 0.03);
+}
+
+TEST(SdlMixer, SourceMusicAndOneShotsPlayThroughTheEngine) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  Engine engine;
+  auto b = SdlMixerAudioBackend::Open();
+  ASSERT_NE(b, nullptr);
+  SdlMixerAudioBackend* raw = b.get();
+  AudioSystem::Of(engine).SetBackend(std::move(b));
+  AudioSource* source = GameObject::Create("Sound")->Add<AudioSource>();
+  source->clip = ProceduralSounds::MenuMusic();
+  source->loop = true;
+  engine.RunFrames(1);
+  source->Play();
+  source->PlayOneShot(ProceduralSounds::Click(), 0.5f);
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(source->PlayingOneShots(), 1);
+  EXPECT_EQ(raw->DriverName(), "dummy");
+  Sleep(150);
+  engine.RunFrames(1);
+  EXPECT_EQ(source->PlayingOneShots(), 0);  // the click has ended
+  EXPECT_TRUE(source->IsPlaying());          // the music goes on
+}
+
+}  // namespace
+}  // namespace ff
