@@ -200,7 +200,8 @@ TEST_F(CarControllerTest, StandingInATriggerStaysEveryStepThenExits) {
   zone->transform().SetPosition({0, 1, 15});
   zone->Add<BoxCollider>(Vec3{6, 2, 8})->SetTrigger(true);
   Hits* hits = car->Add<Hits>();
-  Hold(0.5f, 0, 2.5f);
+  InputAxes::Set("Vertical", 0.5f);
+  for (int i = 0; i < 600 && car->transform().Position().z < 12; ++i) engine.Frame(1.0f / 60);
   InputAxes::Set("Vertical", 0);
   controller->canControl = false;
   UntilStopped(6);
