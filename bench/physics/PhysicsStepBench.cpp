@@ -37,9 +37,11 @@ class Chaser : public Component {
     float throttle = 1;
     RaycastHit hit;
     Vec3 p = transform().Position() + Vec3::Up() * 0.8f;
-    if (Physics::Raycast(p + transform().Right() * 1.0f + transform().Forward() * 2.2f, transform().Forward(), 10, hit))
+    if (Physics::Raycast(p + transform().Right() * 1.0f + transform().Forward() * 2.2f, transform().Forward(),
+                         10, hit))
       angle = -35 / std::max(hit.distance * 0.5f, 0.1f);
-    if (Physics::Raycast(p - transform().Right() * 1.0f + transform().Forward() * 2.2f, transform().Forward(), 10, hit))
+    if (Physics::Raycast(p - transform().Right() * 1.0f + transform().Forward() * 2.2f, transform().Forward(),
+                         10, hit))
       angle = 35 / std::max(hit.distance * 0.5f, 0.1f);
     if (Physics::Raycast(p + transform().Forward() * 2.2f, transform().Forward(), 5, hit)) {
       throttle = -5;
@@ -116,8 +118,8 @@ struct Scene {
   ~Scene() { InputAxes::Reset(); }
 };
 
-// One engine fixed step: the components' physics steps, the world step and its callbacks, and the frame around
-// it (a frame of exactly one step).
+// One engine fixed step: the components' physics steps, the world step and its callbacks, and the frame
+// around it (a frame of exactly one step).
 void BM_FixedStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
   Scene scene(6, 100);
   bench::BenchSamples samples;

@@ -13,7 +13,9 @@ Collider::~Collider() {
   if (world_) world_->RemoveCollider(this);
 }
 
-void Collider::OnEnabled() { PhysicsWorld::Of(gameObject().engine()).AddCollider(this); }
+void Collider::OnEnabled() {
+  PhysicsWorld::Of(gameObject().engine()).AddCollider(this);
+}
 
 void Collider::OnDisabled() {
   if (world_) world_->RemoveCollider(this);
@@ -44,6 +46,8 @@ void Collider::SetBounciness(float b) {
   ShapeChanged();
 }
 
-Rigidbody* Collider::AttachedBody() const { return host_; }
+Rigidbody* Collider::AttachedBody() const {
+  return host_;
+}
 
 }  // namespace ff

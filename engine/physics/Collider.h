@@ -13,8 +13,8 @@ namespace ff {
 class PhysicsWorld;
 class Rigidbody;
 
-// A shape on a game object. Under a Rigidbody (on the same object or an ancestor) it becomes part of that body;
-// otherwise it is static and takes its object's pose. A trigger reports overlaps instead of colliding.
+// A shape on a game object. Under a Rigidbody (on the same object or an ancestor) it becomes part of that
+// body; otherwise it is static and takes its object's pose. A trigger reports overlaps instead of colliding.
 class Collider : public Component {
  public:
   Collider();

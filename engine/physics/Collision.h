@@ -18,8 +18,8 @@ struct ContactPoint {
 
 // What a collider's object learns when a collision begins: who it touched and where.
 struct Collision {
-  Collider* other = nullptr;       // the collider touched
-  Rigidbody* otherBody = nullptr;  // its rigid body, or null for a static collider
+  Collider* other = nullptr;          // the collider touched
+  Rigidbody* otherBody = nullptr;     // its rigid body, or null for a static collider
   GameObject* otherObject = nullptr;  // the object carrying that collider
   std::vector<ContactPoint> contacts;
 };

@@ -8,7 +8,8 @@ class btTriangleMesh;
 
 namespace ff {
 
-// A static triangle mesh (ground, roads). Three indices per triangle into the vertex list, in the object's frame.
+// A static triangle mesh (ground, roads). Three indices per triangle into the vertex list, in the object's
+// frame.
 class MeshCollider : public Collider {
   FF_COMPONENT(MeshCollider)
  public:

@@ -37,7 +37,9 @@ btTransform CenterOffset(const Collider& c) {
   return btTransform(btQuaternion::getIdentity(), bt::V(off));
 }
 
-btTransform ObjectPose(const Transform& t) { return bt::T(t.Position(), t.Rotation()); }
+btTransform ObjectPose(const Transform& t) {
+  return bt::T(t.Position(), t.Rotation());
+}
 
 }  // namespace
 
@@ -56,7 +58,9 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
   return *engine.AddSystem(std::make_unique<PhysicsWorld>());
 }
 
-PhysicsWorld* PhysicsWorld::Find(const Engine& engine) { return engine.System<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::Find(const Engine& engine) {
+  return engine.System<PhysicsWorld>();
+}
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   world_ = &impl_->world;
@@ -108,7 +112,8 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
   c->world_ = nullptr;
   c->dirty_ = false;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
-  dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), c), dirtyColliders_.end());
+  dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), c),
+                        dirtyColliders_.end());
 }
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
@@ -193,7 +198,8 @@ void PhysicsWorld::SyncStructure() {
       c->childIndex_ = -1;
       if (h && c->StaticOnly()) {
         if (!c->warnedStatic_)
-          Log::Warning("mesh collider on " + c->gameObject().Path() + " is static and does not move with its body");
+          Log::Warning("mesh collider on " + c->gameObject().Path() +
+                       " is static and does not move with its body");
         c->warnedStatic_ = true;
         h = nullptr;
       }
@@ -381,8 +387,8 @@ void PhysicsWorld::SyncPoses() {
 void PhysicsWorld::WriteBack() {
   for (Rigidbody* b : bodies_) {
     if (!b->body_ || b->kinematic_) continue;
-    btTransform t = b->body_->getWorldTransform() *
-                    btTransform(btQuaternion::getIdentity(), bt::V(-b->centerOfMass_));
+    btTransform t =
+        b->body_->getWorldTransform() * btTransform(btQuaternion::getIdentity(), bt::V(-b->centerOfMass_));
     Transform& tr = b->transform();
     tr.SetPositionAndRotation(bt::V(t.getOrigin()), bt::Q(t.getRotation()));
     b->syncedPosition_ = tr.Position();
@@ -531,10 +537,18 @@ void PhysicsWorld::Deliver(Event ev, Collider* self, Collider* other, const Touc
       Component* c = r.get();
       if (!c || !c->Alive() || !c->IsActiveAndEnabled() || !otherRef) continue;
       switch (ev) {
-        case Event::Entered: ComponentEvents::TriggerEntered(*c, *other); break;
-        case Event::Stays: ComponentEvents::TriggerStays(*c, *other); break;
-        case Event::Exited: ComponentEvents::TriggerExited(*c, *other); break;
-        case Event::Began: ComponentEvents::CollisionBegan(*c, col); break;
+        case Event::Entered:
+          ComponentEvents::TriggerEntered(*c, *other);
+          break;
+        case Event::Stays:
+          ComponentEvents::TriggerStays(*c, *other);
+          break;
+        case Event::Exited:
+          ComponentEvents::TriggerExited(*c, *other);
+          break;
+        case Event::Began:
+          ComponentEvents::CollisionBegan(*c, col);
+          break;
       }
     }
   }

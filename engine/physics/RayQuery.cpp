@@ -17,7 +17,8 @@ struct Candidates : btBroadphaseRayCallback {
   }
 };
 
-bool RayBox(const btVector3& from, const btVector3& to, const btVector3& half, float& fraction, btVector3& normal) {
+bool RayBox(const btVector3& from, const btVector3& to, const btVector3& half, float& fraction,
+            btVector3& normal) {
   btVector3 dir = to - from;
   float enter = 0, exit = 1;
   int axis = -1;
@@ -69,9 +70,9 @@ bool RaySphere(const btVector3& from, const btVector3& to, float radius, float& 
 
 }  // namespace
 
-bool RayQuery::CastShape(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose,
-                         const btVector3& from, const btVector3& to, float& fraction, btVector3& normal,
-                         int& part) {
+bool RayQuery::CastShape(const btCollisionObject* object, const btCollisionShape* shape,
+                         const btTransform& pose, const btVector3& from, const btVector3& to, float& fraction,
+                         btVector3& normal, int& part) {
   switch (shape->getShapeType()) {
     case BOX_SHAPE_PROXYTYPE: {
       btTransform inv = pose.inverse();
@@ -98,8 +99,8 @@ bool RayQuery::CastShape(const btCollisionObject* object, const btCollisionShape
       bool any = false;
       for (int i = 0; i < compound->getNumChildShapes(); ++i) {
         int ignored = -1;
-        if (CastShape(object, compound->getChildShape(i), pose * compound->getChildTransform(i), from, to, fraction,
-                      normal, ignored)) {
+        if (CastShape(object, compound->getChildShape(i), pose * compound->getChildTransform(i), from, to,
+                      fraction, normal, ignored)) {
           part = i;
           any = true;
         }

@@ -14,8 +14,8 @@ class RayQuery {
  public:
   struct Hit {
     const btCollisionObject* object = nullptr;
-    int part = -1;        // compound child index, or -1
-    float fraction = 1;   // along from..to
+    int part = -1;       // compound child index, or -1
+    float fraction = 1;  // along from..to
     btVector3 normal{0, 1, 0};
   };
 
@@ -24,9 +24,9 @@ class RayQuery {
                    const btCollisionObject* ignore, Hit& hit);
 
  private:
-  static bool CastShape(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose,
-                        const btVector3& from, const btVector3& to, float& fraction, btVector3& normal,
-                        int& part);
+  static bool CastShape(const btCollisionObject* object, const btCollisionShape* shape,
+                        const btTransform& pose, const btVector3& from, const btVector3& to, float& fraction,
+                        btVector3& normal, int& part);
 };
 
 }  // namespace ff

@@ -14,7 +14,9 @@ Rigidbody::~Rigidbody() {
   if (world_) world_->RemoveBody(this);
 }
 
-void Rigidbody::OnEnabled() { PhysicsWorld::Of(gameObject().engine()).AddBody(this); }
+void Rigidbody::OnEnabled() {
+  PhysicsWorld::Of(gameObject().engine()).AddBody(this);
+}
 
 void Rigidbody::OnDisabled() {
   if (world_) world_->RemoveBody(this);
@@ -118,14 +120,18 @@ Vec3 Rigidbody::PointVelocity(const Vec3& worldPoint) const {
   return bt::V(body_->getVelocityInLocalPoint(bt::V(worldPoint) - body_->getCenterOfMassPosition()));
 }
 
-void Rigidbody::AddForce(const Vec3& force) { pending_.force += force; }
+void Rigidbody::AddForce(const Vec3& force) {
+  pending_.force += force;
+}
 
 void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint) {
   pending_.force += force;
   pending_.torque += Vec3::Cross(worldPoint - WorldCenterOfMass(), force);
 }
 
-void Rigidbody::AddTorque(const Vec3& torque) { pending_.torque += torque; }
+void Rigidbody::AddTorque(const Vec3& torque) {
+  pending_.torque += torque;
+}
 
 void Rigidbody::AddImpulse(const Vec3& impulse) {
   if (kinematic_) return;

@@ -25,7 +25,9 @@ WheelCollider::~WheelCollider() {
   if (world_) world_->RemoveWheel(this);
 }
 
-void WheelCollider::OnEnabled() { PhysicsWorld::Of(gameObject().engine()).AddWheel(this); }
+void WheelCollider::OnEnabled() {
+  PhysicsWorld::Of(gameObject().engine()).AddWheel(this);
+}
 
 void WheelCollider::OnDisabled() {
   if (world_) world_->RemoveWheel(this);
@@ -77,7 +79,8 @@ void WheelCollider::Simulate(float dt, int wheelsOnBody) {
 
   // Tyre directions on the ground plane.
   const float steer = steerAngle * Mathf::Deg2Rad;
-  btVector3 fwd = pose.getBasis().getColumn(2) * std::cos(steer) + pose.getBasis().getColumn(0) * std::sin(steer);
+  btVector3 fwd =
+      pose.getBasis().getColumn(2) * std::cos(steer) + pose.getBasis().getColumn(0) * std::sin(steer);
   fwd -= n * fwd.dot(n);
   if (fwd.length2() < 1e-8f) return;
   fwd.normalize();
@@ -97,7 +100,8 @@ void WheelCollider::Simulate(float dt, int wheelsOnBody) {
   // Friction ellipse: beyond the grip both directions give way together and the tyre slides.
   float maxAlong = std::max(forwardGrip * suspension, 1e-3f);
   float maxSide = std::max(sidewaysGrip * suspension, 1e-3f);
-  float demand = std::sqrt((along / maxAlong) * (along / maxAlong) + (lateral / maxSide) * (lateral / maxSide));
+  float demand =
+      std::sqrt((along / maxAlong) * (along / maxAlong) + (lateral / maxSide) * (lateral / maxSide));
   if (demand > 1.0f) {
     along /= demand;
     lateral /= demand;
@@ -107,7 +111,7 @@ void WheelCollider::Simulate(float dt, int wheelsOnBody) {
   btVector3 at = rel - up * rel.dot(up);
   rb->applyForce(fwd * along + side * lateral, at);
 
-  float wheelSpeed = vf / std::max(radius, 0.01f);  // radians per second
+  float wheelSpeed = vf / std::max(radius, 0.01f);   // radians per second
   if (brakeTorque > 0 && skidding_) wheelSpeed = 0;  // a locked wheel
   rpm_ = wheelSpeed * 60.0f / (2 * Mathf::Pi);
   spin_ = Mathf::WrapAngle360(spin_ + wheelSpeed * Mathf::Rad2Deg * dt);

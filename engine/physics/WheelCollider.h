@@ -9,8 +9,8 @@ class Collider;
 class PhysicsWorld;
 class Rigidbody;
 
-// A wheel of the Rigidbody above it: a suspension ray cast down from the object's position, a spring and damper,
-// and tyre forces from motor torque, brake torque and steering, limited by grip so the car can skid.
+// A wheel of the Rigidbody above it: a suspension ray cast down from the object's position, a spring and
+// damper, and tyre forces from motor torque, brake torque and steering, limited by grip so the car can skid.
 class WheelCollider : public Component {
   FF_COMPONENT(WheelCollider)
  public:

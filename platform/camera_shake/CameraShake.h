@@ -14,8 +14,8 @@ class CameraShake : public Component {
 
   static CameraShake* Instance() { return instance_; }
 
-  // For `duration` seconds of scaled time, once per frame, offsets the local position sideways and vertically by
-  // random amounts within +-magnitude (depth unchanged), then puts back the local position it had before.
+  // For `duration` seconds of scaled time, once per frame, offsets the local position sideways and vertically
+  // by random amounts within +-magnitude (depth unchanged), then puts back the local position it had before.
   // The caller runs the routine. Overlapping shakes restore the position from before the first one; a shake
   // stopped early (its runner deactivated or destroyed) restores it too.
   Routine Shake(float duration, float magnitude);

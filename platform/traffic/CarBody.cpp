@@ -19,7 +19,8 @@ GameObject* CarBody::Build(const std::string& name, const CarShape& shape, Trans
   const Corner corners[] = {{"WheelFL", -1, 1}, {"WheelFR", 1, 1}, {"WheelRL", -1, -1}, {"WheelRR", 1, -1}};
   for (const Corner& c : corners) {
     GameObject* w = GameObject::Create(c.name, &car->transform());
-    w->transform().SetLocalPosition({c.x * shape.track * 0.5f, shape.mountHeight, c.z * shape.wheelBase * 0.5f});
+    w->transform().SetLocalPosition(
+        {c.x * shape.track * 0.5f, shape.mountHeight, c.z * shape.wheelBase * 0.5f});
     w->Add<WheelCollider>()->radius = shape.wheelRadius;
   }
   // The body comes last so it is built with all its parts at once.

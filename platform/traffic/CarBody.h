@@ -19,8 +19,8 @@ struct CarShape {
   float mountHeight = 0.55f;  // suspension top above the car's origin
 };
 
-// Builds a car object: a Rigidbody root whose origin rests near the ground, a "Body" child with a box collider
-// and four WheelCollider children "WheelFL", "WheelFR", "WheelRL", "WheelRR".
+// Builds a car object: a Rigidbody root whose origin rests near the ground, a "Body" child with a box
+// collider and four WheelCollider children "WheelFL", "WheelFR", "WheelRL", "WheelRR".
 class CarBody {
  public:
   static GameObject* Build(const std::string& name, const CarShape& shape = {}, Transform* parent = nullptr);

@@ -10,16 +10,22 @@ namespace ff {
 
 namespace {
 
-float Clean(float v, float lo, float hi) { return std::isnan(v) ? 0.0f : Mathf::Clamp(v, lo, hi); }
+float Clean(float v, float lo, float hi) {
+  return std::isnan(v) ? 0.0f : Mathf::Clamp(v, lo, hi);
+}
 
 // Below this forward speed a held foot brake turns into reverse, km/h.
 constexpr float kReverseBelow = 1.0f;
 
 }  // namespace
 
-void CarMover::OnStarted() { wheels.Find(gameObject()); }
+void CarMover::OnStarted() {
+  wheels.Find(gameObject());
+}
 
-Rigidbody* CarMover::Body() const { return gameObject().Get<Rigidbody>(); }
+Rigidbody* CarMover::Body() const {
+  return gameObject().Get<Rigidbody>();
+}
 
 float CarMover::ForwardSpeed() const {
   Rigidbody* rb = Body();

@@ -6,12 +6,12 @@ namespace ff {
 
 class Rigidbody;
 
-// Drives a car of the traffic through its four wheel colliders. The rear pair drives and takes the hand brake;
-// the front pair steers.
+// Drives a car of the traffic through its four wheel colliders. The rear pair drives and takes the hand
+// brake; the front pair steers.
 class CarMover : public Component {
   FF_COMPONENT(CarMover)
  public:
-  CarWheels wheels;  // empty places are filled from the car's children when first needed
+  CarWheels wheels;               // empty places are filled from the car's children when first needed
   float maxMotorTorque = 900.0f;  // per driven wheel, newton metres
   float maxReverseTorque = 500.0f;
   float maxBrakeTorque = 2500.0f;  // per wheel

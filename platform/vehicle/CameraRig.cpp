@@ -33,7 +33,8 @@ void CameraRig::Snap() {
 void CameraRig::OnLateFrame() {
   if (!target) return;
   float dt = Time::DeltaTime();
-  heading_ = Mathf::WrapAngle360(Mathf::LerpAngle(heading_, HeadingOf(*target, heading_), headingDamping * dt));
+  heading_ =
+      Mathf::WrapAngle360(Mathf::LerpAngle(heading_, HeadingOf(*target, heading_), headingDamping * dt));
   Vec3 wanted = target->Position() + Quat::Euler(0, heading_, 0) * offset;
   Place(Vec3::Lerp(transform().Position(), wanted, followDamping * dt));
 }

@@ -8,7 +8,8 @@ namespace ff {
 class Transform;
 
 // Carries the main camera behind a vehicle. The camera is a child of the rig's object; the rig follows the
-// target with damped position and heading, so the camera's own local pose stays zero unless game code moves it.
+// target with damped position and heading, so the camera's own local pose stays zero unless game code moves
+// it.
 class CameraRig : public Component {
   FF_COMPONENT(CameraRig)
  public:

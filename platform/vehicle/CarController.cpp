@@ -41,7 +41,9 @@ void CarController::SetSteeringSensitivity(float factor) {
   sensitivity_ = std::isfinite(factor) && factor > 0 ? factor : 0.0f;
 }
 
-void CarController::OnStarted() { Ready(); }
+void CarController::OnStarted() {
+  Ready();
+}
 
 bool CarController::Ready() {
   Rigidbody* rb = gameObject().Get<Rigidbody>();
@@ -112,7 +114,8 @@ void CarController::OnPhysicsStep() {
   wheels.frontLeft->steerAngle = wheels.frontRight->steerAngle = steer_;
   wheels.rearLeft->motorTorque = wheels.rearRight->motorTorque = handbrake > 0 ? 0 : motor;
   if (handbrake > 0)
-    wheels.rearLeft->brakeTorque = wheels.rearRight->brakeTorque = brake + handbrake * tuning_.handbrakeTorque;
+    wheels.rearLeft->brakeTorque = wheels.rearRight->brakeTorque =
+        brake + handbrake * tuning_.handbrakeTorque;
 
   float v = rb->Speed();
   if (tuning_.downforce > 0) rb->AddForce(transform().Up() * (-tuning_.downforce * v * v));

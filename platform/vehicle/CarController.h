@@ -8,7 +8,8 @@ namespace ff {
 class Rigidbody;
 
 // The player's car: reads the axes "Horizontal" (steering), "Vertical" (throttle; brake, then reverse, when
-// negative) and "Handbrake" every physics step and drives the Rigidbody and four WheelColliders of its object.
+// negative) and "Handbrake" every physics step and drives the Rigidbody and four WheelColliders of its
+// object.
 class CarController : public Component {
   FF_COMPONENT(CarController)
  public:

@@ -38,20 +38,21 @@ bool CarTuning::FromJson(std::string_view text, CarTuning& t, std::string& error
     return false;
   }
   CarTuning r = t;
-  bool ok = ReadFloat(j, "mass", r.mass, error) && ReadVec3(j, "centerOfMass", r.centerOfMass, error) &&
-            ReadFloat(j, "motorTorque", r.motorTorque, error) &&
-            ReadFloat(j, "reverseTorque", r.reverseTorque, error) &&
-            ReadFloat(j, "brakeTorque", r.brakeTorque, error) &&
-            ReadFloat(j, "handbrakeTorque", r.handbrakeTorque, error) &&
-            ReadFloat(j, "topSpeed", r.topSpeed, error) &&
-            ReadFloat(j, "reverseTopSpeed", r.reverseTopSpeed, error) &&
-            ReadFloat(j, "maxSteerAngle", r.maxSteerAngle, error) &&
-            ReadFloat(j, "highSpeedSteerAngle", r.highSpeedSteerAngle, error) &&
-            ReadFloat(j, "steerSpeed", r.steerSpeed, error) && ReadFloat(j, "wheelRadius", r.wheelRadius, error) &&
-            ReadFloat(j, "suspensionDistance", r.suspensionDistance, error) &&
-            ReadFloat(j, "spring", r.spring, error) && ReadFloat(j, "damper", r.damper, error) &&
-            ReadFloat(j, "forwardGrip", r.forwardGrip, error) &&
-            ReadFloat(j, "sidewaysGrip", r.sidewaysGrip, error) && ReadFloat(j, "downforce", r.downforce, error);
+  bool ok =
+      ReadFloat(j, "mass", r.mass, error) && ReadVec3(j, "centerOfMass", r.centerOfMass, error) &&
+      ReadFloat(j, "motorTorque", r.motorTorque, error) &&
+      ReadFloat(j, "reverseTorque", r.reverseTorque, error) &&
+      ReadFloat(j, "brakeTorque", r.brakeTorque, error) &&
+      ReadFloat(j, "handbrakeTorque", r.handbrakeTorque, error) &&
+      ReadFloat(j, "topSpeed", r.topSpeed, error) &&
+      ReadFloat(j, "reverseTopSpeed", r.reverseTopSpeed, error) &&
+      ReadFloat(j, "maxSteerAngle", r.maxSteerAngle, error) &&
+      ReadFloat(j, "highSpeedSteerAngle", r.highSpeedSteerAngle, error) &&
+      ReadFloat(j, "steerSpeed", r.steerSpeed, error) && ReadFloat(j, "wheelRadius", r.wheelRadius, error) &&
+      ReadFloat(j, "suspensionDistance", r.suspensionDistance, error) &&
+      ReadFloat(j, "spring", r.spring, error) && ReadFloat(j, "damper", r.damper, error) &&
+      ReadFloat(j, "forwardGrip", r.forwardGrip, error) &&
+      ReadFloat(j, "sidewaysGrip", r.sidewaysGrip, error) && ReadFloat(j, "downforce", r.downforce, error);
   if (!ok) return false;
   if (!(r.mass > 0)) {
     error = "field \"mass\" must be positive";

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -14,9 +17,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/core/Log.h"
-#include "engine/core/Mathf.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 
 namespace ff::test {
@@ -64,7 +64,8 @@ class PhysicsTest : public ::testing::Test {
     g->Add<BoxCollider>(size);
     return g;
   }
-  GameObject* DynamicBox(const std::string& name, const Vec3& at, float mass = 1, const Vec3& size = Vec3::One()) {
+  GameObject* DynamicBox(const std::string& name, const Vec3& at, float mass = 1,
+                         const Vec3& size = Vec3::One()) {
     GameObject* g = StaticBox(name, at, size);
     g->Add<Rigidbody>(mass);
     return g;

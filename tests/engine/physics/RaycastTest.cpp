@@ -33,7 +33,14 @@ TEST_F(RaycastTest, ReportsDistancePointNormalAndCollider) {
       {"capsule behind", {0, 0, 0}, {0, 0, -1}, 10, true, 5.5f, pill, {0, 0, 1}},
       {"nothing above", {0, 0, 0}, {0, 1, 0}, 100, false, 0, nullptr, {}},
       {"starting inside the box", {0, 0, 10}, {0, 0, 1}, 20, false, 0, nullptr, {}},
-      {"starting inside the box toward the capsule", {0, 0, 10}, {0, 0, -1}, 20, true, 15.5f, pill, {0, 0, 1}},
+      {"starting inside the box toward the capsule",
+       {0, 0, 10},
+       {0, 0, -1},
+       20,
+       true,
+       15.5f,
+       pill,
+       {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -77,9 +77,9 @@ TEST_F(CarMoverTest, MoveClampsItsInputs) {
   const Case cases[] = {
       {0.5f, 0, 0, 0.5f, 0.5f * m, 0, 0, 0.5f * a},
       {4, 0, 0, -3, m, 0, 0, -a},
-      {-1, 0, 0, 0, 0, 0, 0, 0},            // negative acceleration does nothing
-      {0, 1, 0, 0, 0, 0, 0, 0},             // positive foot brake does nothing
-      {1, 0, 2, 0, 0, 0, h, 0},             // the hand brake cuts the rear motor
+      {-1, 0, 0, 0, 0, 0, 0, 0},  // negative acceleration does nothing
+      {0, 1, 0, 0, 0, 0, 0, 0},   // positive foot brake does nothing
+      {1, 0, 2, 0, 0, 0, h, 0},   // the hand brake cuts the rear motor
       {NAN, NAN, NAN, NAN, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {

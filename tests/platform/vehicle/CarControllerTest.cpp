@@ -227,7 +227,8 @@ TEST_F(CarControllerTest, CarWithoutWheelsWarnsOnceAndDoesNothing) {
   engine.RunSeconds(1);
   EXPECT_EQ(c->Speed(), 0);
   int warnings = 0;
-  for (auto& l : log.Lines()) warnings += l.find("needs a Rigidbody and four WheelColliders") != std::string::npos;
+  for (auto& l : log.Lines())
+    warnings += l.find("needs a Rigidbody and four WheelColliders") != std::string::npos;
   EXPECT_EQ(warnings, 1);
 }
 

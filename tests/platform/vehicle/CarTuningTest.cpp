@@ -8,7 +8,8 @@ namespace {
 TEST(CarTuningTest, FieldsPresentOverrideTheRestKeepTheirValues) {
   CarTuning t;
   std::string error;
-  ASSERT_TRUE(CarTuning::FromJson(R"({"mass": 900, "topSpeed": 110.5, "centerOfMass": [0, 0.4, -0.1]})", t, error))
+  ASSERT_TRUE(
+      CarTuning::FromJson(R"({"mass": 900, "topSpeed": 110.5, "centerOfMass": [0, 0.4, -0.1]})", t, error))
       << error;
   EXPECT_EQ(t.mass, 900);
   EXPECT_EQ(t.topSpeed, 110.5f);
