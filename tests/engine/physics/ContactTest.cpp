@@ -105,6 +105,36 @@ TEST_F(ContactTest, CollisionBeginCarriesTheOtherSideAndContactPoints) {
   EXPECT_NEAR(seenByWall.contacts[0].normal.z, 1, 0.05f);
 }
 
+// Knocks a kinematic obstacle away when it is hit, from inside the collision callback.
+class Knocker : public Component {
+  FF_COMPONENT(Knocker)
+ public:
+  int knocked = 0;
+
+ protected:
+  void OnCollisionBegan(const Collision& c) override {
+    if (c.otherObject->Tag() != "Obstacle" || !c.otherBody) return;
+    c.otherBody->SetKinematic(false);
+    Vec3 away = (c.otherObject->transform().Position() - transform().Position()).Normalized();
+    c.otherBody->AddImpulse(away * 400.0f);
+    ++knocked;
+  }
+};
+
+TEST_F(ContactTest, ObstacleMadeDynamicInsideTheCallbackFliesOff) {
+  Ground();
+  GameObject* crate = DynamicBox("Crate", {0, 0.5f, 5}, 20);
+  crate->SetTag("Obstacle");
+  crate->Get<Rigidbody>()->SetKinematic(true);
+  GameObject* car = DynamicBox("Car", {0, 0.5f, 0}, 200, {1.5f, 1, 2});
+  Knocker* knocker = car->Add<Knocker>();
+  car->Get<Rigidbody>()->SetVelocity({0, 0, 10});
+  Step(40);
+  EXPECT_EQ(knocker->knocked, 1);
+  EXPECT_FALSE(crate->Get<Rigidbody>()->IsKinematic());
+  EXPECT_GT(crate->transform().Position().z, 10.0f);
+}
+
 TEST_F(ContactTest, DisabledComponentsHearNothing) {
   Ground();
   GameObject* zone = Zone(0);

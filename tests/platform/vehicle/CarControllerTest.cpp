@@ -218,6 +218,33 @@ TEST_F(CarControllerTest, StandingInATriggerStaysEveryStepThenExits) {
   EXPECT_EQ(hits->exits, 1);
 }
 
+// Drives a fresh car through a fixed sequence of inputs and returns where it ends.
+Vec3 DriveCourse() {
+  Engine e;
+  InputAxes::Reset();
+  GameObject* ground = GameObject::Create("Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->Add<BoxCollider>(Vec3{3000, 1, 3000});
+  GameObject* taxi = CarBody::Build("Taxi");
+  taxi->transform().SetPosition({0, 0.2f, 0});
+  taxi->Add<CarController>();
+  const float inputs[][3] = {{1, 0, 2}, {1, 0.7f, 1.5f}, {-1, -0.4f, 1}, {0.5f, -1, 2}};
+  for (auto& in : inputs) {
+    InputAxes::Set("Vertical", in[0]);
+    InputAxes::Set("Horizontal", in[1]);
+    e.RunSeconds(in[2]);
+  }
+  InputAxes::Reset();
+  return taxi->transform().Position();
+}
+
+TEST(CarDeterminism, SameInputsGiveTheSamePath) {
+  Vec3 a = DriveCourse();
+  Vec3 b = DriveCourse();
+  EXPECT_EQ(a, b);
+  EXPECT_GT(a.Length(), 10.0f);
+}
+
 TEST_F(CarControllerTest, CarWithoutWheelsWarnsOnceAndDoesNothing) {
   LogCapture log;
   GameObject* cart = GameObject::Create("Cart");
