@@ -4,6 +4,8 @@
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/UiKit.h"
+#include "engine/core/Time.h"
+#include "engine/os/AppInfo.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -50,6 +52,8 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   bar->fillMethod = FillMethod::Horizontal;
   bar->SetFillAmount(0);
   UiKit::Text(root, "Status", d.loadingText, {0.5f, 0.5f}, {0, 230}, {800, 70}, 40, d.titleColor);
+  UiKit::Text(root, "Version", "v" + AppInfo::Version(), {1, 1}, {-30, -20}, {300, 50}, 30,
+              Color(d.titleColor.r, d.titleColor.g, d.titleColor.b, 0.7f), false, TextAlign::Right);
 
   auto* loader = canvas->Add<LoadingBar>();
   loader->bar = bar;
@@ -58,6 +62,7 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
 }
 
 void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
+  Time::SetScale(1);  // the menu always runs, whatever paused the scene before it
   // A little diorama behind the menu: grass, the taxi and a few trees under a day sky.
   GameObject* env = GameObject::Create("Environment");
   auto* rs = env->Add<RenderSettings>();

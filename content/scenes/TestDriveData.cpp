@@ -84,6 +84,8 @@ TestDriveData TestDriveData::Load(const std::string& path) {
     h.Read("speedSuffix", d.speedSuffix);
     h.Read("coinsPrefix", d.coinsPrefix);
     h.Read("homeText", d.homeText);
+    h.Read("pauseText", d.pauseText);
+    h.Read("resumeText", d.resumeText);
   });
   return d;
 }

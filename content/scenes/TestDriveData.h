@@ -58,6 +58,8 @@ struct TestDriveData {
   std::string speedSuffix = " km/h";
   std::string coinsPrefix = "<#ffca28>$</color> ";
   std::string homeText = "Home";
+  std::string pauseText = "Pause";
+  std::string resumeText = "Resume";
 
   // Reads the file; absent fields keep the defaults above, wrong types are logged and keep them too. An absent
   // road or prop list gives none.

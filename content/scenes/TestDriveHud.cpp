@@ -2,10 +2,29 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
 #include "game/core/GlobalData.h"
 #include "engine/ui/Label.h"
 
 namespace ff {
+
+TestDriveHud::TestDriveHud() {
+  RegisterOperation("TogglePause", [this] { TogglePause(); });
+  RegisterOperation("Home", [this] { Home(); });
+}
+
+void TestDriveHud::TogglePause() {
+  paused_ = !paused_;
+  Time::SetScale(paused_ ? 0.0f : 1.0f);
+  if (pauseLabel) pauseLabel->SetText(paused_ ? resumeText : pauseText);
+}
+
+void TestDriveHud::Home() {
+  paused_ = false;
+  Time::SetScale(1);
+  gameObject().engine().LoadScene("Menu");
+}
 
 void TestDriveHud::Refresh() {
   if (speedLabel) {

@@ -104,9 +104,12 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
   sounds->clip = ProceduralSounds::HereWeGo();
   sounds->playOnStart = true;
   sounds->SetVolume(GlobalData::sfxVolume.Get());
-  Engine* e = &engine;
+  auto* hud = canvas->Add<TestDriveHud>();
+  Ref<TestDriveHud> hudRef(hud);
   UiKit::MakeButton(root, "Home", d.homeText, {1, 0}, {-390, 40}, {220, 110}, d.coral, Color::White(),
-                    [e] { e->LoadScene("Menu"); }, sounds);
+                    [hudRef] { if (hudRef) hudRef->Home(); }, sounds);
+  GameObject* pause = UiKit::MakeButton(root, "Pause", d.pauseText, {1, 0}, {-640, 40}, {230, 110}, d.teal,
+                                        Color::White(), [hudRef] { if (hudRef) hudRef->TogglePause(); }, sounds);
 
   Color ctl = Color(d.teal.r, d.teal.g, d.teal.b, 0.85f);
   HoldButton(root, "SteerLeft", "<", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
@@ -114,7 +117,9 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
   HoldButton(root, "Brake", "v", {1, 1}, {-250, -50}, "Vertical", -1, Color(d.coral.r, d.coral.g, d.coral.b, 0.85f));
   HoldButton(root, "Accelerate", "^", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
 
-  auto* hud = canvas->Add<TestDriveHud>();
+  hud->pauseLabel = pause->transform().ChildByName("Text")->gameObject().Get<Label>();
+  hud->pauseText = d.pauseText;
+  hud->resumeText = d.resumeText;
   hud->speedLabel = speedText->Get<Label>();
   hud->coinsLabel = coinsText->Get<Label>();
   hud->speedSuffix = d.speedSuffix;

@@ -80,6 +80,12 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
   std::string coins = Value(*game, "get HUD/Coins/Text").value("text", "");
   EXPECT_NE(coins.find("250"), std::string::npos) << coins;
 
+  Value(*game, "call TestDriveHud TogglePause");
+  EXPECT_EQ(Value(*game, "timescale"), 0.0);
+  EXPECT_EQ(Value(*game, "get HUD/Pause/Text")["text"], "Resume");
+  Value(*game, "call TestDriveHud TogglePause");
+  EXPECT_EQ(Value(*game, "timescale"), 1.0);
+
   json log = Value(*game, "log");
   EXPECT_TRUE(Contains(log, "random seed 3")) << log.dump();
   EXPECT_EQ(Value(*game, "log"), json::array());

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
@@ -128,8 +129,17 @@ TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
   engine.Frame(1.0f / 60);
   EXPECT_EQ(LabelText("HUD/Coins/Text"), data.coinsPrefix + "1300");
 
+  // Pause stops time and says how to resume; Home leaves unpaused.
+  Click("HUD/Pause");
+  EXPECT_EQ(Time::Scale(), 0.0f);
+  EXPECT_EQ(LabelText("HUD/Pause/Text"), data.resumeText);
+  Click("HUD/Pause");
+  EXPECT_EQ(Time::Scale(), 1.0f);
+  EXPECT_EQ(LabelText("HUD/Pause/Text"), data.pauseText);
+  Click("HUD/Pause");
   Click("HUD/Home");
   EXPECT_EQ(engine.ActiveSceneName(), "Menu");
+  EXPECT_EQ(Time::Scale(), 1.0f);
 }
 
 TEST_F(Scenes, SkyIsDayOnlyForAStoredOne) {
