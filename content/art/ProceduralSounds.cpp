@@ -25,9 +25,12 @@ struct Noise {
   }
 };
 
-double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double Midi(double note) {
+  return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
-// Attack-decay envelope: rises linearly over attack seconds, then falls exponentially with the given time constant.
+// Attack-decay envelope: rises linearly over attack seconds, then falls exponentially with the given time
+// constant.
 float Env(double t, double attack, double decay) {
   if (t < 0) return 0;
   if (t < attack) return float(t / attack);
@@ -41,7 +44,8 @@ void AddTone(std::vector<float>& buf, double start, double length, double freq, 
   for (size_t i = 0; i < n && s0 + i < buf.size(); ++i) {
     double t = double(i) / kRate;
     float v = 0;
-    for (size_t h = 0; h < harmonics.size(); ++h) v += harmonics[h] * float(std::sin(2 * kPi * freq * double(h + 1) * t));
+    for (size_t h = 0; h < harmonics.size(); ++h)
+      v += harmonics[h] * float(std::sin(2 * kPi * freq * double(h + 1) * t));
     // A short fade at the very end avoids a click when the envelope is cut.
     float tail = float(std::min(1.0, double(n - i) / (0.004 * kRate)));
     buf[s0 + i] += gain * v * Env(t, attack, decay) * tail;
@@ -53,7 +57,8 @@ std::shared_ptr<AudioClip> Finish(const char* name, std::vector<float>& buf, flo
   for (float v : buf) m = std::max(m, std::fabs(v));
   float k = m > 0 ? peak / m : 0;
   std::vector<int16_t> s(buf.size());
-  for (size_t i = 0; i < buf.size(); ++i) s[i] = int16_t(std::lround(std::clamp(buf[i] * k, -1.0f, 1.0f) * 32767));
+  for (size_t i = 0; i < buf.size(); ++i)
+    s[i] = int16_t(std::lround(std::clamp(buf[i] * k, -1.0f, 1.0f) * 32767));
   return AudioClip::FromS16(name, kRate, 1, std::move(s));
 }
 

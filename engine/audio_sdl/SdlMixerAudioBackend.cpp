@@ -72,8 +72,8 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>
     return nullptr;
   std::vector<int16_t> src = clip->ToS16();
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(clip->Channels()), clip->SampleRate(), format_, Uint8(channels_),
-                        rate_) < 0)
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, Uint8(clip->Channels()), clip->SampleRate(), format_,
+                        Uint8(channels_), rate_) < 0)
     return nullptr;
   Converted c;
   c.clip = clip;
@@ -135,10 +135,14 @@ void SdlMixerAudioBackend::Stop(VoiceId voice) {
 void SdlMixerAudioBackend::SetPaused(VoiceId voice, bool paused) {
   int ch = ChannelOf(voice);
   if (ch < 0) return;
-  if (paused)
+  if (paused) {
+    // The mixer stores the pause time as a tick count where 0 means "not paused"; in the first millisecond
+    // after SDL starts a pause would silently not take.
+    if (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_Pause(ch);
-  else
+  } else {
     Mix_Resume(ch);
+  }
 }
 
 void SdlMixerAudioBackend::SetVolume(VoiceId voice, float volume) {

@@ -10,8 +10,9 @@ namespace ff {
 class Button;
 
 // A press-and-hold on-screen control: while its button is held, it adds `value` to the named axis
-// (steer left = "Horizontal" -1, steer right = "Horizontal" +1, accelerate = "Vertical" +1, brake = "Vertical" -1).
-// Put it on the button's object (button left empty = the Button on the same object) or point it at one.
+// (steer left = "Horizontal" -1, steer right = "Horizontal" +1, accelerate = "Vertical" +1, brake =
+// "Vertical" -1). Put it on the button's object (button left empty = the Button on the same object) or point
+// it at one.
 class AxisHoldControl : public Component {
   FF_COMPONENT(AxisHoldControl)
  public:

@@ -28,10 +28,32 @@ const std::unordered_map<std::string, std::string>& KeyTable() {
     for (char c = 'A'; c <= 'Z'; ++c) add(std::string(1, c));
     for (char c = '0'; c <= '9'; ++c) add(std::string(1, c));
     for (int i = 1; i <= 12; ++i) add("F" + std::to_string(i));
-    for (const char* n : {"Left", "Right", "Up", "Down", "Space", "Return", "Escape", "Tab", "Backspace", "Delete",
-                          "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "PadA", "PadB", "PadX", "PadY",
-                          "PadStart", "PadBack", "PadLeftShoulder", "PadRightShoulder", "PadUp", "PadDown",
-                          "PadLeft", "PadRight"})
+    for (const char* n : {"Left",
+                          "Right",
+                          "Up",
+                          "Down",
+                          "Space",
+                          "Return",
+                          "Escape",
+                          "Tab",
+                          "Backspace",
+                          "Delete",
+                          "LeftShift",
+                          "RightShift",
+                          "LeftCtrl",
+                          "RightCtrl",
+                          "PadA",
+                          "PadB",
+                          "PadX",
+                          "PadY",
+                          "PadStart",
+                          "PadBack",
+                          "PadLeftShoulder",
+                          "PadRightShoulder",
+                          "PadUp",
+                          "PadDown",
+                          "PadLeft",
+                          "PadRight"})
       add(n);
     t["enter"] = "Return";
     t["esc"] = "Escape";
@@ -45,44 +67,74 @@ std::string FromSdlKey(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
   if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
   switch (k) {
-    case SDLK_LEFT: return "Left";
-    case SDLK_RIGHT: return "Right";
-    case SDLK_UP: return "Up";
-    case SDLK_DOWN: return "Down";
-    case SDLK_SPACE: return "Space";
+    case SDLK_LEFT:
+      return "Left";
+    case SDLK_RIGHT:
+      return "Right";
+    case SDLK_UP:
+      return "Up";
+    case SDLK_DOWN:
+      return "Down";
+    case SDLK_SPACE:
+      return "Space";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "Return";
-    case SDLK_ESCAPE: return "Escape";
-    case SDLK_TAB: return "Tab";
-    case SDLK_BACKSPACE: return "Backspace";
-    case SDLK_DELETE: return "Delete";
-    case SDLK_LSHIFT: return "LeftShift";
-    case SDLK_RSHIFT: return "RightShift";
-    case SDLK_LCTRL: return "LeftCtrl";
-    case SDLK_RCTRL: return "RightCtrl";
-    default: return {};
+    case SDLK_KP_ENTER:
+      return "Return";
+    case SDLK_ESCAPE:
+      return "Escape";
+    case SDLK_TAB:
+      return "Tab";
+    case SDLK_BACKSPACE:
+      return "Backspace";
+    case SDLK_DELETE:
+      return "Delete";
+    case SDLK_LSHIFT:
+      return "LeftShift";
+    case SDLK_RSHIFT:
+      return "RightShift";
+    case SDLK_LCTRL:
+      return "LeftCtrl";
+    case SDLK_RCTRL:
+      return "RightCtrl";
+    default:
+      return {};
   }
 }
 
 std::string FromPadButton(int b) {
   switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return "PadA";
-    case SDL_CONTROLLER_BUTTON_B: return "PadB";
-    case SDL_CONTROLLER_BUTTON_X: return "PadX";
-    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
-    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
-    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLeftShoulder";
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRightShoulder";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
-    default: return {};
+    case SDL_CONTROLLER_BUTTON_A:
+      return "PadA";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "PadB";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "PadY";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "PadStart";
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return "PadBack";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "PadLeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "PadRightShoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "PadRight";
+    default:
+      return {};
   }
 }
 
-float AxisFromShort(Sint16 v) { return std::max(-1.0f, float(v) / 32767.0f); }
+float AxisFromShort(Sint16 v) {
+  return std::max(-1.0f, float(v) / 32767.0f);
+}
 
 // Touch ids are 64-bit and arbitrary; fingers are mapped to pointer ids from 1 up (0 is the mouse).
 std::unordered_map<SDL_FingerID, int> fingerIds;
@@ -111,7 +163,9 @@ std::string Input::CanonicalKeyName(std::string_view key) {
   return it == KeyTable().end() ? std::string() : it->second;
 }
 
-bool Input::IsKnownKey(std::string_view key) { return !CanonicalKeyName(key).empty(); }
+bool Input::IsKnownKey(std::string_view key) {
+  return !CanonicalKeyName(key).empty();
+}
 
 bool Input::IsHeld(std::string_view key) const {
   auto it = keys_.find(CanonicalKeyName(key));
@@ -226,9 +280,13 @@ void Input::TypeText(std::string_view utf8) {
     if (UISystem* ui = UISystem::Find(*e)) ui->TypeText(utf8);
 }
 
-void Input::SetStick(float x, float y) { stick_ = {Mathf::Clamp(x, -1.0f, 1.0f), Mathf::Clamp(y, -1.0f, 1.0f)}; }
+void Input::SetStick(float x, float y) {
+  stick_ = {Mathf::Clamp(x, -1.0f, 1.0f), Mathf::Clamp(y, -1.0f, 1.0f)};
+}
 
-void Input::SetTriggers(float l, float r) { triggers_ = {Mathf::Clamp01(l), Mathf::Clamp01(r)}; }
+void Input::SetTriggers(float l, float r) {
+  triggers_ = {Mathf::Clamp01(l), Mathf::Clamp01(r)};
+}
 
 float Input::KeyAxis(std::string_view axis) const {
   std::string a = Lower(axis);
@@ -317,19 +375,27 @@ bool Input::HandleSdlEvent(const SDL_Event& e) {
         PointerUp(id, p);
         pointers_.erase(id);
         fingerIds.erase(e.tfinger.fingerId);
-      }
-      else
+      } else
         PointerMove(id, p);
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
       float v = AxisFromShort(e.caxis.value);
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = v; break;
-        case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -v; break;  // SDL's y grows downwards
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: triggers_.x = std::max(0.0f, v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: triggers_.y = std::max(0.0f, v); break;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          stick_.x = v;
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          stick_.y = -v;
+          break;  // SDL's y grows downwards
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+          triggers_.x = std::max(0.0f, v);
+          break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          triggers_.y = std::max(0.0f, v);
+          break;
+        default:
+          return false;
       }
       return true;
     }

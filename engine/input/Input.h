@@ -19,8 +19,8 @@ namespace ff {
 //
 // Key names are ours: letters "A".."Z", digits "0".."9", "Left", "Right", "Up", "Down", "Space", "Return",
 // "Escape", "Tab", "Backspace", "Delete", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "F1".."F12";
-// gamepad buttons "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLeftShoulder", "PadRightShoulder",
-// "PadUp", "PadDown", "PadLeft", "PadRight". Names are case-insensitive on input.
+// gamepad buttons "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLeftShoulder",
+// "PadRightShoulder", "PadUp", "PadDown", "PadLeft", "PadRight". Names are case-insensitive on input.
 //
 // Pointers: the mouse (pointer id 0) and each finger act as touches on the UI. When a UISystem is present,
 // pointer events are forwarded to it in reference pixels, and typed text goes to its focused input field.
@@ -69,14 +69,16 @@ class Input : public EngineSystem {
   // Keys + gamepad + held on-screen controls (AxisHoldControl), clamped.
   float Axis(std::string_view axis) const;
 
-  // Translates and applies one SDL event (keys, mouse, touch, text, controller, quit). Returns true when used.
+  // Translates and applies one SDL event (keys, mouse, touch, text, controller, quit). Returns true when
+  // used.
   bool HandleSdlEvent(const SDL_Event& e);
   // Polls every pending SDL event; a quit request asks the engine to quit. `also` sees every event first.
   void PumpSdlEvents(const std::function<void(const SDL_Event&)>& also = nullptr);
   // Opens attached game controllers (needs SDL_INIT_GAMECONTROLLER); safe to call when there are none.
   void OpenGamepads();
 
-  // Window size used to map window pixels to the UI's reference pixels (taken from the UISystem when present).
+  // Window size used to map window pixels to the UI's reference pixels (taken from the UISystem when
+  // present).
   void SetWindowSize(int width, int height);
 
   // Frame boundary: clears this frame's presses/releases and applies deferred releases.

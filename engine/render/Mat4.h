@@ -12,8 +12,8 @@ struct Mat4 {
   static Mat4 Identity() { return {}; }
   // Translation * rotation * scale.
   static Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale);
-  // Right-handed view matrix looking down the camera's forward axis; our world has z forward, so the view maps
-  // the camera's +z to -z in eye space.
+  // Right-handed view matrix looking down the camera's forward axis; our world has z forward, so the view
+  // maps the camera's +z to -z in eye space.
   static Mat4 View(const Vec3& eye, const Quat& rotation);
   // OpenGL clip space (z in [-1, 1]); fovY in degrees.
   static Mat4 Perspective(float fovYDegrees, float aspect, float nearZ, float farZ);

@@ -7,9 +7,9 @@
 
 namespace ff {
 
-// How a surface is shaded. Materials are shared between renderers (std::shared_ptr<Material>); changing a shared
-// material changes every renderer that uses it, MeshRenderer::OwnMaterial() gives a renderer a copy of its own.
-// A sky material (MakeSky) is used by RenderSettings as the background gradient.
+// How a surface is shaded. Materials are shared between renderers (std::shared_ptr<Material>); changing a
+// shared material changes every renderer that uses it, MeshRenderer::OwnMaterial() gives a renderer a copy of
+// its own. A sky material (MakeSky) is used by RenderSettings as the background gradient.
 class Material {
  public:
   enum class Kind { Lit, Unlit, Sky };
@@ -19,8 +19,8 @@ class Material {
   std::shared_ptr<Texture> texture;  // optional; multiplied with colour
   Vec2 textureOffset;                // main-texture offset in uv units (scrolling water)
   Vec2 textureScale{1, 1};
-  bool flatShading = true;  // one normal per face, the low-poly look
-  bool transparent = false; // blended, drawn after opaque surfaces, no depth write
+  bool flatShading = true;   // one normal per face, the low-poly look
+  bool transparent = false;  // blended, drawn after opaque surfaces, no depth write
   // Sky gradient colours (Kind::Sky).
   Color skyTop = Color::FromBytes(74, 144, 226);
   Color skyHorizon = Color::FromBytes(190, 225, 245);

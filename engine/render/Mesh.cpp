@@ -15,8 +15,8 @@ std::atomic<uint64_t> nextMeshId{1};
 
 // Appends a triangle, flipping it if needed so that it faces along `outward`. Normals: the given ones, or the
 // face normal when smooth is false.
-void Tri(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, const Vec3& outward, bool smooth, Vec3 na = {},
-         Vec3 nb = {}, Vec3 nc = {}) {
+void Tri(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, const Vec3& outward, bool smooth,
+         Vec3 na = {}, Vec3 nb = {}, Vec3 nc = {}) {
   Vec3 n = Vec3::Cross(b - a, c - a);
   if (Vec3::Dot(n, outward) < 0) {
     std::swap(b, c);
@@ -34,9 +34,13 @@ void Tri(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, const Vec3&
   m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
 }
 
-Vec2 CapUv(const Vec3& p, float r) { return r > 0 ? Vec2(p.x / (2 * r) + 0.5f, p.z / (2 * r) + 0.5f) : Vec2(0.5f, 0.5f); }
+Vec2 CapUv(const Vec3& p, float r) {
+  return r > 0 ? Vec2(p.x / (2 * r) + 0.5f, p.z / (2 * r) + 0.5f) : Vec2(0.5f, 0.5f);
+}
 
-Vec3 Ring(float r, float angle, float y) { return {r * std::cos(angle), y, r * std::sin(angle)}; }
+Vec3 Ring(float r, float angle, float y) {
+  return {r * std::cos(angle), y, r * std::sin(angle)};
+}
 
 // Merges equal vertices, so the GPU shades each shared corner once.
 void Weld(Mesh& m) {
@@ -59,8 +63,8 @@ void Weld(Mesh& m) {
     const MeshVertex& v = m.vertices[i];
     // Snap -0 to 0 so that equal corners compare equal bit for bit.
     auto z = [](float x) { return x == 0 ? 0.0f : x; };
-    Key k{{z(v.position.x), z(v.position.y), z(v.position.z), z(v.normal.x), z(v.normal.y), z(v.normal.z), z(v.uv.x),
-           z(v.uv.y), v.color.r, v.color.g, v.color.b, v.color.a}};
+    Key k{{z(v.position.x), z(v.position.y), z(v.position.z), z(v.normal.x), z(v.normal.y), z(v.normal.z),
+           z(v.uv.x), z(v.uv.y), v.color.r, v.color.g, v.color.b, v.color.a}};
     auto [it, fresh] = seen.emplace(k, uint32_t(out.size()));
     if (fresh) out.push_back(v);
     remap[i] = it->second;
@@ -78,7 +82,12 @@ std::shared_ptr<const Mesh> Finish(Mesh m) {
 }  // namespace
 
 Mesh::Mesh() : id_(nextMeshId++) {}
-Mesh::Mesh(const Mesh& o) : vertices(o.vertices), indices(o.indices), boundsMin(o.boundsMin), boundsMax(o.boundsMax), id_(nextMeshId++) {}
+Mesh::Mesh(const Mesh& o)
+    : vertices(o.vertices),
+      indices(o.indices),
+      boundsMin(o.boundsMin),
+      boundsMax(o.boundsMax),
+      id_(nextMeshId++) {}
 Mesh& Mesh::operator=(const Mesh& o) {
   vertices = o.vertices;
   indices = o.indices;
@@ -105,7 +114,8 @@ void Mesh::RecalculateBounds() {
 std::shared_ptr<const Mesh> Mesh::Box(const Vec3& size) {
   Mesh m;
   Vec3 h = size * 0.5f;
-  const Vec3 normals[6] = {Vec3::Right(), Vec3::Left(), Vec3::Up(), Vec3::Down(), Vec3::Forward(), Vec3::Back()};
+  const Vec3 normals[6] = {Vec3::Right(), Vec3::Left(),    Vec3::Up(),
+                           Vec3::Down(),  Vec3::Forward(), Vec3::Back()};
   for (const Vec3& n : normals) {
     Vec3 u = std::fabs(n.y) > 0.5f ? Vec3::Right() : Vec3::Up();
     Vec3 v = Vec3::Cross(n, u);
@@ -125,7 +135,8 @@ std::shared_ptr<const Mesh> Mesh::Cylinder(float radius, float height, int segme
   for (int i = 0; i < segments; ++i) {
     float a0 = 2 * Mathf::Pi * i / segments, a1 = 2 * Mathf::Pi * (i + 1) / segments;
     float u0 = float(i) / segments, u1 = float(i + 1) / segments;
-    Vec3 b0 = Ring(radius, a0, y0), b1 = Ring(radius, a1, y0), t0 = Ring(radius, a0, y1), t1 = Ring(radius, a1, y1);
+    Vec3 b0 = Ring(radius, a0, y0), b1 = Ring(radius, a1, y0), t0 = Ring(radius, a0, y1),
+         t1 = Ring(radius, a1, y1);
     Vec3 n0 = Ring(1, a0, 0), n1 = Ring(1, a1, 0);
     Vec3 out = Ring(1, (a0 + a1) * 0.5f, 0);
     Tri(m, b0, b1, t1, {u0, 0}, {u1, 0}, {u1, 1}, out, true, n0, n1, n1);
@@ -144,7 +155,8 @@ std::shared_ptr<const Mesh> Mesh::Cone(float radius, float height, int segments)
   for (int i = 0; i < segments; ++i) {
     float a0 = 2 * Mathf::Pi * i / segments, a1 = 2 * Mathf::Pi * (i + 1) / segments;
     Vec3 b0 = Ring(radius, a0, y0), b1 = Ring(radius, a1, y0);
-    Vec3 n0 = (Ring(1, a0, 0) + Vec3(0, slope, 0)).Normalized(), n1 = (Ring(1, a1, 0) + Vec3(0, slope, 0)).Normalized();
+    Vec3 n0 = (Ring(1, a0, 0) + Vec3(0, slope, 0)).Normalized(),
+         n1 = (Ring(1, a1, 0) + Vec3(0, slope, 0)).Normalized();
     Vec3 out = (Ring(1, (a0 + a1) * 0.5f, 0) + Vec3(0, slope, 0)).Normalized();
     Tri(m, b0, b1, Vec3(0, y1, 0), {0, 0}, {1, 0}, {0.5f, 1}, out, true, n0, n1, out);
     Tri(m, Vec3(0, y0, 0), b0, b1, {0.5f, 0.5f}, CapUv(b0, radius), CapUv(b1, radius), Vec3::Down(), false);
@@ -166,7 +178,8 @@ void SphereBands(Mesh& m, float r, float cy, float latFrom, float latTo, int rin
       Vec3 c(0, cy, 0);
       Vec3 out = (d00 + d01 + d10 + d11).Normalized();
       Vec2 uv00{float(i) / segments, float(j) / rings}, uv01{float(i + 1) / segments, float(j) / rings};
-      Vec2 uv10{float(i) / segments, float(j + 1) / rings}, uv11{float(i + 1) / segments, float(j + 1) / rings};
+      Vec2 uv10{float(i) / segments, float(j + 1) / rings},
+          uv11{float(i + 1) / segments, float(j + 1) / rings};
       Tri(m, c + d00 * r, c + d01 * r, c + d11 * r, uv00, uv01, uv11, out, true, d00, d01, d11);
       Tri(m, c + d00 * r, c + d11 * r, c + d10 * r, uv00, uv11, uv10, out, true, d00, d11, d10);
     }

@@ -12,8 +12,9 @@ namespace ff {
 // colour (a tree = trunk cylinder + crown cone, drawn as one mesh with one material).
 class MeshBuilder {
  public:
-  MeshBuilder& Add(const Mesh& part, const Vec3& offset = Vec3::Zero(), const Quat& rotation = Quat::Identity(),
-                   const Vec3& scale = Vec3::One(), const Color& tint = Color::White());
+  MeshBuilder& Add(const Mesh& part, const Vec3& offset = Vec3::Zero(),
+                   const Quat& rotation = Quat::Identity(), const Vec3& scale = Vec3::One(),
+                   const Color& tint = Color::White());
   bool Empty() const { return mesh_.vertices.empty(); }
   std::shared_ptr<const Mesh> Build() const;
 

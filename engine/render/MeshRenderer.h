@@ -8,7 +8,8 @@
 namespace ff {
 
 // Draws a mesh with a material at its object's transform while the component is enabled, its object active
-// and `visible` set. Composite shapes are several MeshRenderers on child objects, or one merged mesh (MeshBuilder).
+// and `visible` set. Composite shapes are several MeshRenderers on child objects, or one merged mesh
+// (MeshBuilder).
 class MeshRenderer : public Component {
   FF_COMPONENT(MeshRenderer)
  public:

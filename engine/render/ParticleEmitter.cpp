@@ -26,21 +26,24 @@ void ParticleEmitter::ApplyPreset(Preset p) {
       rate = 12, duration = 1, loop = true, maxParticles = 96;
       lifeMin = 1.2f, lifeMax = 2.2f, speedMin = 0.4f, speedMax = 1.2f, spread = 0.35f;
       gravity = Vec3(0, 0.6f, 0), drag = 0.8f, sizeStart = 0.35f, sizeEnd = 1.2f;
-      colorStart = Color(0.85f, 0.85f, 0.85f, 0.7f), colorEnd = Color(0.7f, 0.7f, 0.7f, 0), shape = Shape::Disc;
+      colorStart = Color(0.85f, 0.85f, 0.85f, 0.7f), colorEnd = Color(0.7f, 0.7f, 0.7f, 0),
+      shape = Shape::Disc;
       emitRadius = 0.1f;
       break;
     case Preset::Coins:
       rate = 40, duration = 0.25f, loop = false, maxParticles = 64;
       lifeMin = 0.8f, lifeMax = 1.2f, speedMin = 3, speedMax = 5, spread = 0.5f;
       gravity = Vec3(0, -9.81f, 0), drag = 0, sizeStart = 0.3f, sizeEnd = 0.25f;
-      colorStart = Color::FromBytes(255, 204, 51), colorEnd = Color(1, 0.75f, 0.1f, 0.2f), shape = Shape::Disc;
+      colorStart = Color::FromBytes(255, 204, 51), colorEnd = Color(1, 0.75f, 0.1f, 0.2f),
+      shape = Shape::Disc;
       emitRadius = 0.2f;
       break;
     case Preset::ZoneMarker:
       rate = 16, duration = 1, loop = true, maxParticles = 96;
       lifeMin = 1.0f, lifeMax = 1.6f, speedMin = 0.8f, speedMax = 1.4f, spread = 0.05f;
       gravity = Vec3::Zero(), drag = 0, sizeStart = 0.25f, sizeEnd = 0.05f;
-      colorStart = Color::FromBytes(64, 224, 208, 220), colorEnd = Color(0.25f, 0.9f, 0.8f, 0), shape = Shape::Disc;
+      colorStart = Color::FromBytes(64, 224, 208, 220), colorEnd = Color(0.25f, 0.9f, 0.8f, 0),
+      shape = Shape::Disc;
       emitRadius = 2.0f;
       break;
   }
@@ -84,11 +87,17 @@ void ParticleEmitter::Play() {
   emitCarry_ = 0;
 }
 
-void ParticleEmitter::Stop() { emitting_ = false; }
+void ParticleEmitter::Stop() {
+  emitting_ = false;
+}
 
-bool ParticleEmitter::IsPlaying() const { return emitting_ || !particles_.empty(); }
+bool ParticleEmitter::IsPlaying() const {
+  return emitting_ || !particles_.empty();
+}
 
-Color ParticleEmitter::ColorOf(const Particle& p) const { return Color::Lerp(colorStart, colorEnd, p.age / p.life); }
+Color ParticleEmitter::ColorOf(const Particle& p) const {
+  return Color::Lerp(colorStart, colorEnd, p.age / p.life);
+}
 
 float ParticleEmitter::SizeOf(const Particle& p) const {
   return Mathf::Lerp(sizeStart, sizeEnd, p.age / p.life);
@@ -112,8 +121,9 @@ void ParticleEmitter::OnFrame() {
     if (drag > 0) p.velocity *= std::max(0.0f, 1 - drag * dt);
     p.position += p.velocity * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+      particles_.end());
   if (!emitting_) return;
   float span = dt;
   if (!loop && emitTime_ + dt > duration) span = std::max(0.0f, duration - emitTime_);

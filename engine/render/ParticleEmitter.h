@@ -27,21 +27,21 @@ class ParticleEmitter : public Component {
   enum class Shape { Square, Disc };
 
   // Settings (ApplyPreset fills them).
-  float rate = 20;        // per second while playing
-  float duration = 1;     // seconds of emission per Play
+  float rate = 20;     // per second while playing
+  float duration = 1;  // seconds of emission per Play
   bool loop = false;
   bool playOnStart = false;
   int maxParticles = 256;
   float lifeMin = 0.5f, lifeMax = 1.0f;
   float speedMin = 1, speedMax = 3;
-  float spread = 1;       // 0 = straight along the emit direction, 1 = a full hemisphere
+  float spread = 1;             // 0 = straight along the emit direction, 1 = a full hemisphere
   Vec3 direction = Vec3::Up();  // local space
   Vec3 gravity = Vec3(0, -9.81f, 0);
-  float drag = 0;         // velocity lost per second, fraction
+  float drag = 0;  // velocity lost per second, fraction
   float sizeStart = 0.2f, sizeEnd = 0.05f;
   Color colorStart = Color::White();
   Color colorEnd = Color(1, 1, 1, 0);
-  float emitRadius = 0;   // particles start on a disc of this radius around the object (x/z)
+  float emitRadius = 0;  // particles start on a disc of this radius around the object (x/z)
   Shape shape = Shape::Square;
 
   ParticleEmitter() = default;

@@ -47,7 +47,7 @@ struct RenderFrame {
   std::vector<MeshDraw> transparent;  // sorted back to front
   std::vector<ParticleDraw> particles;
   const std::vector<UIDrawItem>* ui = nullptr;  // the UI pass, in draw order, window pixels
-  float uiScale = 1;                              // window pixels per reference pixel (sprite slices)
+  float uiScale = 1;                            // window pixels per reference pixel (sprite slices)
 
   // Renderers considered / dropped by culling this frame.
   int considered = 0;

@@ -7,8 +7,8 @@
 
 namespace ff {
 
-// The scene's environment: sky material, ambient sky colour and fog. A scene carries one on any object; it goes
-// with its scene. With none, Defaults() applies.
+// The scene's environment: sky material, ambient sky colour and fog. A scene carries one on any object; it
+// goes with its scene. With none, Defaults() applies.
 class RenderSettings : public Component {
   FF_COMPONENT(RenderSettings)
  public:
@@ -16,7 +16,8 @@ class RenderSettings : public Component {
   Color ambientSkyColor = Color(0.55f, 0.6f, 0.7f);
   bool fog = true;
   Color fogColor = Color::FromBytes(190, 225, 245);
-  // Linear fog from fogStart to fogEnd metres when fogDensity is 0, else exponential squared with that density.
+  // Linear fog from fogStart to fogEnd metres when fogDensity is 0, else exponential squared with that
+  // density.
   float fogStart = 60.0f;
   float fogEnd = 300.0f;
   float fogDensity = 0.0f;

@@ -45,7 +45,9 @@ bool SphereVisible(const Plane4 planes[6], const Vec3& c, float r) {
   return true;
 }
 
-Color Scaled(const Color& c, float s) { return {c.r * s, c.g * s, c.b * s, c.a}; }
+Color Scaled(const Color& c, float s) {
+  return {c.r * s, c.g * s, c.b * s, c.a};
+}
 
 }  // namespace
 

@@ -7,11 +7,11 @@
 namespace ff {
 
 bool GlFunctions::Load(std::string* missing) {
-#define FF_GL_LOAD(type, name)                                          \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));     \
-  if (!name) {                                                          \
-    if (missing) *missing = "gl" #name;                                 \
-    return false;                                                       \
+#define FF_GL_LOAD(type, name)                                      \
+  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!name) {                                                      \
+    if (missing) *missing = "gl" #name;                             \
+    return false;                                                   \
   }
   FF_GL_FUNCTIONS(FF_GL_LOAD)
 #undef FF_GL_LOAD
@@ -30,7 +30,8 @@ GLuint GlFunctions::BuildProgram(const char* vs, const char* fs, std::string* er
       GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
       std::vector<char> log(size_t(len > 1 ? len : 1));
       GetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
-      if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+      if (error)
+        *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
       DeleteShader(s);
       return 0;
     }

@@ -49,7 +49,8 @@ struct UiVertex {
 };
 
 struct Uniforms {
-  GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fog, fogColor, fogParams;
+  GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fog, fogColor,
+      fogParams;
 };
 
 // One compiled variant of the mesh shader.
@@ -140,12 +141,14 @@ struct GlRenderBackend::Impl {
       GLuint p = gl.BuildProgram(vs.c_str(), fs.c_str(), &err);
       meshOk = p != 0;
       auto U = [&](const char* n) { return gl.GetUniformLocation(p, n); };
-      meshProgs[v] = {p,
-                      {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
-                       U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFog"), U("uFogColor"), U("uFogParams")}};
+      meshProgs[v] = {
+          p,
+          {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
+           U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFog"), U("uFogColor"), U("uFogParams")}};
     }
     if (meshOk) skyProg = gl.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err);
-    if (skyProg) particleProg = gl.BuildProgram(GlShaders::kParticleVertex, GlShaders::kParticleFragment, &err);
+    if (skyProg)
+      particleProg = gl.BuildProgram(GlShaders::kParticleVertex, GlShaders::kParticleFragment, &err);
     if (particleProg) uiProg = gl.BuildProgram(GlShaders::kUiVertex, GlShaders::kUiFragment, &err);
     if (!uiProg) {
       if (error) *error = "shader build failed: " + err;
@@ -183,9 +186,11 @@ struct GlRenderBackend::Impl {
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                           reinterpret_cast<void*>(2 * sizeof(float)));
     gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                           reinterpret_cast<void*>(4 * sizeof(float)));
     gl.BindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -245,8 +250,8 @@ struct GlRenderBackend::Impl {
     std::vector<float> data;
     data.reserve(m.vertices.size() * 12);
     for (const MeshVertex& v : m.vertices)
-      data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x,
-                               v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+      data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                               v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     const GLsizei stride = 12 * sizeof(float);
     gl.EnableVertexAttribArray(0);
@@ -357,7 +362,15 @@ struct GlRenderBackend::Impl {
       }
     };
     evictTex(textures);
-    evictTex(texts);
+    // Texts that change every frame (timers) leave a trail of one-off textures; they go soon.
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (frameNo - it->second.lastUsed > 30) {
+        if (it->second.tex) gl.DeleteTextures(1, &it->second.tex);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
     // Sprites can be freed and their address reused; they are dropped sooner.
     for (auto it = sprites.begin(); it != sprites.end();) {
       if (frameNo - it->second.lastUsed > 2) {
@@ -458,13 +471,15 @@ struct GlRenderBackend::Impl {
     gl.DepthMask(GL_TRUE);
     gl.Enable(GL_CULL_FACE);
     gl.CullFace(GL_BACK);
-    // The view flips z (our world has z forward), which turns counter-clockwise triangles clockwise on screen.
+    // The view flips z (our world has z forward), which turns counter-clockwise triangles clockwise on
+    // screen.
     gl.FrontFace(GL_CW);
     gl.Disable(GL_BLEND);
     size_t base = 0;
     for (size_t i = 0; i < f.opaque.size();) {
       size_t j = i + 1;
-      while (j < f.opaque.size() && f.opaque[j].mesh == f.opaque[i].mesh && f.opaque[j].material == f.opaque[i].material)
+      while (j < f.opaque.size() && f.opaque[j].mesh == f.opaque[i].mesh &&
+             f.opaque[j].material == f.opaque[i].material)
         ++j;
       DrawBatch(f.opaque, i, j, base + i);
       i = j;
@@ -492,8 +507,8 @@ struct GlRenderBackend::Impl {
     std::vector<float> data;
     data.reserve(f.particles.size() * 9);
     for (const ParticleDraw& p : f.particles)
-      data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
-                               p.color.a, p.disc ? 1.0f : 0.0f});
+      data.insert(data.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
+                               p.color.b, p.color.a, p.disc ? 1.0f : 0.0f});
     gl.BindBuffer(GL_ARRAY_BUFFER, particleInstVbo);
     size_t bytes = data.size() * sizeof(float);
     if (bytes > particleCapacity) {
@@ -532,7 +547,8 @@ struct GlRenderBackend::Impl {
   std::vector<UiBatch> uiBatches;
   size_t uiBatchStart = 0;
 
-  // Closes the vertices added since the last state change into a batch; all batches are drawn after one upload.
+  // Closes the vertices added since the last state change into a batch; all batches are drawn after one
+  // upload.
   void UiFlush() {
     if (uiVerts.size() == uiBatchStart) return;
     uiBatches.push_back({uiTex, uiClipOn, uiClip, uiBatchStart, uiVerts.size() - uiBatchStart});
@@ -554,7 +570,8 @@ struct GlRenderBackend::Impl {
       if (b.clipped) {
         gl.Enable(GL_SCISSOR_TEST);
         int x = int(std::floor(b.clip.x)), y = int(std::floor(b.clip.y));
-        int w = std::max(0, int(std::ceil(b.clip.Right())) - x), h = std::max(0, int(std::ceil(b.clip.Bottom())) - y);
+        int w = std::max(0, int(std::ceil(b.clip.Right())) - x),
+            h = std::max(0, int(std::ceil(b.clip.Bottom())) - y);
         gl.Scissor(x, uiHeight - (y + h), w, h);
       } else {
         gl.Disable(GL_SCISSOR_TEST);
@@ -574,7 +591,8 @@ struct GlRenderBackend::Impl {
     }
   }
 
-  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
+  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              const Color& c) {
     UiVertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
     UiVertex cc{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, d{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
     uiVerts.insert(uiVerts.end(), {a, b, cc, a, cc, d});
@@ -602,7 +620,8 @@ struct GlRenderBackend::Impl {
         if (amount > 0) UiQuad(r.x, r.y, r.x + r.w * amount, r.Bottom(), 0, 0, amount, 1, it.color);
         return;
       case FillMethod::Vertical:
-        if (amount > 0) UiQuad(r.x, r.Bottom() - r.h * amount, r.Right(), r.Bottom(), 0, 1 - amount, 1, 1, it.color);
+        if (amount > 0)
+          UiQuad(r.x, r.Bottom() - r.h * amount, r.Right(), r.Bottom(), 0, 1 - amount, 1, 1, it.color);
         return;
       case FillMethod::Radial:
         UiRadial(r, amount, it.color);
@@ -719,7 +738,9 @@ struct GlRenderBackend::Impl {
     }
     float blockH = lineH * float(lines.size());
     int col = int(it.alignment) % 3, row = int(it.alignment) / 3;
-    float y = row == 0 ? it.rect.y : row == 1 ? it.rect.y + (it.rect.h - blockH) * 0.5f : it.rect.Bottom() - blockH;
+    float y = row == 0   ? it.rect.y
+              : row == 1 ? it.rect.y + (it.rect.h - blockH) * 0.5f
+                         : it.rect.Bottom() - blockH;
     for (size_t li = 0; li < lines.size(); ++li, y += lineH) {
       float w = widths[li];
       float x = col == 0 ? it.rect.x : col == 1 ? it.rect.x + (it.rect.w - w) * 0.5f : it.rect.Right() - w;
@@ -788,7 +809,7 @@ struct GlRenderBackend::Impl {
     DrawScene(f);
     SDL_GL_SwapWindow(window);
     if (finish) gl.Finish();
-    if (frameNo % 60 == 0) Evict();
+    if (frameNo % 30 == 0) Evict();
   }
 
   bool Capture(const RenderFrame& f, int& w, int& h, std::vector<uint8_t>& rgba) {
@@ -833,7 +854,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Without high-DPI mode, window and drawable pixels are the same, so pointer positions match the UI's
+  // viewport.
+  Uint32 flags = SDL_WINDOW_OPENGL;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -874,32 +897,48 @@ GlRenderBackend::~GlRenderBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void GlRenderBackend::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(impl_->window, &w, &h); }
+void GlRenderBackend::DrawableSize(int& w, int& h) const {
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+}
 
-void GlRenderBackend::Draw(const RenderFrame& frame) { impl_->Draw(frame); }
+void GlRenderBackend::Draw(const RenderFrame& frame) {
+  impl_->Draw(frame);
+}
 
 bool GlRenderBackend::Capture(const RenderFrame& frame, int& w, int& h, std::vector<uint8_t>& rgba) {
   return impl_->Capture(frame, w, h, rgba);
 }
 
-std::string GlRenderBackend::Description() const { return impl_->rendererName; }
+std::string GlRenderBackend::Description() const {
+  return impl_->rendererName;
+}
 
 void GlRenderBackend::SetFullscreen(bool on) {
   if (on == impl_->fullscreen) return;
-  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) impl_->fullscreen = on;
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    impl_->fullscreen = on;
 }
 
-bool GlRenderBackend::IsFullscreen() const { return impl_->fullscreen; }
+bool GlRenderBackend::IsFullscreen() const {
+  return impl_->fullscreen;
+}
 
-void GlRenderBackend::SetFinishEachFrame(bool on) { impl_->finish = on; }
+void GlRenderBackend::SetFinishEachFrame(bool on) {
+  impl_->finish = on;
+}
 
-void GlRenderBackend::MeasureText(const std::string& utf8, int pixelSize, bool bold, int& width, int& height) {
+void GlRenderBackend::MeasureText(const std::string& utf8, int pixelSize, bool bold, int& width,
+                                  int& height) {
   Vec2 s = impl_->fonts->MeasureLine(utf8, pixelSize, bold);
   width = int(s.x), height = int(s.y);
 }
 
-int GlRenderBackend::LastDrawCalls() const { return impl_->drawCalls; }
+int GlRenderBackend::LastDrawCalls() const {
+  return impl_->drawCalls;
+}
 
-std::shared_ptr<TextMeasurer> GlRenderBackend::UiTextMeasurer() { return impl_->measurer; }
+std::shared_ptr<TextMeasurer> GlRenderBackend::UiTextMeasurer() {
+  return impl_->measurer;
+}
 
 }  // namespace ff

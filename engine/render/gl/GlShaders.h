@@ -2,7 +2,8 @@
 
 namespace ff::GlShaders {
 
-// Mesh shaders are compiled in variants: kMeshVersion, then "#define TEXTURED", "LIT", "FLAT" as needed, then the body.
+// Mesh shaders are compiled in variants: kMeshVersion, then "#define TEXTURED", "LIT", "FLAT" as needed, then
+// the body.
 inline constexpr const char* kMeshVersion = "#version 330 core\n";
 
 inline constexpr const char* kMeshVertex = R"(

@@ -48,8 +48,8 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
 
 std::string RenderBench::Format(const RenderBenchResult& r) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms renderer ", r.frames,
-                r.medianMs, r.p95Ms, r.meanMs, r.maxMs);
+  std::snprintf(buf, sizeof buf, "frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms renderer ",
+                r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs);
   return buf + r.renderer;
 }
 

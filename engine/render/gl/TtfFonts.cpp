@@ -12,11 +12,13 @@
 namespace ff {
 namespace {
 
-bool Exists(const std::string& p) { return std::ifstream(p).good(); }
+bool Exists(const std::string& p) {
+  return std::ifstream(p).good();
+}
 
 std::string FindFont(const char* file) {
-  const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/",
-                        "/usr/share/fonts/TTF/"};
+  const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
+                        "/usr/local/share/fonts/", "/usr/share/fonts/TTF/"};
   for (const char* d : dirs)
     if (Exists(std::string(d) + file)) return std::string(d) + file;
   return {};
@@ -76,7 +78,8 @@ Vec2 TtfTextMeasurer::Measure(std::string_view utf8, float fontSize, bool bold) 
   size_t start = 0;
   while (true) {
     size_t nl = utf8.find('\n', start);
-    std::string_view line = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view line =
+        utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     width = std::max(width, fonts_->MeasureLine(line, px, bold).x);
     ++lines;
     if (nl == std::string_view::npos) break;

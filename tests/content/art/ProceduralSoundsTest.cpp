@@ -19,9 +19,12 @@ struct ClipCase {
 
 TEST(ProceduralSounds, ClipsAreAudibleCleanAndOfTheirLength) {
   const ClipCase cases[] = {
-      {"click", ProceduralSounds::Click, 0.02, 0.08},       {"unlock", ProceduralSounds::Unlock, 0.3, 0.6},
-      {"upgrade", ProceduralSounds::Upgrade, 0.4, 0.8},     {"here_we_go", ProceduralSounds::HereWeGo, 0.6, 1.2},
-      {"footstep", ProceduralSounds::Footstep, 0.05, 0.15}, {"menu_music", ProceduralSounds::MenuMusic, 6, 12},
+      {"click", ProceduralSounds::Click, 0.02, 0.08},
+      {"unlock", ProceduralSounds::Unlock, 0.3, 0.6},
+      {"upgrade", ProceduralSounds::Upgrade, 0.4, 0.8},
+      {"here_we_go", ProceduralSounds::HereWeGo, 0.6, 1.2},
+      {"footstep", ProceduralSounds::Footstep, 0.05, 0.15},
+      {"menu_music", ProceduralSounds::MenuMusic, 6, 12},
   };
   for (const ClipCase& c : cases) {
     auto clip = c.make();

@@ -21,7 +21,9 @@
 namespace ff {
 namespace {
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -166,7 +168,7 @@ TEST(SdlMixer, SourceMusicAndOneShotsPlayThroughTheEngine) {
   Sleep(150);
   engine.RunFrames(1);
   EXPECT_EQ(source->PlayingOneShots(), 0);  // the click has ended
-  EXPECT_TRUE(source->IsPlaying());          // the music goes on
+  EXPECT_TRUE(source->IsPlaying());         // the music goes on
 }
 
 }  // namespace

@@ -114,11 +114,11 @@ TEST_F(InputTest, AxesFromKeysStickAndTriggers) {
       {{"Left", "Right"}, {0, 0}, {0, 0}, 0, 0},
       {{"W"}, {0, 0}, {0, 0}, 0, 1},
       {{"Down", "S"}, {0, 0}, {0, 0}, 0, -1},
-      {{}, {0.1f, -0.1f}, {0, 0}, 0, 0},               // inside the dead zone
-      {{}, {1, -1}, {0, 0}, 1, -1},                     // full tilt
-      {{}, {0.575f, 0}, {0, 0}, 0.5f, 0},               // halfway between dead zone and edge
-      {{}, {0, 0}, {0.25f, 1}, 0, 0.75f},               // right trigger accelerates, left brakes
-      {{"Right"}, {1, 0}, {0, 0}, 1, 0},                // clamped
+      {{}, {0.1f, -0.1f}, {0, 0}, 0, 0},   // inside the dead zone
+      {{}, {1, -1}, {0, 0}, 1, -1},        // full tilt
+      {{}, {0.575f, 0}, {0, 0}, 0.5f, 0},  // halfway between dead zone and edge
+      {{}, {0, 0}, {0.25f, 1}, 0, 0.75f},  // right trigger accelerates, left brakes
+      {{"Right"}, {1, 0}, {0, 0}, 1, 0},   // clamped
       {{"A"}, {0.575f, 0}, {0, 0}, -0.5f, 0},
   };
   for (const Case& c : cases) {

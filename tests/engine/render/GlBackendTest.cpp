@@ -180,7 +180,8 @@ TEST_F(GlTest, DayAndNightSkiesGiveDifferentPixels) {
   RenderSettings* rs =
       BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.55f, 0.6f, 0.65f));
   Pixels day = Capture();
-  rs->skyMaterial = Material::Sky(Color::FromBytes(8, 10, 35), Color::FromBytes(40, 45, 90), Color::FromBytes(10, 20, 15));
+  rs->skyMaterial =
+      Material::Sky(Color::FromBytes(8, 10, 35), Color::FromBytes(40, 45, 90), Color::FromBytes(10, 20, 15));
   rs->ambientSkyColor = Color(0.15f, 0.17f, 0.3f);
   Pixels night = Capture();
   double dayMean, nightMean, v;

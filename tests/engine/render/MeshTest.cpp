@@ -16,7 +16,8 @@ struct PrimitiveCase {
   Vec3 min, max;
 };
 
-// Every triangle must face away from the centre of its (convex) shape, or back-face culling hides the outside.
+// Every triangle must face away from the centre of its (convex) shape, or back-face culling hides the
+// outside.
 void ExpectOutwardAndValid(const Mesh& m, const Vec3& centre, const std::string& name) {
   ASSERT_FALSE(m.indices.empty()) << name;
   ASSERT_EQ(m.indices.size() % 3, 0u) << name;
@@ -33,7 +34,12 @@ void ExpectOutwardAndValid(const Mesh& m, const Vec3& centre, const std::string&
 
 TEST(Mesh, PrimitivesAreClosedOutwardAndSized) {
   const PrimitiveCase cases[] = {
-      {"box", [] { return Mesh::Box({2, 1, 4}); }, {-1, -0.5f, -2}, {1, 0.5f, 2}},
+      {"box",
+       [] {
+         return Mesh::Box({2, 1, 4});
+       },
+       {-1, -0.5f, -2},
+       {1, 0.5f, 2}},
       {"cylinder", [] { return Mesh::Cylinder(0.5f, 2, 12); }, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
       {"cone", [] { return Mesh::Cone(1, 3, 8); }, {-1, -1.5f, -1}, {1, 1.5f, 1}},
       {"sphere", [] { return Mesh::Sphere(2, 6, 12); }, {-2, -2, -2}, {2, 2, 2}},
@@ -45,7 +51,8 @@ TEST(Mesh, PrimitivesAreClosedOutwardAndSized) {
     auto m = c.make();
     ExpectOutwardAndValid(*m, Vec3::Zero(), c.name);
     for (int k = 0; k < 3; ++k) {
-      float lo[3] = {m->boundsMin.x, m->boundsMin.y, m->boundsMin.z}, hi[3] = {m->boundsMax.x, m->boundsMax.y, m->boundsMax.z};
+      float lo[3] = {m->boundsMin.x, m->boundsMin.y, m->boundsMin.z},
+            hi[3] = {m->boundsMax.x, m->boundsMax.y, m->boundsMax.z};
       float elo[3] = {c.min.x, c.min.y, c.min.z}, ehi[3] = {c.max.x, c.max.y, c.max.z};
       EXPECT_NEAR(lo[k], elo[k], 1e-4f) << c.name << " axis " << k;
       EXPECT_NEAR(hi[k], ehi[k], 1e-4f) << c.name << " axis " << k;
@@ -67,7 +74,8 @@ TEST(Mesh, PlaneFacesUpAndTilesItsUv) {
 }
 
 TEST(Mesh, SharedCornersAreStoredOnce) {
-  // A sphere's inner grid points are shared by four triangles each; a triangle soup would need 3 per triangle.
+  // A sphere's inner grid points are shared by four triangles each; a triangle soup would need 3 per
+  // triangle.
   auto s = Mesh::Sphere(1, 6, 10);
   EXPECT_LT(s->vertices.size(), s->indices.size() / 2);
 }

@@ -10,7 +10,9 @@
 namespace ff {
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Reads back what PngWriter writes (8-bit RGBA, filters none and up), checking every chunk's CRC.
 bool Decode(const std::vector<uint8_t>& png, int& w, int& h, std::vector<uint8_t>& rgba) {
@@ -39,7 +41,8 @@ bool Decode(const std::vector<uint8_t>& png, int& w, int& h, std::vector<uint8_t
   size_t stride = size_t(w) * 4;
   std::vector<uint8_t> raw((stride + 1) * size_t(h));
   uLongf rawLen = uLongf(raw.size());
-  if (uncompress(raw.data(), &rawLen, idat.data(), uLong(idat.size())) != Z_OK || rawLen != raw.size()) return false;
+  if (uncompress(raw.data(), &rawLen, idat.data(), uLong(idat.size())) != Z_OK || rawLen != raw.size())
+    return false;
   rgba.assign(stride * size_t(h), 0);
   for (int y = 0; y < h; ++y) {
     uint8_t f = raw[(stride + 1) * size_t(y)];
