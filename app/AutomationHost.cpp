@@ -4,6 +4,8 @@
 
 namespace ff {
 
-void AutomationHost::StepFrame(Engine& engine) { engine.Frame(1.0f / 60.0f); }
+void AutomationHost::StepFrame(Engine& engine) {
+  engine.Frame(1.0f / 60.0f);
+}
 
 }  // namespace ff

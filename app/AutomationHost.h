@@ -12,9 +12,10 @@ namespace ff {
 class Engine;
 class GameObject;
 
-// What the automation interface needs from the running game beyond the scene core: frames, pointer, keys, axes,
-// UI controls, the preference store and screenshots. The game provides one; tests provide small fakes. Every
-// operation returns an error text, empty on success; the defaults say the facility is missing from this run.
+// What the automation interface needs from the running game beyond the scene core: frames, pointer, keys,
+// axes, UI controls, the preference store and screenshots. The game provides one; tests provide small fakes.
+// Every operation returns an error text, empty on success; the defaults say the facility is missing from this
+// run.
 class AutomationHost {
  public:
   using PrefValue = std::variant<int, float, std::string>;
@@ -36,11 +37,16 @@ class AutomationHost {
 
   // Centre of a UI control in reference pixels, or nothing when the object has no screen rectangle.
   virtual std::optional<Vec2> CenterOf(const GameObject& object) { return std::nullopt; }
-  // A pointer press and release at a reference position; hitPath receives the control that took it ("" for none).
+  // A pointer press and release at a reference position; hitPath receives the control that took it ("" for
+  // none).
   virtual std::string ClickAt(Vec2 refPos, std::string& hitPath) { return Missing("UI input"); }
   virtual void DescribeControl(const GameObject& object, ControlInfo& info) {}
-  virtual std::string Key(std::string_view name, AutomationCommand::KeyAction action) { return Missing("key input"); }
-  virtual std::string SetAxis(std::string_view name, float value, float& applied) { return Missing("input axes"); }
+  virtual std::string Key(std::string_view name, AutomationCommand::KeyAction action) {
+    return Missing("key input");
+  }
+  virtual std::string SetAxis(std::string_view name, float value, float& applied) {
+    return Missing("input axes");
+  }
   virtual std::string TypeText(GameObject& object, std::string_view text, std::string& result) {
     return Missing("text input");
   }
@@ -48,7 +54,9 @@ class AutomationHost {
   virtual std::string PrefGet(AutomationCommand::PrefKind kind, std::string_view key, PrefValue& out) {
     return Missing("a preference store");
   }
-  virtual std::string PrefSet(std::string_view key, const PrefValue& value) { return Missing("a preference store"); }
+  virtual std::string PrefSet(std::string_view key, const PrefValue& value) {
+    return Missing("a preference store");
+  }
   virtual std::string Screenshot(const std::string& file) { return Missing("a renderer"); }
 
  protected:

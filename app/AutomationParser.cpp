@@ -13,7 +13,9 @@ using Kind = AutomationCommand::Kind;
 constexpr long long kMaxFrames = 10'000'000;
 constexpr double kMaxSeconds = 100'000;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Reads one word at pos (quoted or bare); advances pos past it. False on an unterminated quote.
 bool ReadWord(std::string_view s, size_t& pos, std::string& out) {
@@ -177,7 +179,8 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
     case Kind::Seconds:
       if (!needArgs(1)) return usage("needs one number");
       if (!ParseNumber(args[0], c.number) || c.number < 0 || c.number > kMaxSeconds)
-        return usage("seconds must be a number from 0 to " + std::to_string(static_cast<long long>(kMaxSeconds)));
+        return usage("seconds must be a number from 0 to " +
+                     std::to_string(static_cast<long long>(kMaxSeconds)));
       c.hasNumber = true;
       break;
     case Kind::Load: {
@@ -210,7 +213,8 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
       break;
     case Kind::Tap:
       if (!needArgs(2)) return usage("needs two numbers");
-      if (!ParseNumber(args[0], c.x) || !ParseNumber(args[1], c.y)) return usage("coordinates must be numbers");
+      if (!ParseNumber(args[0], c.x) || !ParseNumber(args[1], c.y))
+        return usage("coordinates must be numbers");
       break;
     case Kind::Key:
       if (!needArgs(2)) return usage("needs a key name and an action");
@@ -274,7 +278,8 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
       restAsText(rest, c.text);
       if (c.prefKind == AutomationCommand::PrefKind::Int) {
         long long v = 0;
-        if (!ParseInt(c.text, v) || v < INT32_MIN || v > INT32_MAX) return usage("value must be a 32-bit whole number");
+        if (!ParseInt(c.text, v) || v < INT32_MIN || v > INT32_MAX)
+          return usage("value must be a 32-bit whole number");
         c.count = v;
       } else if (c.prefKind == AutomationCommand::PrefKind::Float) {
         if (!ParseNumber(c.text, c.number)) return usage("value must be a number");

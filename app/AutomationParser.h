@@ -7,11 +7,12 @@
 
 namespace ff {
 
-// Turns one line of the automation interface into a command, or an error text. A pure function: no engine needed.
+// Turns one line of the automation interface into a command, or an error text. A pure function: no engine
+// needed.
 //
-// Words are separated by spaces. A word may be written in double quotes to hold spaces, with \" and \\ inside.
-// The last argument of `type` and `pref set` is the rest of the line (or one quoted word), so texts keep their
-// spaces.
+// Words are separated by spaces. A word may be written in double quotes to hold spaces, with \" and
+// \\ inside. The last argument of `type` and `pref set` is the rest of the line (or one quoted word), so
+// texts keep their spaces.
 class AutomationParser {
  public:
   struct Result {

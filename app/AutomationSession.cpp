@@ -20,9 +20,13 @@ struct Failure {
   std::string message;
 };
 
-std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string Dump(const json& j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
-json VecJson(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+json VecJson(const Vec3& v) {
+  return json::array({v.x, v.y, v.z});
+}
 
 json Components(const GameObject& o) {
   json list = json::array();
@@ -50,7 +54,9 @@ GameObject& Resolve(Engine& e, const std::string& path) {
   return *o;
 }
 
-json SceneJson(const Engine& e) { return {{"name", e.ActiveSceneName()}, {"index", e.ActiveSceneIndex()}}; }
+json SceneJson(const Engine& e) {
+  return {{"name", e.ActiveSceneName()}, {"index", e.ActiveSceneIndex()}};
+}
 
 void Check(const std::string& error) {
   if (!error.empty()) throw Failure{error};

@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
-#include <chrono>
 #include <signal.h>
+#include <chrono>
 
 #include <csignal>
 #include <cstdio>
@@ -33,7 +33,9 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr int kBenchFrames = 600;
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnStopSignal(int) { g_stop = 1; }
+void OnStopSignal(int) {
+  g_stop = 1;
+}
 
 double NowSeconds() {
   using namespace std::chrono;
@@ -108,8 +110,10 @@ void GameApp::SetUpEngine() {
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
   for (const char* axis : {"Horizontal", "Vertical"})
-    axisFeeds_.push_back(InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
-  axisFeeds_.push_back(InputAxes::AddFeed("Handbrake", [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+    axisFeeds_.push_back(
+        InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
+  axisFeeds_.push_back(
+      InputAxes::AddFeed("Handbrake", [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 
@@ -123,9 +127,10 @@ bool GameApp::OpenWindow(bool forBench) {
   std::string error;
   auto backend = GlRenderBackend::Create(w, &error);
   if (!backend) {
-    std::fprintf(stderr,
-                 "fossilfares: cannot open a window (%s); with no display, run with --headless to play without one\n",
-                 error.empty() ? "no reason given" : error.c_str());
+    std::fprintf(
+        stderr,
+        "fossilfares: cannot open a window (%s); with no display, run with --headless to play without one\n",
+        error.empty() ? "no reason given" : error.c_str());
     return false;
   }
   windowed_ = true;
@@ -171,7 +176,8 @@ void GameApp::StepFrame() {
     if (!options_.automation) {
       // Real time between frames, bounded so a stall does not become one huge step.
       double now = NowSeconds();
-      if (lastFrameSeconds_ > 0) dt = static_cast<float>(std::min(0.1, std::max(0.0, now - lastFrameSeconds_)));
+      if (lastFrameSeconds_ > 0)
+        dt = static_cast<float>(std::min(0.1, std::max(0.0, now - lastFrameSeconds_)));
       lastFrameSeconds_ = now;
     }
   }
@@ -202,7 +208,8 @@ int GameApp::RunAutomation() {
   }
   if (!options_.screenshot.empty()) {
     std::string error;
-    if (!WriteScreenshot(options_.screenshot, error)) std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+    if (!WriteScreenshot(options_.screenshot, error))
+      std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
   }
   return kExitOk;
 }
@@ -210,7 +217,8 @@ int GameApp::RunAutomation() {
 int GameApp::RunBench() {
   std::string scene = options_.scene.empty() ? "Gameplay" : options_.scene;
   if (!engine_->LoadSceneNow(scene)) return 2;
-  int frames = options_.frames ? static_cast<int>(std::min<long long>(*options_.frames, 1'000'000)) : kBenchFrames;
+  int frames =
+      options_.frames ? static_cast<int>(std::min<long long>(*options_.frames, 1'000'000)) : kBenchFrames;
   RenderBenchResult r = RenderBench::Run(*engine_, *renderer_, frames);
   std::printf("%s\n", RenderBench::Format(r).c_str());
   std::fflush(stdout);

@@ -84,7 +84,8 @@ std::string GameAutomationHost::SetAxis(std::string_view name, float value, floa
 std::string GameAutomationHost::TypeText(GameObject& object, std::string_view text, std::string& result) {
   auto* field = object.Get<InputField>();
   if (!field) return "\"" + object.Path() + "\" has no input field";
-  if (!object.IsActive() || !field->IsInteractable()) return "\"" + object.Path() + "\" does not take text now";
+  if (!object.IsActive() || !field->IsInteractable())
+    return "\"" + object.Path() + "\" does not take text now";
   // Like a player who focuses the field, replaces its text and presses Return.
   field->Focus();
   field->SetText("");
@@ -97,13 +98,15 @@ std::string GameAutomationHost::TypeText(GameObject& object, std::string_view te
 std::string GameAutomationHost::Slide(GameObject& object, float value, float& result) {
   auto* slider = object.Get<Slider>();
   if (!slider) return "\"" + object.Path() + "\" has no slider";
-  if (!object.IsActive() || !slider->IsInteractable()) return "\"" + object.Path() + "\" does not take input now";
+  if (!object.IsActive() || !slider->IsInteractable())
+    return "\"" + object.Path() + "\" does not take input now";
   slider->SetValue(value);
   result = slider->Value();
   return "";
 }
 
-std::string GameAutomationHost::PrefGet(AutomationCommand::PrefKind kind, std::string_view key, PrefValue& out) {
+std::string GameAutomationHost::PrefGet(AutomationCommand::PrefKind kind, std::string_view key,
+                                        PrefValue& out) {
   PreferenceStore& store = Prefs::Current();
   switch (kind) {
     case AutomationCommand::PrefKind::Int:
@@ -137,7 +140,8 @@ std::string GameAutomationHost::PrefSet(std::string_view key, const PrefValue& v
 
 std::string GameAutomationHost::Screenshot(const std::string& file) {
   if (!renderer_ || !renderer_->HasBackend())
-    return "screenshots need a window; this run is headless (SDL_VIDEODRIVER=offscreen renders without a display)";
+    return "screenshots need a window; this run is headless (SDL_VIDEODRIVER=offscreen renders without a "
+           "display)";
   if (!renderer_->SaveScreenshot(file)) return "could not write screenshot \"" + file + "\" (see log)";
   return "";
 }

@@ -18,8 +18,8 @@ std::string BaseName(const std::string& path) {
 }
 }  // namespace
 
-DataReader::DataReader(std::shared_ptr<const json> root, const json* node, std::string file, std::string prefix,
-                       std::shared_ptr<std::vector<std::string>> problems)
+DataReader::DataReader(std::shared_ptr<const json> root, const json* node, std::string file,
+                       std::string prefix, std::shared_ptr<std::vector<std::string>> problems)
     : root_(std::move(root)),
       node_(node),
       file_(std::move(file)),

@@ -12,11 +12,13 @@
 namespace ff {
 
 // Reads designer values out of a JSON object for the typed loaders. An absent field leaves the caller's
-// default in place; a field of the wrong type also keeps the default and records a message naming the file and
-// the field (also written to the log). Colours are "#rrggbb" or "#rrggbbaa" strings, vectors [x, y, z] arrays.
+// default in place; a field of the wrong type also keeps the default and records a message naming the file
+// and the field (also written to the log). Colours are "#rrggbb" or "#rrggbbaa" strings, vectors [x, y, z]
+// arrays.
 class DataReader {
  public:
-  // Parses a file; a missing or malformed file gives a reader over nothing (every default applies) and a message.
+  // Parses a file; a missing or malformed file gives a reader over nothing (every default applies) and a
+  // message.
   static DataReader FromFile(const std::string& path);
   static DataReader FromText(std::string_view text, std::string fileName);
   ~DataReader();
@@ -33,7 +35,8 @@ class DataReader {
   void Object(std::string_view field, const std::function<void(DataReader&)>& visit);
   // Visits each element of an array of objects; when the array is present it replaces what out held.
   template <class T>
-  void List(std::string_view field, std::vector<T>& out, const std::function<void(DataReader&, T&)>& readOne) {
+  void List(std::string_view field, std::vector<T>& out,
+            const std::function<void(DataReader&, T&)>& readOne) {
     std::vector<T> items;
     if (!ListImpl(field, [&](DataReader& r) {
           T item{};

@@ -13,11 +13,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
-#include "game/core/GlobalData.h"
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GlobalData.h"
 
 namespace ff {
 namespace {
@@ -81,7 +81,8 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   road->transform().SetLocalPosition({0, 0.02f, 0});
   road->Add<MeshRenderer>(Mesh::Box({6, 0.04f, 120}), Material::Lit(Color::FromBytes(240, 210, 150)));
   engine.Spawn("Vehicles/TestCar", Vec3(0, 0, 0), Quat::Euler(0, 150, 0));
-  for (Vec3 p : {Vec3(-6, 0, 4), Vec3(7, 0, 9), Vec3(-9, 0, 14), Vec3(5, 0, 18)}) engine.Spawn("Props/Tree", p, Quat());
+  for (Vec3 p : {Vec3(-6, 0, 4), Vec3(7, 0, 9), Vec3(-9, 0, 14), Vec3(5, 0, 18)})
+    engine.Spawn("Props/Tree", p, Quat());
 
   GameObject* canvas = UiKit::Canvas("Canvas");
   Transform& root = canvas->transform();
@@ -94,12 +95,15 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
 
   AudioSource* sounds = UiKit::Sounds(ProceduralSounds::MenuMusic());
   Engine* e = &engine;
-  UiKit::MakeButton(root, "Play", d.playText, {0.5f, 1.0f}, {0, -120}, {520, 150}, d.accent, Color::White(),
-                    [e] { e->LoadScene("Gameplay"); }, sounds);
-  UiKit::MakeButton(root, "Day", d.dayText, {0.0f, 1.0f}, {60, -60}, {260, 110}, d.panel, d.textDark,
-                    [] { GlobalData::IsDayTime.Set(1); }, sounds);
-  UiKit::MakeButton(root, "Night", d.nightText, {0.0f, 1.0f}, {350, -60}, {260, 110}, d.textDark, d.panel,
-                    [] { GlobalData::IsDayTime.Set(0); }, sounds);
+  UiKit::MakeButton(
+      root, "Play", d.playText, {0.5f, 1.0f}, {0, -120}, {520, 150}, d.accent, Color::White(),
+      [e] { e->LoadScene("Gameplay"); }, sounds);
+  UiKit::MakeButton(
+      root, "Day", d.dayText, {0.0f, 1.0f}, {60, -60}, {260, 110}, d.panel, d.textDark,
+      [] { GlobalData::IsDayTime.Set(1); }, sounds);
+  UiKit::MakeButton(
+      root, "Night", d.nightText, {0.0f, 1.0f}, {350, -60}, {260, 110}, d.textDark, d.panel,
+      [] { GlobalData::IsDayTime.Set(0); }, sounds);
 }
 
 }  // namespace ff

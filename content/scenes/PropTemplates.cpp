@@ -3,16 +3,16 @@
 #include <tuple>
 
 #include "content/scenes/SceneCatalog.h"
+#include "content/scenes/WheelVisual.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "content/scenes/WheelVisual.h"
-#include "platform/vehicle/CarController.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
+#include "platform/vehicle/CarController.h"
 
 namespace ff {
 namespace {
@@ -74,7 +74,8 @@ GameObject* PropTemplates::BuildCar(const TestDriveData& d) {
   Visual("Chassis", &model->transform(), box, body, {0, ride + c.bodySize.y * 0.5f, 0}, c.bodySize);
   Visual("Cabin", &model->transform(), box, cabin, {0, ride + c.bodySize.y + 0.32f, -0.25f},
          {c.bodySize.x * 0.86f, 0.64f, c.bodySize.z * 0.5f});
-  Visual("Sign", &model->transform(), box, body, {0, ride + c.bodySize.y + 0.74f, -0.25f}, {0.7f, 0.2f, 0.35f});
+  Visual("Sign", &model->transform(), box, body, {0, ride + c.bodySize.y + 0.74f, -0.25f},
+         {0.7f, 0.2f, 0.35f});
   float hx = c.bodySize.x * 0.5f, hz = c.bodySize.z * 0.5f - wheelRadius - 0.15f;
   float mountY = wheelRadius + t.suspensionDistance * 0.5f;
   const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
@@ -87,8 +88,8 @@ GameObject* PropTemplates::BuildCar(const TestDriveData& d) {
     collider->suspensionDistance = t.suspensionDistance;
     GameObject* hub = GameObject::Create("Hub", &w->transform());
     hub->Add<WheelVisual>()->wheel = collider;
-    GameObject* tyreObj =
-        Visual("Tyre", &hub->transform(), wheel, tyre, Vec3::Zero(), {wheelRadius * 2, 0.32f, wheelRadius * 2});
+    GameObject* tyreObj = Visual("Tyre", &hub->transform(), wheel, tyre, Vec3::Zero(),
+                                 {wheelRadius * 2, 0.32f, wheelRadius * 2});
     tyreObj->transform().SetLocalRotation(Quat::Euler(0, 0, 90));
   }
   return root;
@@ -106,7 +107,8 @@ void PropTemplates::RegisterAll(Engine& engine) {
     o->Add<MeshRenderer>(kit->rock, kit->white);
     return o;
   });
-  for (auto [path, name, mat] : {std::tuple{"Props/Box", "Box", kit->coral}, std::tuple{"Props/Crate", "Crate", kit->teal}}) {
+  for (auto [path, name, mat] :
+       {std::tuple{"Props/Box", "Box", kit->coral}, std::tuple{"Props/Crate", "Crate", kit->teal}}) {
     engine.RegisterTemplate(path, [kit, name = std::string(name), mat = mat](Engine&) {
       GameObject* o = GameObject::Create(name);
       o->SetTag("Obstacle");

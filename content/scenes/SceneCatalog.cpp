@@ -14,18 +14,25 @@ std::string& SceneCatalog::Folder() {
   return folder;
 }
 
-void SceneCatalog::SetDataFolder(std::string folder) { Folder() = std::move(folder); }
+void SceneCatalog::SetDataFolder(std::string folder) {
+  Folder() = std::move(folder);
+}
 
-std::string SceneCatalog::DataPath(std::string_view fileName) { return Folder() + "/" + std::string(fileName); }
+std::string SceneCatalog::DataPath(std::string_view fileName) {
+  return Folder() + "/" + std::string(fileName);
+}
 
 void SceneCatalog::RegisterAll(Engine& engine) {
   // Data is read when a scene is built, so an edited file shows on the next load.
-  engine.RegisterScene(kLoading, "Loading",
-                       [](Engine& e) { FrontEndScenes::BuildLoading(e, FrontEndData::Load(DataPath("front_end.json"))); });
-  engine.RegisterScene(kMenu, "Menu",
-                       [](Engine& e) { FrontEndScenes::BuildMenu(e, FrontEndData::Load(DataPath("front_end.json"))); });
-  engine.RegisterScene(kGameplay, "Gameplay",
-                       [](Engine& e) { TestDriveScene::Build(e, TestDriveData::Load(DataPath("test_drive.json"))); });
+  engine.RegisterScene(kLoading, "Loading", [](Engine& e) {
+    FrontEndScenes::BuildLoading(e, FrontEndData::Load(DataPath("front_end.json")));
+  });
+  engine.RegisterScene(kMenu, "Menu", [](Engine& e) {
+    FrontEndScenes::BuildMenu(e, FrontEndData::Load(DataPath("front_end.json")));
+  });
+  engine.RegisterScene(kGameplay, "Gameplay", [](Engine& e) {
+    TestDriveScene::Build(e, TestDriveData::Load(DataPath("test_drive.json")));
+  });
   PropTemplates::RegisterAll(engine);
 }
 

@@ -19,10 +19,10 @@ struct TestDriveData {
     Color cabinColor = Color::FromBytes(38, 50, 56);
   };
   struct Piece {
-    Vec3 position;        // centre on the ground
-    Vec3 size{1, 1, 1};   // extents
+    Vec3 position;       // centre on the ground
+    Vec3 size{1, 1, 1};  // extents
     float yaw = 0;
-    std::string kind;     // props: "tree", "rock", "box"
+    std::string kind;  // props: "tree", "rock", "box"
   };
   struct Sky {
     Color top, horizon, bottom;
@@ -49,9 +49,9 @@ struct TestDriveData {
   Color teal = Color::FromBytes(38, 166, 154);
   std::vector<Piece> roads;
   std::vector<Piece> props;
-  Sky day{Color::FromBytes(66, 165, 245), Color::FromBytes(187, 222, 251), Color::FromBytes(129, 199, 132),
+  Sky day{Color::FromBytes(66, 165, 245),  Color::FromBytes(187, 222, 251), Color::FromBytes(129, 199, 132),
           Color::FromBytes(170, 190, 210), Color::FromBytes(255, 244, 214), Color::FromBytes(200, 228, 250)};
-  Sky night{Color::FromBytes(13, 27, 62), Color::FromBytes(48, 63, 120), Color::FromBytes(20, 40, 30),
+  Sky night{Color::FromBytes(13, 27, 62),  Color::FromBytes(48, 63, 120),   Color::FromBytes(20, 40, 30),
             Color::FromBytes(60, 70, 110), Color::FromBytes(140, 160, 230), Color::FromBytes(30, 40, 80)};
   float fogStart = 70, fogEnd = 260;
   Vec3 lightEuler{50, -30, 0};  // pitch, yaw, roll of the sun
@@ -61,8 +61,8 @@ struct TestDriveData {
   std::string pauseText = "Pause";
   std::string resumeText = "Resume";
 
-  // Reads the file; absent fields keep the defaults above, wrong types are logged and keep them too. An absent
-  // road or prop list gives none.
+  // Reads the file; absent fields keep the defaults above, wrong types are logged and keep them too. An
+  // absent road or prop list gives none.
   static TestDriveData Load(const std::string& path);
 };
 

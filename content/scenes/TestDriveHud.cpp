@@ -4,8 +4,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
-#include "game/core/GlobalData.h"
 #include "engine/ui/Label.h"
+#include "game/core/GlobalData.h"
 
 namespace ff {
 

@@ -10,8 +10,8 @@ namespace ff {
 class Label;
 
 // The test drive's HUD: the car's speed in whole km/h and the stored coin balance, refreshed every frame, and
-// the operations of its buttons, also callable by name: "TogglePause" (time scale 0 and back to 1, the button's
-// caption following) and "Home" (back to the menu, unpaused).
+// the operations of its buttons, also callable by name: "TogglePause" (time scale 0 and back to 1, the
+// button's caption following) and "Home" (back to the menu, unpaused).
 class TestDriveHud : public Component {
   FF_COMPONENT(TestDriveHud)
  public:

@@ -2,14 +2,11 @@
 
 #include "content/art/ProceduralSounds.h"
 #include "content/scenes/DayNightSky.h"
-#include "engine/audio/AudioSource.h"
-#include "game/core/GlobalData.h"
 #include "content/scenes/TestDriveHud.h"
 #include "content/scenes/UiKit.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/AxisHoldControl.h"
 #include "engine/physics/BoxCollider.h"
-#include "platform/vehicle/CameraRig.h"
-#include "platform/vehicle/CarController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -19,6 +16,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GlobalData.h"
+#include "platform/vehicle/CameraRig.h"
+#include "platform/vehicle/CarController.h"
 
 namespace ff {
 namespace {
@@ -43,7 +43,8 @@ void BuildEnvironment(const TestDriveData& d) {
 void BuildGround(Engine& engine, const TestDriveData& d) {
   GameObject* ground = GameObject::Create("Ground");
   ground->SetTag("Ground");
-  ground->Add<MeshRenderer>(Mesh::Plane(d.groundSize, d.groundSize, d.groundSize / 10), Material::Lit(d.grass));
+  ground->Add<MeshRenderer>(Mesh::Plane(d.groundSize, d.groundSize, d.groundSize / 10),
+                            Material::Lit(d.grass));
   ground->Add<BoxCollider>(Vec3(d.groundSize, 1, d.groundSize))->SetCenter({0, -0.5f, 0});
 
   GameObject* roads = GameObject::Create("Roads");
@@ -83,7 +84,8 @@ void BuildGround(Engine& engine, const TestDriveData& d) {
 
 GameObject* HoldButton(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor,
                        Vec2 offset, const std::string& axis, float value, const Color& color) {
-  GameObject* b = UiKit::MakeButton(parent, name, caption, anchor, offset, {170, 170}, color, Color::White(), nullptr);
+  GameObject* b =
+      UiKit::MakeButton(parent, name, caption, anchor, offset, {170, 170}, color, Color::White(), nullptr);
   b->Add<AxisHoldControl>(axis, value);
   return b;
 }
@@ -94,11 +96,11 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
   Color panel = Color(1, 1, 1, 0.92f), dark = Color::FromBytes(38, 50, 56);
 
   GameObject* speed = UiKit::Panel(root, "Speed", {0, 0}, {40, 40}, {360, 110}, panel);
-  GameObject* speedText =
-      UiKit::Text(speed->transform(), "Text", "0" + d.speedSuffix, {0.5f, 0.5f}, {0, 0}, {340, 100}, 56, dark, true);
+  GameObject* speedText = UiKit::Text(speed->transform(), "Text", "0" + d.speedSuffix, {0.5f, 0.5f}, {0, 0},
+                                      {340, 100}, 56, dark, true);
   GameObject* coins = UiKit::Panel(root, "Coins", {1, 0}, {-40, 40}, {320, 110}, panel);
-  GameObject* coinsText =
-      UiKit::Text(coins->transform(), "Text", d.coinsPrefix + "0", {0.5f, 0.5f}, {0, 0}, {300, 100}, 56, dark, true);
+  GameObject* coinsText = UiKit::Text(coins->transform(), "Text", d.coinsPrefix + "0", {0.5f, 0.5f}, {0, 0},
+                                      {300, 100}, 56, dark, true);
   // The drive starts with the "here we go" jingle.
   AudioSource* sounds = UiKit::Sounds(nullptr);
   sounds->clip = ProceduralSounds::HereWeGo();
@@ -106,15 +108,24 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
   sounds->SetVolume(GlobalData::sfxVolume.Get());
   auto* hud = canvas->Add<TestDriveHud>();
   Ref<TestDriveHud> hudRef(hud);
-  UiKit::MakeButton(root, "Home", d.homeText, {1, 0}, {-390, 40}, {220, 110}, d.coral, Color::White(),
-                    [hudRef] { if (hudRef) hudRef->Home(); }, sounds);
-  GameObject* pause = UiKit::MakeButton(root, "Pause", d.pauseText, {1, 0}, {-640, 40}, {230, 110}, d.teal,
-                                        Color::White(), [hudRef] { if (hudRef) hudRef->TogglePause(); }, sounds);
+  UiKit::MakeButton(
+      root, "Home", d.homeText, {1, 0}, {-390, 40}, {220, 110}, d.coral, Color::White(),
+      [hudRef] {
+        if (hudRef) hudRef->Home();
+      },
+      sounds);
+  GameObject* pause = UiKit::MakeButton(
+      root, "Pause", d.pauseText, {1, 0}, {-640, 40}, {230, 110}, d.teal, Color::White(),
+      [hudRef] {
+        if (hudRef) hudRef->TogglePause();
+      },
+      sounds);
 
   Color ctl = Color(d.teal.r, d.teal.g, d.teal.b, 0.85f);
   HoldButton(root, "SteerLeft", "<", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
   HoldButton(root, "SteerRight", ">", {0, 1}, {250, -50}, "Horizontal", 1, ctl);
-  HoldButton(root, "Brake", "v", {1, 1}, {-250, -50}, "Vertical", -1, Color(d.coral.r, d.coral.g, d.coral.b, 0.85f));
+  HoldButton(root, "Brake", "v", {1, 1}, {-250, -50}, "Vertical", -1,
+             Color(d.coral.r, d.coral.g, d.coral.b, 0.85f));
   HoldButton(root, "Accelerate", "^", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
 
   hud->pauseLabel = pause->transform().ChildByName("Text")->gameObject().Get<Label>();

@@ -4,13 +4,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
-#include "game/core/GlobalData.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpriteMaker.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GlobalData.h"
 
 namespace ff {
 
@@ -49,7 +49,8 @@ GameObject* UiKit::Panel(Transform& parent, const std::string& name, Vec2 anchor
 }
 
 GameObject* UiKit::Text(Transform& parent, const std::string& name, const std::string& text, Vec2 anchor,
-                        Vec2 offset, Vec2 size, float fontSize, const Color& color, bool bold, TextAlign align) {
+                        Vec2 offset, Vec2 size, float fontSize, const Color& color, bool bold,
+                        TextAlign align) {
   GameObject* o = GameObject::Create(name, &parent);
   Place(*o, anchor, offset, size);
   Label* l = o->Add<Label>();
@@ -61,8 +62,8 @@ GameObject* UiKit::Text(Transform& parent, const std::string& name, const std::s
   return o;
 }
 
-GameObject* UiKit::MakeButton(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor,
-                              Vec2 offset, Vec2 size, const Color& color, const Color& textColor,
+GameObject* UiKit::MakeButton(Transform& parent, const std::string& name, const std::string& caption,
+                              Vec2 anchor, Vec2 offset, Vec2 size, const Color& color, const Color& textColor,
                               std::function<void()> onClick, AudioSource* clickSound) {
   GameObject* o = Panel(parent, name, anchor, offset, size, color);
   Button* b = o->Add<Button>();
@@ -73,7 +74,8 @@ GameObject* UiKit::MakeButton(Transform& parent, const std::string& name, const 
     });
   }
   if (onClick) b->boundActions.push_back(std::move(onClick));
-  GameObject* t = Text(o->transform(), "Text", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * 0.45f, textColor, true);
+  GameObject* t =
+      Text(o->transform(), "Text", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * 0.45f, textColor, true);
   t->Get<UIRect>()->Fill();
   return o;
 }

@@ -23,7 +23,8 @@ class UIRect;
 class UiKit {
  public:
   static GameObject* Canvas(const std::string& name, int sortOrder = 0);
-  // An element anchored at a point of its parent (0..1 each way), its pivot at the same point, moved by offset.
+  // An element anchored at a point of its parent (0..1 each way), its pivot at the same point, moved by
+  // offset.
   static UIRect& Place(GameObject& o, Vec2 anchor, Vec2 offset, Vec2 size);
   static GameObject* Panel(Transform& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size,
                            const Color& color, bool rounded = true);
@@ -32,11 +33,12 @@ class UiKit {
                           TextAlign align = TextAlign::Center);
   // A rounded button with a centred caption; onClick is bound as the scene's action, after a click sound on
   // clickSound when one is given.
-  static GameObject* MakeButton(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor,
-                                Vec2 offset, Vec2 size, const Color& color, const Color& textColor,
-                                std::function<void()> onClick, AudioSource* clickSound = nullptr);
-  // A scene's sound player: music (looping, playing from the start) when a clip is given, effects at the stored
-  // effect volume as one-shots over it.
+  static GameObject* MakeButton(Transform& parent, const std::string& name, const std::string& caption,
+                                Vec2 anchor, Vec2 offset, Vec2 size, const Color& color,
+                                const Color& textColor, std::function<void()> onClick,
+                                AudioSource* clickSound = nullptr);
+  // A scene's sound player: music (looping, playing from the start) when a clip is given, effects at the
+  // stored effect volume as one-shots over it.
   static AudioSource* Sounds(std::shared_ptr<class AudioClip> music);
 
   // Shared procedural sprites, made once.

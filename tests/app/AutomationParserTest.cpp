@@ -18,36 +18,70 @@ TEST(AutomationParser, AcceptsEveryCommandWithItsArguments) {
       {"  frames 0  ", Kind::Frames, [](auto& c) { EXPECT_EQ(c.count, 0); }},
       {"seconds 1.5", Kind::Seconds, [](auto& c) { EXPECT_DOUBLE_EQ(c.number, 1.5); }},
       {"scene", Kind::Scene, nullptr},
-      {"load Menu", Kind::Load, [](auto& c) { EXPECT_EQ(c.name, "Menu"); EXPECT_FALSE(c.index); }},
+      {"load Menu", Kind::Load,
+       [](auto& c) {
+         EXPECT_EQ(c.name, "Menu");
+         EXPECT_FALSE(c.index);
+       }},
       {"load 2", Kind::Load, [](auto& c) { EXPECT_EQ(c.index.value_or(-1), 2); }},
       {"tree", Kind::Tree, [](auto& c) { EXPECT_EQ(c.path, ""); }},
       {"tree Canvas/Hud", Kind::Tree, [](auto& c) { EXPECT_EQ(c.path, "Canvas/Hud"); }},
       {"find CarController", Kind::Find, [](auto& c) { EXPECT_EQ(c.name, "CarController"); }},
       {"get \"Canvas/Play Button\"", Kind::Get, [](auto& c) { EXPECT_EQ(c.path, "Canvas/Play Button"); }},
       {"click Canvas/Play", Kind::Click, [](auto& c) { EXPECT_EQ(c.path, "Canvas/Play"); }},
-      {"tap 960 540.5", Kind::Tap, [](auto& c) { EXPECT_EQ(c.x, 960); EXPECT_EQ(c.y, 540.5); }},
+      {"tap 960 540.5", Kind::Tap,
+       [](auto& c) {
+         EXPECT_EQ(c.x, 960);
+         EXPECT_EQ(c.y, 540.5);
+       }},
       {"key Left down", Kind::Key,
-       [](auto& c) { EXPECT_EQ(c.name, "Left"); EXPECT_EQ(c.keyAction, AutomationCommand::KeyAction::Down); }},
-      {"key Space press", Kind::Key, [](auto& c) { EXPECT_EQ(c.keyAction, AutomationCommand::KeyAction::Press); }},
+       [](auto& c) {
+         EXPECT_EQ(c.name, "Left");
+         EXPECT_EQ(c.keyAction, AutomationCommand::KeyAction::Down);
+       }},
+      {"key Space press", Kind::Key,
+       [](auto& c) { EXPECT_EQ(c.keyAction, AutomationCommand::KeyAction::Press); }},
       {"axis Horizontal -0.5", Kind::Axis,
-       [](auto& c) { EXPECT_EQ(c.name, "Horizontal"); EXPECT_DOUBLE_EQ(c.number, -0.5); }},
+       [](auto& c) {
+         EXPECT_EQ(c.name, "Horizontal");
+         EXPECT_DOUBLE_EQ(c.number, -0.5);
+       }},
       {"type Canvas/Name  Rex the  Driver ", Kind::Type,
-       [](auto& c) { EXPECT_EQ(c.path, "Canvas/Name"); EXPECT_EQ(c.text, "Rex the  Driver"); }},
+       [](auto& c) {
+         EXPECT_EQ(c.path, "Canvas/Name");
+         EXPECT_EQ(c.text, "Rex the  Driver");
+       }},
       {"type Canvas/Name \"  padded \"", Kind::Type, [](auto& c) { EXPECT_EQ(c.text, "  padded "); }},
       {"slide Canvas/Volume 0.25", Kind::Slide,
-       [](auto& c) { EXPECT_EQ(c.path, "Canvas/Volume"); EXPECT_DOUBLE_EQ(c.number, 0.25); }},
+       [](auto& c) {
+         EXPECT_EQ(c.path, "Canvas/Volume");
+         EXPECT_DOUBLE_EQ(c.number, 0.25);
+       }},
       {"pref get int GameCoins", Kind::PrefGet,
-       [](auto& c) { EXPECT_EQ(c.prefKind, AutomationCommand::PrefKind::Int); EXPECT_EQ(c.name, "GameCoins"); }},
+       [](auto& c) {
+         EXPECT_EQ(c.prefKind, AutomationCommand::PrefKind::Int);
+         EXPECT_EQ(c.name, "GameCoins");
+       }},
       {"pref set int GameCoins -42", Kind::PrefSet, [](auto& c) { EXPECT_EQ(c.count, -42); }},
       {"pref set float Sensitivity 0.75", Kind::PrefSet, [](auto& c) { EXPECT_DOUBLE_EQ(c.number, 0.75); }},
       {"pref set string PlayerName Rex  T. Rex", Kind::PrefSet,
-       [](auto& c) { EXPECT_EQ(c.prefKind, AutomationCommand::PrefKind::String); EXPECT_EQ(c.text, "Rex  T. Rex"); }},
+       [](auto& c) {
+         EXPECT_EQ(c.prefKind, AutomationCommand::PrefKind::String);
+         EXPECT_EQ(c.text, "Rex  T. Rex");
+       }},
       {"pref set string PlayerName \"\"", Kind::PrefSet, [](auto& c) { EXPECT_EQ(c.text, ""); }},
       {"log", Kind::Log, nullptr},
       {"timescale", Kind::TimeScale, [](auto& c) { EXPECT_FALSE(c.hasNumber); }},
-      {"timescale 0", Kind::TimeScale, [](auto& c) { EXPECT_TRUE(c.hasNumber); EXPECT_EQ(c.number, 0); }},
+      {"timescale 0", Kind::TimeScale,
+       [](auto& c) {
+         EXPECT_TRUE(c.hasNumber);
+         EXPECT_EQ(c.number, 0);
+       }},
       {"call GameManager Home", Kind::Call,
-       [](auto& c) { EXPECT_EQ(c.name, "GameManager"); EXPECT_EQ(c.operation, "Home"); }},
+       [](auto& c) {
+         EXPECT_EQ(c.name, "GameManager");
+         EXPECT_EQ(c.operation, "Home");
+       }},
       {"screenshot \"/tmp/a b.png\"", Kind::Screenshot, [](auto& c) { EXPECT_EQ(c.path, "/tmp/a b.png"); }},
       {"quit", Kind::Quit, nullptr},
   };
@@ -122,8 +156,8 @@ TEST(AutomationParser, QuotedWordsKeepSpacesAndEscapes) {
 }
 
 TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
-  auto ok = AppOptions::Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--scene", "Gameplay",
-                               "--data-dir", "/tmp/d", "--seed", "7", "--automation"});
+  auto ok = AppOptions::Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--scene",
+                               "Gameplay", "--data-dir", "/tmp/d", "--seed", "7", "--automation"});
   ASSERT_TRUE(ok.Ok()) << ok.error;
   EXPECT_TRUE(ok.options.headless);
   EXPECT_TRUE(ok.options.automation);

@@ -17,7 +17,9 @@ class Probe : public Component {
   FF_COMPONENT(Probe)
  public:
   int pings = 0;
-  Probe() { RegisterOperation("Ping", [this] { ++pings; }); }
+  Probe() {
+    RegisterOperation("Ping", [this] { ++pings; });
+  }
 };
 
 class Other : public Component {
@@ -167,7 +169,8 @@ TEST_F(AutomationSessionTest, LogReturnsLinesSinceTheLastLog) {
 TEST_F(AutomationSessionTest, MissingFacilitiesAndBadInputGiveErrorReplies) {
   AutomationHost bare;
   AutomationSession s(engine, bare);
-  for (const char* line : {"pref get int GameCoins", "screenshot out.png", "key Left press", "axis Vertical 1"}) {
+  for (const char* line :
+       {"pref get int GameCoins", "screenshot out.png", "key Left press", "axis Vertical 1"}) {
     json r = json::parse(s.Execute(line));
     EXPECT_EQ(r["ok"], false) << line;
     EXPECT_NE(r["error"].get<std::string>().find("this run has no"), std::string::npos);

@@ -21,7 +21,8 @@ class ChildProcess {
   void CloseInput();
   // The next line of standard output, or nothing after timeoutSeconds or at its end.
   std::optional<std::string> ReadLine(double timeoutSeconds = 30);
-  // Waits for the program to end (killing it after timeoutSeconds); its exit code, or -signal when killed by one.
+  // Waits for the program to end (killing it after timeoutSeconds); its exit code, or -signal when killed by
+  // one.
   int Wait(double timeoutSeconds = 30);
   // Everything written to standard error so far (read after Wait for all of it).
   const std::string& Stderr();

@@ -91,7 +91,8 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
   EXPECT_EQ(Value(*game, "log"), json::array());
 
   // Bad commands get error replies and the game keeps going.
-  for (const char* bad : {"jump", "get Nowhere/At/All", "click Environment", "load 99", "frames many", "call Ghost Boo"}) {
+  for (const char* bad :
+       {"jump", "get Nowhere/At/All", "click Environment", "load 99", "frames many", "call Ghost Boo"}) {
     json r = Send(*game, bad);
     EXPECT_EQ(r.value("ok", true), false) << bad;
     EXPECT_TRUE(r["error"].is_string()) << bad;

@@ -50,10 +50,14 @@ TEST(DataReader, AbsentFieldsKeepDefaultsAndWrongTypesAreNamed) {
   EXPECT_EQ(absent, 4);
   EXPECT_EQ(values, (std::vector<int>{1, 0}));  // the non-object is skipped, the bad field keeps its default
 
-  std::vector<std::string> expected = {"\"speed\" must be a number", "\"count\" must be a whole number",
-                                       "\"flag\" must be true or false", "\"name\" must be a text",
-                                       "\"where\" must be an array of three numbers", "\"tint\" must be a colour",
-                                       "\"inner.depth\" must be a number", "\"list[1]\" must be an object",
+  std::vector<std::string> expected = {"\"speed\" must be a number",
+                                       "\"count\" must be a whole number",
+                                       "\"flag\" must be true or false",
+                                       "\"name\" must be a text",
+                                       "\"where\" must be an array of three numbers",
+                                       "\"tint\" must be a colour",
+                                       "\"inner.depth\" must be a number",
+                                       "\"list[1]\" must be an object",
                                        "\"list[2].v\" must be a whole number"};
   ASSERT_EQ(r.Problems().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -65,7 +69,8 @@ TEST(DataReader, UnreadableFilesGiveDefaultsAndAMessage) {
   struct Case {
     const char* text;
     const char* message;
-  } cases[] = {{"{ not json", "not a JSON object"}, {"[1, 2]", "not a JSON object"}, {"", "not a JSON object"}};
+  } cases[] = {
+      {"{ not json", "not a JSON object"}, {"[1, 2]", "not a JSON object"}, {"", "not a JSON object"}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
     DataReader r = DataReader::FromText(c.text, "broken.json");

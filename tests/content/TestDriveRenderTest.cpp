@@ -92,8 +92,8 @@ TEST_F(TestDriveRender, DayAndNightSkiesDiffer) {
   const uint8_t* d = day.At(x, y);
   const uint8_t* nt = night.At(x, y);
   int diff = std::abs(d[0] - nt[0]) + std::abs(d[1] - nt[1]) + std::abs(d[2] - nt[2]);
-  EXPECT_GT(diff, 150) << "day " << int(d[0]) << "," << int(d[1]) << "," << int(d[2]) << " night " << int(nt[0])
-                       << "," << int(nt[1]) << "," << int(nt[2]);
+  EXPECT_GT(diff, 150) << "day " << int(d[0]) << "," << int(d[1]) << "," << int(d[2]) << " night "
+                       << int(nt[0]) << "," << int(nt[1]) << "," << int(nt[2]);
   EXPECT_GT(day.Luma(x, y), night.Luma(x, y) + 60);
 }
 
