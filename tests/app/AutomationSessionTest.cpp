@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "app/AutomationHost.h"
 #include "app/AutomationSession.h"
@@ -190,6 +191,32 @@ TEST_F(AutomationSessionTest, QuitFinishesTheSession) {
   EXPECT_TRUE(Value("quit").is_null());
   EXPECT_TRUE(session.Finished());
   EXPECT_TRUE(engine.QuitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// Lines made of real verbs, real paths and awkward arguments, in random order: every one gets a JSON reply.
+TEST_F(AutomationSessionTest, RandomLinesAlwaysGetAReply) {
+  Value("load Menu");
+  const char* words[] = {"frames", "seconds", "scene", "load", "tree", "find", "get", "click", "tap", "key",
+                         "axis", "type", "slide", "pref", "log", "timescale", "call", "screenshot", "quit",
+                         "Canvas", "Canvas/Play", "\"Canvas/Hidden Panel\"", "Probe", "Ping", "get", "set", "int",
+                         "float", "string", "1", "0", "-1", "2.5", "1e309", "nan", "999999999999", "\"", "\\",
+                         "\xff", "", "Menu", "Loading", "down", "up", "press", "/", "//", "Canvas//Play"};
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    int n = 1 + int(rng() % 5);
+    for (int w = 0; w < n; ++w) line += std::string(words[rng() % std::size(words)]) + (rng() % 4 ? " " : "");
+    if (line.rfind("quit", 0) == 0 || line.rfind("frames", 0) == 0 || line.rfind("seconds", 0) == 0) continue;
+    std::string out = session.Execute(line);
+    json r = json::parse(out, nullptr, false);
+    ASSERT_FALSE(r.is_discarded()) << line << " -> " << out;
+    ASSERT_TRUE(r["ok"].is_boolean()) << line;
+    ASSERT_TRUE(r["ok"] ? r.contains("value") : r["error"].is_string()) << line;
+  }
 }
 
 }  // namespace
