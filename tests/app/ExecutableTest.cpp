@@ -80,6 +80,13 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
   std::string coins = Value(*game, "get HUD/Coins/Text").value("text", "");
   EXPECT_NE(coins.find("250"), std::string::npos) << coins;
 
+  // The keyboard drives the car through the game's input axes.
+  Value(*game, "key Up down");
+  Value(*game, "seconds 2");
+  Value(*game, "key Up up");
+  std::string speed = Value(*game, "get HUD/Speed/Text").value("text", "0");
+  EXPECT_GT(std::stoi(speed), 20) << speed;
+
   Value(*game, "call TestDriveHud TogglePause");
   EXPECT_EQ(Value(*game, "timescale"), 0.0);
   EXPECT_EQ(Value(*game, "get HUD/Pause/Text")["text"], "Resume");

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
+#include "platform/traffic/InputAxes.h"
 
 using namespace ff;
 
@@ -140,6 +142,29 @@ TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
   Click("HUD/Home");
   EXPECT_EQ(engine.ActiveSceneName(), "Menu");
   EXPECT_EQ(Time::Scale(), 1.0f);
+}
+
+TEST_F(Scenes, HoldingTheOnScreenPedalDrivesTheCar) {
+  // The game feeds the axes from the input system; the same wiring here.
+  Input* input = engine.AddSystem(std::make_unique<Input>());
+  int feed = InputAxes::AddFeed("Vertical", [input] { return input->Axis("Vertical"); });
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.RunFrames(30);
+  GameObject* car = engine.FindTagged("Player");
+  ASSERT_NE(car, nullptr);
+  float startZ = car->transform().Position().z;
+
+  UISystem& ui = UISystem::Of(engine);
+  ui.LayoutNow();
+  Vec2 pedal = ui.CenterOf(*engine.FindByPath("HUD/Accelerate"));
+  ui.PointerDown(pedal);
+  engine.RunSeconds(2);
+  ui.PointerUp(pedal);
+  InputAxes::RemoveFeed(feed);
+
+  EXPECT_GT(car->transform().Position().z - startZ, 5.0f);  // forward is +z at the start heading
+  int kmh = std::stoi(LabelText("HUD/Speed/Text"));
+  EXPECT_GT(kmh, 20);
 }
 
 TEST_F(Scenes, SkyIsDayOnlyForAStoredOne) {
