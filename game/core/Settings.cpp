@@ -1,0 +1,66 @@
+#include "game/core/Settings.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "game/core/GlobalData.h"
+#include "game/core/SoundManager.h"
+
+namespace ff {
+
+std::string Settings::Percent(float value) {
+  double scaled = std::round(static_cast<double>(value) * 100.0);  // halves away from zero
+  if (!std::isfinite(scaled)) scaled = 0;
+  return std::to_string(static_cast<long long>(scaled)) + "%";
+}
+
+float Settings::SteeringFactor(float sensitivity) {
+  if (!std::isfinite(sensitivity)) sensitivity = 0.5f;
+  return 0.5f + (sensitivity < 0 ? 0 : sensitivity);
+}
+
+void Settings::OnStarted() {
+  RegisterOperation("SetMusic", [this] { SetMusic(); });
+  RegisterOperation("SetSFX", [this] { SetSFX(); });
+  RegisterOperation("SetSensitivity", [this] { SetSensitivity(); });
+  if (auto* sm = gameObject().engine().FindFirst<SoundManager>()) mainSource = sm->gameObject().FindInChildren<AudioSource>(true);
+  float music = GlobalData::musicVolume, sfx = GlobalData::sfxVolume, sens = GlobalData::sensitivity;
+  if (musicSlider) musicSlider->SetValue(music);
+  if (musicTxt) musicTxt->SetText(Percent(music));
+  if (sfxSlider) sfxSlider->SetValue(sfx);
+  if (sfxTxt) sfxTxt->SetText(Percent(sfx));
+  if (sensitivitySlider) sensitivitySlider->SetValue(sens);
+  if (sensTxt) sensTxt->SetText(Percent(sens));
+  SetQuality(GlobalData::qualityLevel);
+}
+
+void Settings::SetMusic() {
+  if (!musicSlider) return;
+  float v = musicSlider->Value();
+  if (mainSource) mainSource->SetVolume(v);
+  GlobalData::musicVolume = v;
+  if (musicTxt) musicTxt->SetText(Percent(GlobalData::musicVolume));
+}
+
+void Settings::SetSFX() {
+  if (!sfxSlider) return;
+  GlobalData::sfxVolume = sfxSlider->Value();
+  if (sfxTxt) sfxTxt->SetText(Percent(GlobalData::sfxVolume));
+}
+
+void Settings::SetSensitivity() {
+  if (!sensitivitySlider) return;
+  GlobalData::sensitivity = sensitivitySlider->Value();
+  if (sensTxt) sensTxt->SetText(Percent(GlobalData::sensitivity));
+}
+
+void Settings::SetQuality(int qualityLevel) {
+  GlobalData::qualityLevel = qualityLevel;
+  for (int i = 0; i < static_cast<int>(graphicImages.size()); ++i)
+    if (graphicImages[i]) graphicImages[i]->SetActive(i == qualityLevel);
+}
+
+}  // namespace ff

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+
+namespace ff {
+
+class AudioSource;
+class Label;
+class Slider;
+
+// The settings panel: music, effects and steering-sensitivity sliders with percentage labels, and the
+// graphics-quality highlights. Every change is stored at once; the panel shows the stored values when it starts.
+class Settings : public Component {
+  FF_COMPONENT(Settings)
+ public:
+  Ref<Slider> musicSlider;
+  Ref<Slider> sfxSlider;
+  Ref<Slider> sensitivitySlider;
+  Ref<Label> musicTxt;
+  Ref<Label> sfxTxt;
+  Ref<Label> sensTxt;
+  std::vector<Ref<GameObject>> graphicImages;
+  Ref<AudioSource> mainSource;
+
+  void SetMusic();
+  void SetSFX();
+  void SetSensitivity();
+  void SetQuality(int qualityLevel);
+
+  // value x 100 rounded to a whole number (halves away from zero), then "%".
+  static std::string Percent(float value);
+  // The steering factor the car controller applies for a stored sensitivity: 0.5 gives 1, 0 gives 0.5, 1 gives 1.5.
+  static float SteeringFactor(float sensitivity);
+
+ protected:
+  void OnStarted() override;
+};
+
+}  // namespace ff

@@ -1,0 +1,72 @@
+#pragma once
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+namespace ff {
+
+class Level;
+class Quest;
+
+// Runs one level from the creation of the level scene until it is left: picks the level and the vehicle,
+// creates both, and owns completion, failure, pause, resume, home and next.
+//
+// A run ends once: after the first QuestComplete or QuestFail, later ending calls (more bonus coins, a police hit
+// after a trophy completion, a ride timer after a failure) are ignored with a log line.
+class GameManager : public Component {
+  FF_COMPONENT(GameManager)
+ public:
+  static inline Ref<GameManager> instace;
+
+  Ref<Quest> currentQuest;
+  Ref<Transform> currentPlayer;
+  // Vehicle templates in garage order.
+  std::vector<Template> players;
+  int gameCoins = 0;
+  int silverCoins = 0;
+  int xp = 0;
+  bool isTestLevel = false;
+  int testId = 0;
+  bool isTestPlayer = false;
+  int testPlayer = 0;
+
+  // The build index of the menu scene that Home loads.
+  static constexpr int kMenuScene = 1;
+  static constexpr const char* kLevelPrefix = "Levels/Level";
+
+  void QuestComplete();
+  void QuestFail();
+  void QuestPause();
+  void QuestResume();
+  void Home();
+  void Next();
+  void EnableEnemies();
+
+  void Init();
+  void GetQuestId();
+  void LoadQuest();
+  void LoadPlayer();
+
+  int QuestId() const { return questId; }
+  // The Level component of the current level object, or null.
+  Level* CurrentLevel() const;
+  bool RunEnded() const { return runEnded_; }
+
+  // The stored level number after a completion: plus 1 up to 17, then back to 6.
+  static int NextLevelNumber(int current);
+
+ protected:
+  void OnCreated() override;
+  void OnStarted() override;
+  void OnDestroyed() override;
+
+ private:
+  bool EndRun(const char* what);
+  int questId = 0;
+  bool runEnded_ = false;
+};
+
+}  // namespace ff

@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace ff {
+
+class Image;
+
+// The level overlay: the full-screen fade image, the ride-timer widget that passengers and the taxi drive, and
+// the payment of ride fares.
+class Gameplay_Ui_Manager : public Component {
+  FF_COMPONENT(Gameplay_Ui_Manager)
+ public:
+  static constexpr float kFadeInSeconds = 0.2f;
+  static constexpr float kHoldSeconds = 0.5f;   // scaled game time before the fade-out starts
+  static constexpr float kFadeOutSeconds = 0.5f;
+
+  Ref<Image> fadeImg;
+  // The ride timer; among its children a label with the seconds left and, as child 1, the filler image.
+  Ref<Image> timer_img;
+  Ref<Image> timerFiller_img;  // found when the component starts
+
+  void FadeScreen(bool fadeOutToo);
+  void FadeIn();
+  void FadeOut();
+  void LevelEnded(bool success, int totalScore);
+
+ protected:
+  void OnCreated() override;
+  void OnStarted() override;
+};
+
+}  // namespace ff
