@@ -58,7 +58,7 @@ RoadNetwork::RoadPoint RoadNetwork::Nearest(const Vec3& p) const {
 }
 
 void RoadNetwork::Dijkstra(const std::vector<std::pair<int, float>>& starts, std::vector<float>& dist,
-                           std::vector<int>& prev) const {
+                           std::vector<int>& prev, int skipEdge) const {
   dist.assign(nodes_.size(), kInf);
   prev.assign(nodes_.size(), -1);
   using Item = std::pair<float, int>;
@@ -74,6 +74,7 @@ void RoadNetwork::Dijkstra(const std::vector<std::pair<int, float>>& starts, std
     open.pop();
     if (d > dist[n]) continue;
     for (int e : nodes_[n].edges) {
+      if (e == skipEdge) continue;
       int m = edges_[e].a == n ? edges_[e].b : edges_[e].a;
       float nd = d + edges_[e].length;
       if (nd < dist[m]) {
@@ -83,6 +84,17 @@ void RoadNetwork::Dijkstra(const std::vector<std::pair<int, float>>& starts, std
       }
     }
   }
+}
+
+std::vector<Vec3> RoadNetwork::Assemble(const RoadPoint& s, const RoadPoint& g, int goalNode,
+                                        const std::vector<int>& prev) const {
+  std::vector<Vec3> nodesRev;
+  for (int n = goalNode; n >= 0; n = prev[n]) nodesRev.push_back(nodes_[n].position);
+  std::vector<Vec3> path{s.position};
+  for (auto it = nodesRev.rbegin(); it != nodesRev.rend(); ++it)
+    if (GroundDistance(*it, path.back()) > 1e-4f) path.push_back(*it);
+  if (GroundDistance(g.position, path.back()) > 1e-4f) path.push_back(g.position);
+  return path;
 }
 
 std::vector<Vec3> RoadNetwork::Route(const Vec3& from, const Vec3& to) const {
@@ -102,14 +114,41 @@ std::vector<Vec3> RoadNetwork::Route(const Vec3& from, const Vec3& to) const {
   float best = std::min(viaA, viaB);
   if (direct <= best) return {s.position, g.position};
   if (best == kInf) return {};
+  return Assemble(s, g, viaA <= viaB ? ge.a : ge.b, prev);
+}
 
-  std::vector<Vec3> nodesRev;
-  for (int n = viaA <= viaB ? ge.a : ge.b; n >= 0; n = prev[n]) nodesRev.push_back(nodes_[n].position);
-  std::vector<Vec3> path{s.position};
-  for (auto it = nodesRev.rbegin(); it != nodesRev.rend(); ++it)
-    if (GroundDistance(*it, path.back()) > 1e-4f) path.push_back(*it);
-  if (GroundDistance(g.position, path.back()) > 1e-4f) path.push_back(g.position);
-  return path;
+std::vector<Vec3> RoadNetwork::RouteAhead(const Vec3& from, const Vec3& forward, const Vec3& to) const {
+  RoadPoint s = Nearest(from), g = Nearest(to);
+  if (s.edge < 0 || g.edge < 0) return {};
+  const Edge& se = edges_[s.edge];
+  const Edge& ge = edges_[g.edge];
+  const Vec3& a = nodes_[se.a].position;
+  const Vec3& b = nodes_[se.b].position;
+  // Heading toward node b of the current road?
+  bool towardB = (b.x - a.x) * forward.x + (b.z - a.z) * forward.z >= 0;
+  int ahead = towardB ? se.b : se.a;
+  if (nodes_[ahead].edges.size() < 2) return Route(from, to);  // a dead end ahead: turning round is the only way
+
+  if (s.edge == g.edge && (towardB ? g.t >= s.t : g.t <= s.t)) return {s.position, g.position};
+
+  std::vector<float> dist;
+  std::vector<int> prev;
+  float start = towardB ? (1 - s.t) * se.length : s.t * se.length;
+  // The start road is left out: going back along it would mean turning round at the node ahead.
+  Dijkstra({{ahead, start}}, dist, prev, s.edge);
+  float viaA = dist[ge.a] + g.t * ge.length;
+  float viaB = dist[ge.b] + (1 - g.t) * ge.length;
+  if (s.edge == g.edge) {
+    // The goal lies behind on this road: come back to it through the end behind.
+    int behind = towardB ? se.a : se.b;
+    float back = dist[behind] + (towardB ? g.t : 1 - g.t) * se.length;
+    if (back == kInf) return Route(from, to);
+    return Assemble(s, g, behind, prev);
+  }
+  float best = std::min(viaA, viaB);
+  if (best == kInf) return Route(from, to);
+  int goalNode = viaA <= viaB ? ge.a : ge.b;
+  return Assemble(s, g, goalNode, prev);
 }
 
 float RoadNetwork::PathLength(const std::vector<Vec3>& path) {

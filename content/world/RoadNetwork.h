@@ -45,6 +45,10 @@ class RoadNetwork {
   // The shortest way along the roads from the road point nearest `from` to the road point nearest `to`:
   // the two projections with the nodes passed in between. Empty when there are no roads or no connection.
   std::vector<Vec3> Route(const Vec3& from, const Vec3& to) const;
+  // Like Route, for a driver at `from` heading along `forward` who will not turn round on the road: the way
+  // leaves through the end of the current road that lies ahead (unless that end is a dead end), so a goal behind
+  // is reached by going round. Falls back to Route when nothing ahead leads to the goal.
+  std::vector<Vec3> RouteAhead(const Vec3& from, const Vec3& forward, const Vec3& to) const;
   // Length of a polyline on the ground plane.
   static float PathLength(const std::vector<Vec3>& path);
   // Every node reachable from every other.
@@ -53,9 +57,10 @@ class RoadNetwork {
   static float GroundDistance(const Vec3& a, const Vec3& b);
 
  private:
+  std::vector<Vec3> Assemble(const RoadPoint& s, const RoadPoint& g, int goalNode, const std::vector<int>& prev) const;
   // Shortest distances from a set of start nodes with initial costs; prev holds the predecessor node (-1).
   void Dijkstra(const std::vector<std::pair<int, float>>& starts, std::vector<float>& dist,
-                std::vector<int>& prev) const;
+                std::vector<int>& prev, int skipEdge = -1) const;
 
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vec3.h"
+#include "platform/vehicle/CarTuning.h"
+
+namespace ff {
+
+// One vehicle of the garage as vehicles.json describes it: the garage entry's values, its information card, its
+// livery and its driving tuning. The list order is the garage order: entry i has playerID i and is the template
+// "Vehicles/i".
+struct VehicleData {
+  struct Album {
+    std::string period, when, where, length, height, weight, diet, posture;
+  };
+  // style: "sedan", "jeep", "van", "sport", "bus" or "limo"; ornament: "claws", "horns", "plates", "teeth",
+  // "neck" or "wings".
+  struct Look {
+    std::string style = "sedan";
+    std::string ornament = "claws";
+    Color body = Color::FromBytes(255, 202, 40);
+    Color cabin = Color::FromBytes(55, 71, 79);
+    Color stripe = Color::FromBytes(38, 166, 154);
+    Color trim = Color::FromBytes(38, 50, 56);
+    Color sign = Color::FromBytes(255, 245, 157);
+  };
+
+  std::string name = "Taxi";
+  int playerID = 0;
+  int price_Coins = 0;
+  int price_Ads = 0;
+  int price_upgrade = 300;
+  int minSpecs = 20;
+  int maxSpecs = 60;
+  std::string quality = "Common";
+  Album album;
+  Look look;
+  Vec3 size{1.9f, 0.75f, 4.2f};  // body width, height, length
+  CarTuning tuning;
+
+  // The garage list; problems (wrong types, a playerID out of order) are logged and listed in `problems`.
+  static std::vector<VehicleData> Load(const std::string& path, std::vector<std::string>* problems = nullptr);
+  static std::vector<VehicleData> FromText(const std::string& text, const std::string& fileName,
+                                           std::vector<std::string>* problems = nullptr);
+  // vehicles.json of the content data folder, loaded once.
+  static const std::vector<VehicleData>& Default();
+};
+
+}  // namespace ff
