@@ -1,0 +1,326 @@
+#include "tools/save_soak/SaveSoak.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+
+#include "engine/storage/PreferenceStore.h"
+
+extern char** environ;
+
+namespace ff {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Describe(const std::variant<int, float, std::string>& v) {
+  char buf[64];
+  switch (v.index()) {
+    case 0:
+      return "int " + std::to_string(std::get<int>(v));
+    case 1:
+      std::snprintf(buf, sizeof buf, "float %.9g", double(std::get<float>(v)));
+      return buf;
+    default:
+      return "string \"" + std::get<std::string>(v) + "\"";
+  }
+}
+
+// A started game with its standard input and output on pipes (standard error to a log file).
+struct Game {
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
+
+  bool Start(const SaveSoak::Options& o, const std::string& errLog) {
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return false;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
+      return false;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&fa, fromChild[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    std::vector<std::string> args = {o.game, "--headless", "--automation", "--data-dir", o.folder};
+    if (!o.scene.empty()) {
+      args.push_back("--scene");
+      args.push_back(o.scene);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int rc = posix_spawn(&pid, o.game.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(toChild[0]);
+    close(fromChild[1]);
+    if (rc != 0) {
+      close(toChild[1]);
+      close(fromChild[0]);
+      pid = -1;
+      return false;
+    }
+    in = toChild[1];
+    out = fromChild[0];
+    fcntl(in, F_SETFL, fcntl(in, F_GETFL) | O_NONBLOCK);
+    fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  void Kill() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      pid = -1;
+    }
+    if (in >= 0) close(in);
+    in = -1;
+  }
+
+  ~Game() {
+    Kill();
+    if (out >= 0) close(out);
+  }
+};
+
+// SQLite's own check of every page and index: true when it reports exactly "ok".
+bool IntegrityOk(const std::string& path, std::string& detail) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    detail = std::string("cannot open: ") + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_stmt* st = nullptr;
+  bool ok = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK) {
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      std::string line = t ? reinterpret_cast<const char*>(t) : "";
+      if (rows++ == 0) ok = line == "ok";
+      if (line != "ok") detail += line + "; ";
+    }
+    ok = ok && rows == 1;
+  } else {
+    detail = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return ok;
+}
+
+}  // namespace
+
+SaveSoak::SaveSoak(Options options) : o_(std::move(options)), rng_(o_.seed) {}
+
+void SaveSoak::Fail(Report& report, int round, const std::string& what) {
+  report.failures.push_back("kill " + std::to_string(round + 1) + ": " + what);
+}
+
+SaveSoak::Command SaveSoak::NextCommand(int round, long long seq) {
+  Command c;
+  std::uniform_int_distribution<int> pick(0, 9);
+  int p = pick(rng_);
+  if (p < 3) {
+    c.line = "frames " + std::to_string(std::uniform_int_distribution<int>(1, 12)(rng_));
+    return c;
+  }
+  int kind = p % 3;
+  int slot = std::uniform_int_distribution<int>(0, o_.keysPerKind - 1)(rng_);
+  static const char* kKinds[] = {"int", "float", "string"};
+  c.key = std::string("soak.") + kKinds[kind] + "." + std::to_string(slot);
+  char buf[64];
+  switch (kind) {
+    case 0: {
+      int v = int(std::uniform_int_distribution<int64_t>(INT32_MIN, INT32_MAX)(rng_));
+      c.value = v;
+      c.line = "pref set int " + c.key + " " + std::to_string(v);
+      break;
+    }
+    case 1: {
+      float v = std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng_);
+      c.value = v;
+      std::snprintf(buf, sizeof buf, "%.9g", double(v));  // enough digits to read back the same float
+      c.line = "pref set float " + c.key + " " + buf;
+      break;
+    }
+    default: {
+      // Texts of varied length, with inner spaces and a non-ASCII letter.
+      std::string v = "kill " + std::to_string(round) + " write " + std::to_string(seq) + " \xc3\xa9";
+      v.append(std::uniform_int_distribution<size_t>(0, 200)(rng_), 'x');
+      c.value = v;
+      c.line = "pref set string " + c.key + " " + v;
+      break;
+    }
+  }
+  keys_[c.key].inFlight.push_back(c.value);
+  return c;
+}
+
+void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& report, int round) {
+  bool ok = reply.rfind("{\"ok\":true", 0) == 0;
+  if (c.key.empty()) {
+    if (!ok) Fail(report, round, "play command \"" + c.line + "\" failed: " + reply);
+    return;
+  }
+  KeyState& k = keys_[c.key];
+  if (!ok) {
+    Fail(report, round, "write of " + c.key + " refused: " + reply);
+    return;
+  }
+  // Replies come in command order, so this value is the newest committed one and every earlier in-flight value
+  // of the key was overwritten by it.
+  for (size_t i = 0; i < k.inFlight.size(); ++i) {
+    if (k.inFlight[i] == c.value) {
+      k.inFlight.erase(k.inFlight.begin(), k.inFlight.begin() + long(i) + 1);
+      break;
+    }
+  }
+  k.durable = c.value;
+  ++report.acknowledged;
+}
+
+bool SaveSoak::RunRound(int round, Report& report) {
+  Game game;
+  std::string errLog = (std::filesystem::path(o_.folder) / "soak-stderr.log").string();
+  if (!game.Start(o_, errLog)) {
+    Fail(report, round, "cannot start " + o_.game);
+    return false;
+  }
+  // One round in six ends within the first few milliseconds, while the game opens (and may recover) the store.
+  int64_t maxDelayUs = int64_t(o_.maxKillDelayMs) * 1000;
+  if (std::uniform_int_distribution<int>(0, 5)(rng_) == 0) maxDelayUs = std::min<int64_t>(maxDelayUs, 20'000);
+  auto killAt = Clock::now() + std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, maxDelayUs)(rng_));
+  std::deque<Command> sent;
+  std::string toWrite, received;
+  long long seq = 0;
+  bool anyReply = false, ended = false;
+
+  auto takeReplies = [&] {
+    for (size_t eol; (eol = received.find('\n')) != std::string::npos;) {
+      std::string line = received.substr(0, eol);
+      received.erase(0, eol + 1);
+      if (sent.empty()) {
+        Fail(report, round, "reply with no command: " + line);
+        continue;
+      }
+      anyReply = true;
+      Acknowledge(sent.front(), line, report, round);
+      sent.pop_front();
+    }
+  };
+  auto readSome = [&] {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(game.out, buf, sizeof buf);
+      if (n > 0) {
+        received.append(buf, size_t(n));
+        continue;
+      }
+      if (n == 0) ended = true;
+      break;
+    }
+    takeReplies();
+  };
+
+  while (!ended) {
+    auto now = Clock::now();
+    if (now >= killAt) break;
+    while (int(sent.size()) < o_.maxInFlight) {
+      sent.push_back(NextCommand(round, seq++));
+      toWrite += sent.back().line + "\n";
+    }
+    pollfd fds[2] = {{game.out, POLLIN, 0}, {game.in, short(toWrite.empty() ? 0 : POLLOUT), 0}};
+    int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(killAt - now).count()) + 1;
+    if (poll(fds, 2, waitMs) < 0) continue;
+    if (fds[1].revents & POLLOUT) {
+      ssize_t n = write(game.in, toWrite.data(), toWrite.size());
+      if (n > 0) toWrite.erase(0, size_t(n));
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP)) readSome();
+  }
+  if (ended) {
+    Fail(report, round, "the game ended by itself before the kill (see " + errLog + ")");
+    return false;
+  }
+  game.Kill();
+  // Replies the game wrote before it died still acknowledge their writes.
+  readSome();
+  if (!anyReply) ++report.killsDuringStartUp;
+  return true;
+}
+
+void SaveSoak::Check(int round, Report& report) {
+  namespace fs = std::filesystem;
+  std::string path = (fs::path(o_.folder) / std::string(PreferenceStore::kFileName)).string();
+  bool anyDurable = false;
+  for (auto& [key, k] : keys_) anyDurable = anyDurable || k.durable.has_value();
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    if (anyDurable) Fail(report, round, "the store file is gone");
+    for (auto& [key, k] : keys_) k.inFlight.clear();
+    return;
+  }
+  std::string detail;
+  if (!IntegrityOk(path, detail)) Fail(report, round, "integrity check failed: " + detail);
+
+  auto store = PreferenceStore::Open(path);
+  if (!store->MovedAsidePath().empty()) Fail(report, round, "the store was moved aside to " + store->MovedAsidePath());
+  if (!store->IsPersistent() || store->IsReadOnly()) Fail(report, round, "the store did not open for writing");
+  for (const auto& entry : fs::directory_iterator(o_.folder, ec))
+    if (entry.path().filename().string().find(".corrupt") != std::string::npos)
+      Fail(report, round, "a moved-aside file exists: " + entry.path().string());
+
+  for (auto& [key, k] : keys_) {
+    std::optional<Value> held;
+    if (auto kind = store->KindOf(key)) {
+      if (*kind == PrefKind::Int)
+        held = store->GetInt(key);
+      else if (*kind == PrefKind::Float)
+        held = store->GetFloat(key);
+      else
+        held = store->GetString(key);
+    }
+    if (k.durable || held) ++report.checkedValues;
+    bool allowed = held ? (k.durable && *held == *k.durable) : !k.durable;
+    for (const Value& v : k.inFlight) allowed = allowed || (held && *held == v);
+    if (!allowed)
+      Fail(report, round,
+           key + " holds " + (held ? Describe(*held) : "nothing") + ", acknowledged " +
+               (k.durable ? Describe(*k.durable) : "nothing") + " (" + std::to_string(k.inFlight.size()) +
+               " writes in flight)");
+    k.durable = held;
+    k.inFlight.clear();
+  }
+}
+
+SaveSoak::Report SaveSoak::Run() {
+  Report report;
+  std::signal(SIGPIPE, SIG_IGN);  // writes to a killed game fail instead of ending the soak
+  for (int round = 0; round < o_.kills; ++round) {
+    if (!RunRound(round, report)) break;
+    ++report.kills;
+    Check(round, report);
+    if (report.failures.size() > 20) break;
+  }
+  return report;
+}
+
+}  // namespace ff
