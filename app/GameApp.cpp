@@ -1,10 +1,13 @@
 #include "app/GameApp.h"
 
+#include <SDL.h>
 #include <signal.h>
 #include <chrono>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <random>
 #include <string>
@@ -126,6 +129,15 @@ bool GameApp::OpenWindow(bool forBench) {
   }
   std::string error;
   auto backend = GlRenderBackend::Create(w, &error);
+  // With no display SDL may settle for a driver that shows nothing; that counts as no window unless asked
+  // for.
+  const char* driver = backend ? SDL_GetCurrentVideoDriver() : nullptr;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && std::strstr(asked, driver))) {
+    backend.reset();
+    error = std::string("only the invisible \"") + driver + "\" video driver is available";
+  }
   if (!backend) {
     std::fprintf(
         stderr,

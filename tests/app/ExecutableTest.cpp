@@ -147,13 +147,19 @@ TEST_F(Executable, RejectsBadCommandLinesWithExitCode2) {
 int CountOf(const std::string& text, const std::string& part);
 
 TEST_F(Executable, WithoutADisplaySaysSoInOneLineAndSuggestsHeadless) {
-  ChildProcess p(kProgram, {"--frames", "1", "--data-dir", dir},
-                 {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", "x11"}});
-  int code = p.Wait();
-  EXPECT_GT(code, 0) << "a signal or success without a display: " << code << "\n" << p.Stderr();
-  std::string err = p.Stderr();
-  EXPECT_EQ(CountOf(err, "--headless"), 1) << err;
-  EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+  // Asked for X11 without a server, and left to SDL's own choice (which may find only invisible drivers).
+  for (std::optional<std::string> driver :
+       {std::optional<std::string>("x11"), std::optional<std::string>()}) {
+    SCOPED_TRACE(driver.value_or("(unset)"));
+    ChildProcess p(
+        kProgram, {"--frames", "1", "--data-dir", dir},
+        {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", driver}});
+    int code = p.Wait();
+    EXPECT_EQ(code, 3) << "a signal or success without a display: " << code << "\n" << p.Stderr();
+    std::string err = p.Stderr();
+    EXPECT_EQ(CountOf(err, "--headless"), 1) << err;
+    EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+  }
 }
 
 int CountOf(const std::string& text, const std::string& part) {
