@@ -147,7 +147,8 @@ bool GameApp::OpenWindow(bool forBench) {
   }
   windowed_ = true;
   renderer_->SetBackend(std::move(backend));
-  input_->OpenGamepads();
+  // A gamepad is optional: without the subsystem the keyboard and touch controls still drive.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) input_->OpenGamepads();
   return true;
 }
 
