@@ -20,7 +20,9 @@ namespace {
 // A ray that starts touching an obstacle reports a distance of zero; the steering formula divides by it.
 constexpr float kMinHitDistance = 0.001f;
 
-float SideSteer(float sign, float distance) { return sign * AIDriving::kMaxBearing / (std::max(distance, kMinHitDistance) * 0.5f); }
+float SideSteer(float sign, float distance) {
+  return sign * AIDriving::kMaxBearing / (std::max(distance, kMinHitDistance) * 0.5f);
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ void AIDriving::OnStarted() {
   }
 }
 
-PlayerController* AIDriving::Taxi() const { return Player ? Player->gameObject().Get<PlayerController>() : nullptr; }
+PlayerController* AIDriving::Taxi() const {
+  return Player ? Player->gameObject().Get<PlayerController>() : nullptr;
+}
 
 void AIDriving::OnFrame() {
   PlayerController* taxi = Taxi();

@@ -12,10 +12,10 @@ class PlayerController;
 class Rigidbody;
 class WheelCollider;
 
-// A police car on four wheel colliders. While the taxi's chase is on it steers toward the taxi, dodges what its
-// three sensor rays see and backs up from what is right ahead; a downforce grows with its speed and the light bar
-// flashes. Every collision with the taxi counts a hit on the taxi's shared counter: the second makes it smoke, the
-// third wrecks it and fails the level. Once it sees no chase the car freezes for good.
+// A police car on four wheel colliders. While the taxi's chase is on it steers toward the taxi, dodges what
+// its three sensor rays see and backs up from what is right ahead; a downforce grows with its speed and the
+// light bar flashes. Every collision with the taxi counts a hit on the taxi's shared counter: the second
+// makes it smoke, the third wrecks it and fails the level. Once it sees no chase the car freezes for good.
 class AIDriving : public Component {
   FF_COMPONENT(AIDriving)
  public:
@@ -30,8 +30,8 @@ class AIDriving : public Component {
   Vec3 centerOfMass;  // given to rb at start, in the body's frame
   Vec3 wheelpos;
   Quat wheelrot;
-  Ref<Transform> target;    // the taxi
-  Ref<Transform> targeter;  // a child turned toward the target to read the bearing
+  Ref<Transform> target;      // the taxi
+  Ref<Transform> targeter;    // a child turned toward the target to read the bearing
   float throttlecontrol = 1;  // 1 straight on, 0.7 in turns, -5 backing up
   float directional = 0;      // steering, degrees
   // Origins of the sensor rays; each looks along its own forward axis.

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vec3.h"
+
+namespace ff {
+
+// The police car as police.json describes it: how it drives and how it looks. Absent fields keep these
+// values.
+struct PoliceCarData {
+  float throttle = 1100.0f;  // motor torque per back wheel at full throttle, newton metres
+  float mass = 1250.0f;
+  // Air drag on the body: with it the car's top speed settles below the taxi's.
+  float linearDamping = 0.17f;
+  float angularDamping = 0.6f;
+  Vec3 centerOfMass{0, 0.45f, 0};
+  Vec3 bodySize{1.9f, 0.8f, 4.3f};  // width, height, length of the chassis box
+  float wheelRadius = 0.36f;
+  float suspensionDistance = 0.25f;
+  float spring = 38000.0f;
+  float damper = 4500.0f;
+  float forwardGrip = 1.2f;
+  float sidewaysGrip = 1.15f;
+  float sideSensorYaw = 28.0f;  // outward turn of the side sensor rays, degrees
+
+  Color body = Color::FromBytes(250, 250, 250);
+  Color lower = Color::FromBytes(21, 33, 74);
+  Color glass = Color::FromBytes(40, 52, 70);
+  Color trim = Color::FromBytes(38, 42, 48);
+  Color redLight = Color::FromBytes(255, 40, 40);
+  Color blueLight = Color::FromBytes(40, 110, 255);
+
+  // Problems (wrong types) are logged and listed in `problems`; out-of-range values are pulled into range.
+  static PoliceCarData Load(const std::string& path, std::vector<std::string>* problems = nullptr);
+  static PoliceCarData FromText(const std::string& text, const std::string& fileName,
+                                std::vector<std::string>* problems = nullptr);
+};
+
+}  // namespace ff
