@@ -153,6 +153,10 @@ int PointerIdForFinger(SDL_FingerID f) {
 
 Input::Input() = default;
 
+Input::~Input() {
+  for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
+}
+
 Input* Input::Current() {
   Engine* e = Engine::CurrentOrNull();
   return e ? e->System<Input>() : nullptr;
@@ -412,6 +416,18 @@ bool Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEADDED:
       OpenGamepads();
       return true;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
+        pads_.erase(std::remove(pads_.begin(), pads_.end(), static_cast<void*>(c)), pads_.end());
+        SDL_GameControllerClose(c);
+      }
+      // An unplugged pad leaves nothing pushed.
+      stick_ = {};
+      triggers_ = {};
+      for (auto& [name, s] : keys_)
+        if (name.rfind("Pad", 0) == 0 && s.held) s.held = false, s.released = true;
+      return true;
+    }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -435,6 +451,16 @@ bool Input::HandleSdlEvent(const SDL_Event& e) {
 
 void Input::PumpSdlEvents(const std::function<void(const SDL_Event&)>& also) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_EVENTS)) return;
+  // Text events (and a phone's on-screen keyboard) only while an input field has the focus.
+  bool wantText = false;
+  if (Engine* en = Engine::CurrentOrNull())
+    if (UISystem* ui = UISystem::Find(*en)) wantText = ui->WantsTextInput();
+  if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (wantText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (also) also(e);
@@ -443,7 +469,7 @@ void Input::PumpSdlEvents(const std::function<void(const SDL_Event&)>& also) {
 }
 
 void Input::OpenGamepads() {
-  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (!SDL_IsGameController(i)) continue;
     SDL_JoystickID jid = SDL_JoystickGetDeviceInstanceID(i);

@@ -27,6 +27,7 @@ namespace ff {
 class Input : public EngineSystem {
  public:
   Input();
+  ~Input() override;
 
   static Input* Current();  // the Input system of the current engine, or nullptr
 
@@ -74,7 +75,8 @@ class Input : public EngineSystem {
   bool HandleSdlEvent(const SDL_Event& e);
   // Polls every pending SDL event; a quit request asks the engine to quit. `also` sees every event first.
   void PumpSdlEvents(const std::function<void(const SDL_Event&)>& also = nullptr);
-  // Opens attached game controllers (needs SDL_INIT_GAMECONTROLLER); safe to call when there are none.
+  // Starts SDL's game controller support if needed and opens attached controllers; later ones open when they
+  // are plugged in (through PumpSdlEvents). Safe to call when there are none.
   void OpenGamepads();
 
   // Window size used to map window pixels to the UI's reference pixels (taken from the UISystem when

@@ -63,8 +63,14 @@ void main() {
 #endif
   if (uFog != 0) {
     float dist = length(vWorld - uCamPos);
-    float f = uFogParams.z > 0.0 ? 1.0 - exp(-pow(dist * uFogParams.z, 2.0))
-                                 : clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    // Written as branches on a uniform, so only one of the two fog formulas runs per pixel.
+    float f;
+    if (uFogParams.z > 0.0) {
+      float x = dist * uFogParams.z;
+      f = 1.0 - exp(-x * x);
+    } else {
+      f = clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    }
     rgb = mix(rgb, uFogColor, f);
   }
   oColor = vec4(rgb, base.a);
@@ -91,10 +97,11 @@ uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 oColor;
 void main() {
-  vec3 dir = normalize(uForward + vNdc.x * uTanHalf.x * uRight + vNdc.y * uTanHalf.y * uUp);
-  float t = dir.y;
-  vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(clamp(t, 0.0, 1.0), 0.55))
-                    : mix(uHorizon, uBottom, pow(clamp(-t, 0.0, 1.0), 0.35));
+  vec3 d = uForward + vNdc.x * uTanHalf.x * uRight + vNdc.y * uTanHalf.y * uUp;
+  // Height of the view ray above the horizon, -1..1; square roots (cheap) shape the gradient.
+  float t = d.y * inversesqrt(dot(d, d));
+  float k = sqrt(abs(t));
+  vec3 c = mix(uHorizon, t >= 0.0 ? uTop : uBottom, t >= 0.0 ? k : sqrt(k));
   oColor = vec4(c, 1.0);
 }
 )";

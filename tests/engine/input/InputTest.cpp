@@ -203,6 +203,13 @@ TEST_F(InputTest, SdlEventsAreTranslated) {
   e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
   input->HandleSdlEvent(e);
   EXPECT_TRUE(input->IsHeld("PadA"));
+  // Unplugging the pad lets go of everything it held.
+  e = {};
+  e.type = SDL_CONTROLLERDEVICEREMOVED;
+  e.cdevice.which = 99;
+  input->HandleSdlEvent(e);
+  EXPECT_FALSE(input->IsHeld("PadA"));
+  EXPECT_EQ(input->Axis("Vertical"), 0);
 
   e = {};
   e.type = SDL_KEYDOWN;
