@@ -11,6 +11,32 @@ class AutomationHost;
 
 // Runs automation commands against a running engine: one line in, one JSON reply line out,
 // {"ok":true,"value":...} or {"ok":false,"error":"..."}. Nothing a caller sends can crash the game.
+//
+// A PATH names an object by the names from its scene root joined with "/" ("HUD/Speed/Text"); quote a word
+// that holds spaces. Commands and the value of their reply:
+//   frames N                 run N frames                                  -> frame count so far
+//   seconds S                run frames until S s of unscaled time passed  -> unscaled seconds so far
+//   scene                                                                  -> {"name", "index"}
+//   load NAME|INDEX          load a scene and run the frame that builds it -> {"name", "index"}
+//   tree [PATH]              objects with "activeSelf", "active", "tag", "components", "children"
+//                            (all roots as a list, or the one object)
+//   find TYPE                paths of live objects, active or not, with a component of that type -> list
+//   get PATH                 "path", "activeSelf", "active", "tag", "position", "rotation" (x, y, z, w),
+//                            "euler", "components", and for UI controls "text", "fillAmount", "opacity",
+//                            "interactable", "sliderValue", "inputText"
+//   click PATH               a pointer press and release at the control's centre -> {"x", "y", "hit"}
+//   tap X Y                  the same at reference pixels (1920 x 1080, y down) -> {"x", "y", "hit"}
+//   key NAME down|up|press   an input key event                            -> null
+//   axis NAME VALUE          the code value of an input axis               -> the axis' value now
+//   type PATH TEXT           focus a field, replace its text, submit       -> the field's text
+//   slide PATH VALUE         set a slider                                  -> its value (clamped)
+//   pref get KIND KEY        KIND int, float or string                     -> the stored value or default
+//   pref set KIND KEY VALUE  write and commit                              -> the value written
+//   log                      diagnostic lines since the last `log`         -> list
+//   timescale [VALUE]        read or set the time scale                    -> the time scale
+//   call TYPE OPERATION      a registered operation of the first live component of TYPE -> null
+//   screenshot FILE          write the frame as PNG (needs a window)       -> FILE
+//   quit                     end the session and the game                  -> null
 class AutomationSession {
  public:
   AutomationSession(Engine& engine, AutomationHost& host);
