@@ -106,6 +106,7 @@ struct GlRenderBackend::Impl {
       for (auto& p : meshProgs)
         if (p.program) gl.DeleteProgram(p.program);
       for (auto& [id, m] : meshes) {
+        if (!m.vao) continue;
         gl.DeleteVertexArrays(1, &m.vao);
         gl.DeleteBuffers(1, &m.vbo);
         gl.DeleteBuffers(1, &m.ibo);
@@ -243,6 +244,14 @@ struct GlRenderBackend::Impl {
       return it->second;
     }
     GpuMesh g;
+    g.lastUsed = frameNo;
+    // A hand-built mesh whose indices point past its vertices would make the driver read out of bounds.
+    for (uint32_t i : m.indices)
+      if (i >= m.vertices.size()) {
+        Log::Warning("Mesh not drawn: an index points past its " + std::to_string(m.vertices.size()) +
+                     " vertices");
+        return meshes[m.Id()] = g;
+      }
     gl.GenVertexArrays(1, &g.vao);
     gl.BindVertexArray(g.vao);
     gl.GenBuffers(1, &g.vbo);
@@ -343,7 +352,7 @@ struct GlRenderBackend::Impl {
   void Evict() {
     for (auto it = meshes.begin(); it != meshes.end();) {
       if (frameNo - it->second.lastUsed > kEvictAfterFrames) {
-        gl.DeleteVertexArrays(1, &it->second.vao);
+        if (it->second.vao) gl.DeleteVertexArrays(1, &it->second.vao);
         gl.DeleteBuffers(1, &it->second.vbo);
         gl.DeleteBuffers(1, &it->second.ibo);
         it = meshes.erase(it);
@@ -436,6 +445,7 @@ struct GlRenderBackend::Impl {
   void DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t instanceBase) {
     const MeshDraw& d = draws[begin];
     GpuMesh& g = MeshFor(*d.mesh);
+    if (g.count == 0) return;
     SetMaterial(*d.material);
     gl.BindVertexArray(g.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo);

@@ -209,6 +209,31 @@ TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
   EXPECT_EQ(backend->LastDrawCalls(), 6);
 }
 
+TEST_F(GlTest, AMeshWithBadIndicesIsSkippedWithAMessage) {
+  BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
+  auto bad = std::make_shared<Mesh>(*Mesh::Box());
+  bad->indices.back() = 100000;
+  GameObject* g = GameObject::Create("Broken");
+  g->transform().SetPosition({0, 1, -5});
+  g->Add<MeshRenderer>(bad, Material::Lit(Color(1, 0, 1)));
+  LogCapture log;
+  Pixels p = Capture();
+  engine.RunFrames(3);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("Mesh not drawn"));
+  // Nothing magenta on screen; the rest of the scene is there.
+  int magenta = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t* px = p.At(x, y);
+      magenta += px[0] > 150 && px[1] < 60 && px[2] > 150;
+    }
+  EXPECT_EQ(magenta, 0);
+  double mean, var;
+  p.Stats(0, 0, kW, kH, mean, var);
+  EXPECT_GT(var, 100);
+}
+
 TEST_F(GlTest, ImageFillsShowOnlyTheirFilledPart) {
   struct Case {
     const char* name;
