@@ -4,7 +4,6 @@
 #include <string>
 
 #include "content/police/PoliceCarData.h"
-#include "content/scenes/SceneCatalog.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -152,8 +151,8 @@ GameObject* PoliceCarBuilder::Build(const PoliceCarData& d, Transform* parent) {
   return root;
 }
 
-void PoliceCarBuilder::Register(Engine& engine) {
-  auto data = std::make_shared<PoliceCarData>(PoliceCarData::Load(SceneCatalog::DataPath("police.json")));
+void PoliceCarBuilder::Register(Engine& engine, const std::string& dataFolder) {
+  auto data = std::make_shared<PoliceCarData>(PoliceCarData::Load(dataFolder + "/police.json"));
   engine.RegisterTemplate(std::string(kTemplate), [data](Engine&) { return Build(*data); });
 }
 

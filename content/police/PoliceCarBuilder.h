@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace ff {
@@ -16,7 +17,7 @@ class PoliceCarBuilder {
   static constexpr std::string_view kTemplate = "Vehicles/Police";
 
   static GameObject* Build(const PoliceCarData& data, Transform* parent = nullptr);
-  static void Register(Engine& engine);
+  static void Register(Engine& engine, const std::string& dataFolder);
 };
 
 }  // namespace ff
