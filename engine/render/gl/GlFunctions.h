@@ -7,17 +7,17 @@ namespace ff {
 
 #define FF_GL_FUNCTIONS(X)                                                                                   \
   X(PFNGLGETSTRINGPROC, GetString)                                                                           \
-  X(PFNGLGETERRORPROC, GetError) X(PFNGLGETINTEGERVPROC, GetIntegerv) X(PFNGLVIEWPORTPROC, Viewport) X(      \
-      PFNGLCLEARPROC, Clear) X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLENABLEPROC, Enable)                   \
-      X(PFNGLDISABLEPROC, Disable) X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) X(                       \
-          PFNGLDEPTHMASKPROC, DepthMask) X(PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLCULLFACEPROC, CullFace)     \
-          X(PFNGLFRONTFACEPROC, FrontFace) X(PFNGLSCISSORPROC, Scissor) X(PFNGLFINISHPROC, Finish) X(        \
-              PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei)                          \
-              X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) X(   \
-                  PFNGLDELETEVERTEXARRAYSPROC,                                                               \
-                  DeleteVertexArrays) X(PFNGLGENBUFFERSPROC,                                                 \
-                                        GenBuffers) X(PFNGLBINDBUFFERPROC,                                   \
-                                                      BindBuffer) X(PFNGLBUFFERDATAPROC, BufferData)         \
+  X(PFNGLGETERRORPROC, GetError)                                                                             \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv) X(PFNGLVIEWPORTPROC, Viewport) X(PFNGLCLEARPROC, Clear) X(            \
+      PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable)               \
+      X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) X(PFNGLDEPTHMASKPROC, DepthMask) X(                   \
+          PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLCULLFACEPROC, CullFace) X(PFNGLFRONTFACEPROC, FrontFace)     \
+          X(PFNGLSCISSORPROC, Scissor) X(PFNGLFINISHPROC, Finish) X(PFNGLREADPIXELSPROC, ReadPixels) X(      \
+              PFNGLPIXELSTOREIPROC, PixelStorei) X(PFNGLGENVERTEXARRAYSPROC,                                 \
+                                                   GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC,              \
+                                                                      BindVertexArray)                       \
+              X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) X(PFNGLGENBUFFERSPROC, GenBuffers) X(       \
+                  PFNGLBINDBUFFERPROC, BindBuffer) X(PFNGLBUFFERDATAPROC, BufferData)                        \
                   X(PFNGLBUFFERSUBDATAPROC, BufferSubData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(       \
                       PFNGLENABLEVERTEXATTRIBARRAYPROC,                                                      \
                       EnableVertexAttribArray) X(PFNGLVERTEXATTRIBPOINTERPROC,                               \

@@ -18,6 +18,7 @@
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/TtfFonts.h"
+#include "engine/render/gl/TtfTextMeasurer.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIDrawItem.h"
 

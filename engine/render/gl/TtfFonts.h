@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "engine/core/Vec3.h"
-#include "engine/ui/TextMeasurer.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -33,16 +32,6 @@ class TtfFonts {
   std::string regularPath_, boldPath_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::mutex mutex_;
-};
-
-// The UI's text measurer backed by the real fonts; "\n" starts a new line.
-class TtfTextMeasurer : public TextMeasurer {
- public:
-  explicit TtfTextMeasurer(std::shared_ptr<TtfFonts> fonts) : fonts_(std::move(fonts)) {}
-  Vec2 Measure(std::string_view utf8, float fontSize, bool bold) const override;
-
- private:
-  std::shared_ptr<TtfFonts> fonts_;
 };
 
 }  // namespace ff
