@@ -21,8 +21,7 @@ class Camera : public Component {
 
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix(float aspect) const;
-  // World point to window pixels (origin top-left, y down); z > 1 or < -1 means outside the depth range,
-  // and a point behind the camera returns false.
+  // World point to window pixels (origin top-left, y down); false for a point behind the camera.
   bool WorldToScreen(const Vec3& world, int width, int height, Vec2& out) const;
 };
 
