@@ -3,7 +3,9 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/SceneCatalog.h"
+#include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/os/AppInfo.h"
 #include "engine/render/Camera.h"
@@ -18,6 +20,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
+#include "game/core/SoundManager.h"
 
 namespace ff {
 namespace {
@@ -104,6 +107,19 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   UiKit::MakeButton(
       root, "Night", d.nightText, {0.0f, 1.0f}, {350, -60}, {260, 110}, d.textDark, d.panel,
       [] { GlobalData::IsDayTime.Set(0); }, sounds);
+
+  // The sound player of the menu and the settings panel that adjusts it.
+  auto* soundManager = sounds->gameObject().Add<SoundManager>();
+  soundManager->click_clip = ProceduralSounds::Click();
+  soundManager->clipMenu = ProceduralSounds::MenuMusic();
+  GameObject* settingsCanvas = UiKit::Canvas("SettingsUI", 4);
+  Ref<GameObject> settings(SettingsPanel::Build(settingsCanvas->transform()));
+  UiKit::MakeButton(
+      root, "Settings", "Settings", {1.0f, 1.0f}, {-60, -60}, {300, 110}, d.panel, d.textDark,
+      [settings] {
+        if (settings) settings->SetActive(true);
+      },
+      sounds);
 }
 
 }  // namespace ff

@@ -1,0 +1,77 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Vec3.h"
+
+namespace ff {
+
+// One level file (content/data/levels/LevelN.json), as the level builder turns it into the level object:
+//
+//   {
+//     "start": {"position": [x, y, z], "yaw": degrees},
+//     "trophyLevel": false,
+//     "bonus": {"isBonusLevel": false, "totalCoins": 0},
+//     "zones": [{"position": [...], "yaw": 0, "size": [w, h, d], "walkTarget": [x, y, z], "marker": "ring"}],
+//     "police": {"active": false, "cars": [{"position": [...], "yaw": 0}]},
+//     "passengers": [{"position": [...], "yaw": 0, "fare": 200, "range": 12, "exitSpeed": 2.5, "outfit": -1}],
+//     "obstacles": [{"template": "Props/Crate", "position": [...], "yaw": 0}],
+//     "coins": [{"position": [...]}]
+//   }
+//
+// Positions are world positions in metres, yaw in degrees about the up axis; a zone's walk target is relative to
+// the zone. Absent fields keep the defaults below; a field of the wrong type is a problem naming the file and
+// the field. A level that breaks the layout rules (more passengers than zones in a normal level, a trophy level
+// without a zone, a zone without its walk target) is rejected with a problem naming the level and the rule.
+struct LevelData {
+  struct Pose {
+    Vec3 position;
+    float yaw = 0;
+  };
+  struct Zone {
+    Vec3 position;
+    float yaw = 0;
+    Vec3 size{8, 4, 8};
+    std::optional<Vec3> walkTarget;  // required
+    std::string marker = "ring";     // "ring" or "particles"
+  };
+  struct Passenger {
+    Vec3 position;
+    float yaw = 0;
+    int fare = 200;
+    float range = 12;
+    float exitSpeed = 2.5f;
+    int outfit = -1;  // -1: the outfits in turn
+  };
+  struct Obstacle {
+    std::string templatePath = "Props/Crate";
+    Vec3 position;
+    float yaw = 0;
+  };
+
+  std::string name;  // "Level3"
+  Pose start;
+  bool trophyLevel = false;
+  bool isBonusLevel = false;
+  int bonusLevelTotalCoins = 0;
+  std::vector<Zone> zones;
+  bool policeActive = false;
+  std::vector<Pose> police;
+  std::vector<Passenger> passengers;
+  std::vector<Obstacle> obstacles;
+  std::vector<Vec3> coins;
+
+  // Problems met while reading (wrong types, unreadable file) and broken layout rules. A level with problems is
+  // not built.
+  std::vector<std::string> problems;
+  bool Ok() const { return problems.empty(); }
+
+  static LevelData Load(const std::string& path, std::string name);
+  static LevelData Parse(std::string_view text, std::string name, const std::string& fileName);
+  // Appends a problem for each layout rule the level breaks.
+  void CheckLayout();
+};
+
+}  // namespace ff
