@@ -72,7 +72,7 @@ std::string AppOptions::Usage() {
          "  --headless         run without window or sound, 1/60 s per frame\n"
          "  --frames N         stop after N frames\n"
          "  --screenshot FILE  write the last frame to FILE (PNG)\n"
-         "  --scene NAME       start in scene NAME (Loading, Menu, Gameplay)\n"
+         "  --scene NAME       start in scene NAME (Loading, Menu, Gameplay, TestDrive)\n"
          "  --data-dir DIR     keep the store, log and analytics in DIR\n"
          "  --seed N           seed the random source\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"

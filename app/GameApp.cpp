@@ -95,7 +95,7 @@ bool GameApp::OpenDataFolder() {
   if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
   auto dir = DataFolder::Prepare();
   if (!dir) {
-    std::fprintf(stderr, "fossilfares: no usable data folder%s; pass --data-dir DIR\n",
+    std::fprintf(stderr, "fossilfares: no usable data folder%s; choose one with --data-dir DIR\n",
                  options_.dataDir.empty() ? "" : (" at " + options_.dataDir).c_str());
     return false;
   }
@@ -228,7 +228,7 @@ int GameApp::RunAutomation() {
 }
 
 int GameApp::RunBench() {
-  std::string scene = options_.scene.empty() ? "Gameplay" : options_.scene;
+  std::string scene = options_.scene.empty() ? "TestDrive" : options_.scene;
   if (!engine_->LoadSceneNow(scene)) return 2;
   int frames =
       options_.frames ? static_cast<int>(std::min<long long>(*options_.frames, 1'000'000)) : kBenchFrames;

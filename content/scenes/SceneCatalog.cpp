@@ -33,6 +33,9 @@ void SceneCatalog::RegisterAll(Engine& engine) {
   engine.RegisterScene(kGameplay, "Gameplay", [](Engine& e) {
     TestDriveScene::Build(e, TestDriveData::Load(DataPath("test_drive.json")));
   });
+  engine.RegisterScene(kTestDrive, "TestDrive", [](Engine& e) {
+    TestDriveScene::Build(e, TestDriveData::Load(DataPath("test_drive.json")));
+  });
   PropTemplates::RegisterAll(engine);
 }
 

@@ -6,7 +6,8 @@ namespace ff {
 
 class Engine;
 
-// The game's scenes and templates: scene 0 "Loading", 1 "Menu", 2 "Gameplay" (the test drive), and the
+// The game's scenes and templates: scene 0 "Loading", 1 "Menu", 2 "Gameplay" (the test drive until the level
+// scene takes its place), 3 "TestDrive" (the test drive under its own name, for benchmarks and tools), and the
 // templates "Props/Tree", "Props/Rock", "Props/Box" and "Vehicles/TestCar". Designer values come from the
 // JSON files of the content data folder.
 class SceneCatalog {
@@ -14,6 +15,7 @@ class SceneCatalog {
   static constexpr int kLoading = 0;
   static constexpr int kMenu = 1;
   static constexpr int kGameplay = 2;
+  static constexpr int kTestDrive = 3;
 
   static void RegisterAll(Engine& engine);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -70,6 +71,8 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
   EXPECT_EQ(click["hit"], "Canvas/Play");
   Value(*game, "frames 1");
   EXPECT_EQ(Value(*game, "scene"), json({{"name", "Gameplay"}, {"index", 2}}));
+
+  EXPECT_EQ(Value(*game, "load TestDrive"), json({{"name", "TestDrive"}, {"index", 3}}));
   EXPECT_EQ(Value(*game, "find TestDriveHud"), json({"HUD"}));
 
   EXPECT_EQ(Value(*game, "pref set int GameCoins 250"), 250);
@@ -104,7 +107,7 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
     EXPECT_EQ(r.value("ok", true), false) << bad;
     EXPECT_TRUE(r["error"].is_string()) << bad;
   }
-  EXPECT_EQ(Value(*game, "scene")["name"], "Gameplay");
+  EXPECT_EQ(Value(*game, "scene")["name"], "TestDrive");
 
   EXPECT_TRUE(Value(*game, "quit").is_null());
   EXPECT_EQ(game->Wait(), 0) << game->Stderr();
@@ -118,28 +121,33 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
 }
 
 TEST_F(Executable, HeadlessFramesRunAndStop) {
-  ChildProcess p(kProgram, {"--headless", "--frames", "120", "--scene", "Gameplay", "--data-dir", dir});
+  ChildProcess p(kProgram, {"--headless", "--frames", "120", "--scene", "TestDrive", "--data-dir", dir});
   EXPECT_EQ(p.Wait(), 0) << p.Stderr();
   EXPECT_FALSE(p.ReadLine(1).has_value());  // nothing on standard output outside automation
 }
 
-TEST_F(Executable, RejectsBadCommandLinesWithExitCode2) {
+TEST_F(Executable, RejectsBadCommandLinesAndUnusableFolders) {
+  std::string file = dir + "/plain-file";
+  std::ofstream(file) << "x";
   struct Case {
     std::vector<std::string> args;
+    int code;
     const char* message;
   } cases[] = {
-      {{"--frames", "ten"}, "--frames needs a whole number"},
-      {{"--warp"}, "unknown option \"--warp\""},
-      {{"--headless", "--scene", "Moon", "--frames", "1"}, "no scene named \"Moon\""},
-      {{"--headless", "--screenshot", "x.png"}, "--screenshot needs the renderer"},
-      {{"--headless", "--bench"}, "needs a window"},
+      {{"--frames", "ten"}, 2, "--frames needs a whole number"},
+      {{"--warp"}, 2, "unknown option \"--warp\""},
+      {{"--headless", "--scene", "Moon", "--frames", "1"}, 2, "no scene named \"Moon\""},
+      {{"--headless", "--screenshot", "x.png"}, 2, "--screenshot needs the renderer"},
+      {{"--headless", "--bench"}, 2, "needs a window"},
+      {{"--headless", "--frames", "1", "--data-dir", file + "/sub"}, 1, "no usable data folder"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
     auto args = c.args;
-    args.insert(args.end(), {"--data-dir", dir});
+    if (std::find(args.begin(), args.end(), "--data-dir") == args.end())
+      args.insert(args.end(), {"--data-dir", dir});
     ChildProcess p(kProgram, args);
-    EXPECT_EQ(p.Wait(), 2);
+    EXPECT_EQ(p.Wait(), c.code);
     EXPECT_NE(p.Stderr().find(c.message), std::string::npos) << p.Stderr();
   }
 }
@@ -178,7 +186,7 @@ TEST_F(Executable, WithoutASoundDevicePlaysOnSilentlyWithOneLine) {
 
 TEST_F(Executable, ScreenshotOfTheTestDriveUnderTheOffscreenDriver) {
   std::string shot = dir + "/drive.png";
-  ChildProcess p(kProgram, {"--scene", "Gameplay", "--frames", "10", "--screenshot", shot, "--data-dir", dir},
+  ChildProcess p(kProgram, {"--scene", "TestDrive", "--frames", "10", "--screenshot", shot, "--data-dir", dir},
                  {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
   std::ifstream in(shot, std::ios::binary);

@@ -51,10 +51,11 @@ class Scenes : public ::testing::Test {
 
 TEST_F(Scenes, RegisteredByBuildIndexAndName) {
   auto list = engine.SceneList();
-  ASSERT_EQ(list.size(), 3u);
+  ASSERT_GE(list.size(), 4u);
   EXPECT_EQ(list[0], (std::pair<int, std::string>{0, "Loading"}));
   EXPECT_EQ(list[1], (std::pair<int, std::string>{1, "Menu"}));
   EXPECT_EQ(list[2], (std::pair<int, std::string>{2, "Gameplay"}));
+  EXPECT_EQ(list[3], (std::pair<int, std::string>{3, "TestDrive"}));
   for (const char* t : {"Props/Tree", "Props/Rock", "Props/Box", "Props/Crate", "Vehicles/TestCar"})
     EXPECT_TRUE(engine.HasTemplate(t)) << t;
 }
@@ -107,7 +108,7 @@ TEST_F(Scenes, MenuPlaysMusicAndClicksAtTheStoredVolumes) {
 
 TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
   GlobalData::Coins.Set(1234);
-  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
   engine.RunFrames(5);
   TestDriveData data = TestDriveData::Load(SceneCatalog::DataPath("test_drive.json"));
 
@@ -148,7 +149,7 @@ TEST_F(Scenes, HoldingTheOnScreenPedalDrivesTheCar) {
   // The game feeds the axes from the input system; the same wiring here.
   Input* input = engine.AddSystem(std::make_unique<Input>());
   int feed = InputAxes::AddFeed("Vertical", [input] { return input->Axis("Vertical"); });
-  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
   engine.RunFrames(30);
   GameObject* car = engine.FindTagged("Player");
   ASSERT_NE(car, nullptr);
@@ -177,7 +178,7 @@ TEST_F(Scenes, SkyIsDayOnlyForAStoredOne) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
     Prefs::UseInMemory();
     if (c.stored) GlobalData::IsDayTime.Set(*c.stored);
-    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+    ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
     engine.Frame(1.0f / 60);
     auto* sky = engine.FindFirst<DayNightSky>();
     ASSERT_NE(sky, nullptr);

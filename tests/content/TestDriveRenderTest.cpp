@@ -40,7 +40,7 @@ class TestDriveRender : public ::testing::Test {
 
   Shot Draw(int isDayTime) {
     GlobalData::IsDayTime.Set(isDayTime);
-    EXPECT_TRUE(engine.LoadSceneNow("Gameplay"));
+    EXPECT_TRUE(engine.LoadSceneNow("TestDrive"));
     engine.RunFrames(20);
     Shot s;
     EXPECT_TRUE(renderer->CapturePixels(s.w, s.h, s.rgba));
