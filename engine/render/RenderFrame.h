@@ -18,6 +18,7 @@ struct MeshDraw {
   const Material* material = nullptr;
   Mat4 model;
   float viewDepth = 0;  // distance along the view axis, for sorting transparent draws back to front
+  float radius = 0;     // of the bounding sphere in world units
 };
 
 struct ParticleDraw {

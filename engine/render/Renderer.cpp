@@ -124,7 +124,7 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
       ++f.culled;
       continue;
     }
-    MeshDraw d{&mesh, mr->material.get(), model, Vec3::Dot(centre - f.cameraPosition, camForward)};
+    MeshDraw d{&mesh, mr->material.get(), model, Vec3::Dot(centre - f.cameraPosition, camForward), radius};
     if (mr->material->transparent)
       f.transparent.push_back(d);
     else
@@ -135,6 +135,31 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     if (a.material != b.material) return std::less<>()(a.material, b.material);
     return std::less<>()(a.mesh, b.mesh);
   });
+  // Runs of small things go first and big ones (ground, roads) last, so the depth test rejects the hidden
+  // parts of the big surfaces before they are shaded.
+  runs_.clear();
+  for (size_t i = 0; i < f.opaque.size();) {
+    size_t j = i;
+    float biggest = 0, nearest = 1e30f;
+    while (j < f.opaque.size() && f.opaque[j].mesh == f.opaque[i].mesh &&
+           f.opaque[j].material == f.opaque[i].material) {
+      biggest = std::max(biggest, f.opaque[j].radius);
+      nearest = std::min(nearest, f.opaque[j].viewDepth);
+      ++j;
+    }
+    runs_.push_back({i, j, biggest, nearest});
+    i = j;
+  }
+  std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
+    if (a.biggest != b.biggest) return a.biggest < b.biggest;
+    return a.nearest < b.nearest;
+  });
+  if (runs_.size() > 1) {
+    scratch_.clear();
+    for (const Run& r : runs_)
+      scratch_.insert(scratch_.end(), f.opaque.begin() + long(r.begin), f.opaque.begin() + long(r.end));
+    f.opaque.swap(scratch_);
+  }
   std::sort(f.transparent.begin(), f.transparent.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
 

@@ -51,6 +51,12 @@ class Renderer : public EngineSystem {
   std::unique_ptr<RenderBackend> backend_;
   RenderFrame frame_;
   bool measurerInstalled_ = false;
+  struct Run {
+    size_t begin, end;
+    float biggest, nearest;
+  };
+  std::vector<Run> runs_;
+  std::vector<MeshDraw> scratch_;
   std::shared_ptr<std::vector<UIDrawItem>> ui_;  // made in the .cpp, where UIDrawItem is complete
 };
 

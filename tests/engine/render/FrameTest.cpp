@@ -114,15 +114,19 @@ TEST_F(FrameTest, TransparentDrawsAreSortedBackToFrontAndOpaqueGrouped) {
   MakeBox("A1", {1, 1, 0});
   MakeBox("B1", {2, 1, 0}, other);
   MakeBox("A2", {3, 1, 0});
+  GameObject* ground = GameObject::Create("Ground");
+  ground->Add<MeshRenderer>(Mesh::Plane(100, 100), Material::Lit(Color(0, 0.8f, 0)));
   RenderFrame f = Build();
   ASSERT_EQ(f.transparent.size(), 3u);
   EXPECT_GT(f.transparent[0].viewDepth, f.transparent[1].viewDepth);
   EXPECT_GT(f.transparent[1].viewDepth, f.transparent[2].viewDepth);
-  ASSERT_EQ(f.opaque.size(), 3u);
-  // Equal pairs sit side by side so they can be drawn as one instanced call.
+  ASSERT_EQ(f.opaque.size(), 4u);
+  // Equal pairs sit side by side so they can be drawn as one instanced call; the big ground comes last, after
+  // what may cover it.
   int changes = 0;
   for (size_t i = 1; i < f.opaque.size(); ++i) changes += f.opaque[i].material != f.opaque[i - 1].material;
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(f.opaque.back().mesh, ground->Get<MeshRenderer>()->mesh.get());
 }
 
 TEST_F(FrameTest, EnvironmentComesFromTheSceneSettingsOrDefaults) {
