@@ -4,6 +4,7 @@
 
 #include "content/art/ProceduralSounds.h"
 #include "content/levels/LevelBuilder.h"
+#include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/DataReader.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
@@ -190,6 +191,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
 
 void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFolder) {
   LevelBuilder::Register(engine, dataFolder + "/levels");
+  PoliceCarBuilder::Register(engine, dataFolder);
   engine.RegisterTemplate(kCoinTemplate, [dataFolder](Engine&) {
     GameplayData d = LoadData(dataFolder);
     GameObject* coin = GameObject::Create("Coin");
