@@ -886,9 +886,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
     return fail(why);
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
-  if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && !o.vsync) {
-    // Some drivers refuse to turn vsync off; frames are then paced by the display.
-  }
+  // Some drivers refuse to change the swap interval; frames are then paced as the driver likes, which is no
+  // reason to give up the window.
+  SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   impl->fullscreen = o.fullscreen;
   impl->finish = o.finishEachFrame;
   std::string why;
