@@ -83,9 +83,10 @@ Vec3 RouteFollower::PointAhead(float distance) const {
 
 float RouteFollower::AllowedKmh() const {
   float allowed = cruiseKmh;
-  // The stop at the end.
-  float stopV = std::sqrt(2 * stopDecel * std::max(0.0f, remaining_ - 0.3f)) * 3.6f;
-  allowed = std::min(allowed, std::max(stopV, remaining_ > 0.6f ? 4.0f : 0.0f));
+  // The stop at the end (or the speed to pass it at).
+  float endV = endKmh / 3.6f;
+  float stopV = std::sqrt(endV * endV + 2 * stopDecel * std::max(0.0f, remaining_ - 0.3f)) * 3.6f;
+  allowed = std::min(allowed, std::max(stopV, endKmh > 0 ? endKmh : (remaining_ > 0.6f ? 4.0f : 0.0f)));
   // Each bend ahead within reach.
   float dist = (1 - segT_) * Ground(path_[seg_], path_[seg_ + 1]);
   for (size_t k = seg_ + 1; k + 1 < path_.size() && dist < 120; ++k) {

@@ -31,6 +31,8 @@ class RouteFollower {
   float maxSteerDeg = 32;    // the car's lock at standstill and at top speed
   float highSpeedSteerDeg = 12;
   float topSpeedKmh = 120;
+  // Speed at the end of the path: 0 stops there, more drives through it.
+  float endKmh = 0;
 
   void SetPath(std::vector<Vec3> path);
   void Clear() { path_.clear(); }

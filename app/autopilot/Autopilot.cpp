@@ -1,0 +1,269 @@
+#include "app/autopilot/Autopilot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "content/levels/CoinPickup.h"
+#include "content/world/ParkData.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "game/core/GlobalData.h"
+#include "game/level/DropLocation.h"
+#include "game/level/GameManager.h"
+#include "game/level/Level.h"
+#include "game/level/PassengerController.h"
+#include "game/level/PlayerController.h"
+#include "game/level/Quest.h"
+#include "game/level_ui/UIManager.h"
+#include "platform/traffic/InputAxes.h"
+#include "platform/vehicle/CarController.h"
+
+namespace ff {
+
+namespace {
+
+// How far toward a waiting passenger the taxi stops, off the road's centre line.
+constexpr float kPickupOffset = 2.5f;
+// Speed through a coin of a bonus level.
+constexpr float kCoinKmh = 35;
+// After this long without moving while it wants to, the taxi backs up a little and plans again.
+constexpr float kStuckSeconds = 2.5f;
+constexpr float kReverseSeconds = 1.2f;
+// A result screen that does not come up within this long after the end still counts the run.
+constexpr float kResultWaitSeconds = 15;
+
+}  // namespace
+
+std::string AutopilotRun::Line() const {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "level %d %s %.1f s coins %d", level, completed ? "complete" : "failed", seconds,
+                coinsAfter);
+  return buf;
+}
+
+Autopilot::Autopilot(int runs) : runs_(runs < 0 ? 0 : runs) {}
+
+Autopilot& Autopilot::Attach(Engine& engine, int runs) {
+  if (Autopilot* a = engine.System<Autopilot>()) return *a;
+  return *engine.AddSystem(std::make_unique<Autopilot>(runs));
+}
+
+void Autopilot::SceneLoaded() {
+  hasTarget_ = false;
+  follower_.Clear();
+  startPressed_ = false;
+  runEnded_ = false;
+  recorded_ = false;
+  runSeconds_ = 0;
+  endedFor_ = 0;
+  stuckFor_ = 0;
+  reverseFor_ = 0;
+  level_ = GameManager::instace ? GameManager::instace->QuestId() : -1;
+  activity_ = "waiting";
+}
+
+Button* Autopilot::ActiveButton(Engine& engine, const char* name) {
+  for (Button* b : engine.FindAll<Button>())
+    if (b->gameObject().Name() == name && b->IsInteractable()) return b;
+  return nullptr;
+}
+
+void Autopilot::Drive(const DriveCommand& c) {
+  InputAxes::Set("Horizontal", c.steer);
+  InputAxes::Set("Vertical", c.throttle);
+  InputAxes::Set("Handbrake", c.handbrake);
+}
+
+void Autopilot::Frame() {
+  if (Finished()) return;
+  GameManager* gm = GameManager::instace;
+  if (!gm) return;
+  Engine& engine = gm->gameObject().engine();
+  if (level_ < 0) level_ = gm->QuestId();
+
+  if (!runEnded_) {
+    runSeconds_ += Time::DeltaTime();
+    if (gm->RunEnded()) {
+      runEnded_ = true;
+      activity_ = "ended";
+      Drive({0, 0, 1});
+    } else if (!startPressed_) {
+      if (Button* start = ActiveButton(engine, "Start")) {
+        activity_ = "start";
+        start->Click();
+        startPressed_ = true;
+      }
+    }
+    return;
+  }
+
+  endedFor_ += Time::UnscaledDeltaTime();
+  UIManager* ui = UIManager::instance;
+  bool won = ui && ((ui->questCompletePanel && ui->questCompletePanel->IsActive()) ||
+                    (ui->fadeQuestCompletePanel && ui->fadeQuestCompletePanel->IsActive()));
+  Button* next = ActiveButton(engine, "Next");
+  Button* retry = ActiveButton(engine, "Retry");
+  if (!next && !retry && endedFor_ < kResultWaitSeconds) return;
+  if (!recorded_) {
+    AutopilotRun run;
+    run.level = level_;
+    run.completed = next != nullptr || (won && !retry);
+    run.seconds = runSeconds_;
+    run.coinsAfter = GlobalData::Coins;
+    results_.push_back(run);
+    recorded_ = true;
+    Log::Info("autopilot: " + run.Line());
+    if (onRun) onRun(run);
+  }
+  if (Finished()) return;
+  if (Button* b = next ? next : retry) {
+    b->Click();
+  } else {
+    gm->Next();  // no result screen in this scene: go on as its Next control would
+  }
+}
+
+bool Autopilot::ChooseTarget(Target& out) {
+  GameManager* gm = GameManager::instace;
+  if (!gm || !gm->currentPlayer) return false;
+  Engine& engine = gm->gameObject().engine();
+  auto* taxi = gm->currentPlayer->gameObject().Get<PlayerController>();
+  if (!taxi) return false;
+  const RoadNetwork& roads = ParkData::DefaultNetwork();
+  Transform& car = gm->currentPlayer->gameObject().transform();
+  auto routeLength = [&](const Vec3& p) {
+    return RoadNetwork::PathLength(roads.RouteAhead(car.Position(), car.Forward(), p));
+  };
+  Level* level = gm->CurrentLevel();
+  Quest* quest = gm->currentQuest;
+
+  if (quest && quest->isBonusLevel) {
+    activity_ = "coins";
+    float best = std::numeric_limits<float>::infinity();
+    for (CoinPickup* c : engine.FindAll<CoinPickup>()) {
+      if (c->Collected()) continue;
+      float d = routeLength(c->transform().Position());
+      if (d < best) {
+        best = d;
+        out = Target{c, roads.Nearest(c->transform().Position()).position, kCoinKmh};
+      }
+    }
+    return best < std::numeric_limits<float>::infinity();
+  }
+
+  if (level && level->trophyLevel) {
+    activity_ = "trophy";
+    float best = std::numeric_limits<float>::infinity();
+    for (const Ref<DropLocation>& z : level->dropLocations) {
+      if (!z || !z->gameObject().IsActive()) continue;
+      float d = routeLength(z->transform().Position());
+      if (d < best) {
+        best = d;
+        out = Target{z.get(), roads.Nearest(z->transform().Position()).position, 0};
+      }
+    }
+    return best < std::numeric_limits<float>::infinity();
+  }
+
+  if (taxi->taxiOccupied) {
+    activity_ = "deliver";
+    int i = taxi->droppingPassengerIndex;
+    if (i < 0 || i >= static_cast<int>(taxi->currentPassengers.size())) return false;
+    PassengerController* p = taxi->currentPassengers[i];
+    if (!p || !p->p_DropLocation || !p->p_DropLocation->gameObject().IsActive()) return false;
+    Vec3 zone = p->p_DropLocation->transform().Position();
+    out = Target{p->p_DropLocation.get(), roads.Nearest(zone).position, 0};
+    return true;
+  }
+
+  activity_ = "pickup";
+  float best = std::numeric_limits<float>::infinity();
+  for (PassengerController* p : engine.FindAll<PassengerController>()) {
+    if (p->PassengerTriggered()) continue;
+    Vec3 where = p->transform().Position();
+    float d = routeLength(where);
+    if (d < best) {
+      best = d;
+      Vec3 road = roads.Nearest(where).position;
+      Vec3 side = Vec3(where.x - road.x, 0, where.z - road.z);
+      float len = side.Length();
+      Vec3 stop = len > 0.01f ? road + side / len * std::min(kPickupOffset, len) : road;
+      out = Target{p, stop, 0};
+    }
+  }
+  return best < std::numeric_limits<float>::infinity();
+}
+
+void Autopilot::SetTarget(const Target& t) {
+  GameManager* gm = GameManager::instace;
+  Transform& car = gm->currentPlayer->gameObject().transform();
+  const RoadNetwork& roads = ParkData::DefaultNetwork();
+  std::vector<Vec3> path = roads.RouteAhead(car.Position(), car.Forward(), t.point);
+  if (path.empty()) path = {car.Position(), t.point};
+  // The route ends on the centre line; the stop itself may lie beside it.
+  if (RoadNetwork::GroundDistance(path.back(), t.point) > 0.05f) path.push_back(t.point);
+  follower_.SetPath(std::move(path));
+  follower_.endKmh = t.endKmh;
+  target_ = t;
+  hasTarget_ = true;
+}
+
+void Autopilot::Plan() {
+  Target t;
+  if (!ChooseTarget(t)) {
+    hasTarget_ = false;
+    follower_.Clear();
+    return;
+  }
+  if (!hasTarget_ || t.key != target_.key || RoadNetwork::GroundDistance(t.point, target_.point) > 1.0f) SetTarget(t);
+}
+
+void Autopilot::PhysicsStep(float fixedStep) {
+  if (Finished() || runEnded_) return;
+  GameManager* gm = GameManager::instace;
+  if (!gm || !gm->currentPlayer || gm->RunEnded() || !startPressed_) return;
+  GameObject& carObj = gm->currentPlayer->gameObject();
+  auto* car = carObj.Get<CarController>();
+  auto* taxi = carObj.Get<PlayerController>();
+  if (!car || !taxi) return;
+
+  // Boarding and getting out take the controls away; let go and wait.
+  if (!car->canControl || taxi->PassengerContact()) {
+    activity_ = taxi->taxiOccupied ? "dropping" : "boarding";
+    hasTarget_ = false;
+    stuckFor_ = reverseFor_ = 0;
+    Drive({0, 0, 1});
+    return;
+  }
+
+  if (reverseFor_ > 0) {
+    reverseFor_ -= fixedStep;
+    Drive({-lastSteer_, -0.6f, 0});
+    if (reverseFor_ <= 0) hasTarget_ = false;  // plan again from where it ended up
+    return;
+  }
+
+  Plan();
+  CarState s{carObj.transform().Position(), carObj.transform().Forward(), car->ForwardSpeed()};
+  DriveCommand c = follower_.Step(s);
+  // Far off the route (pushed away, or a bad start): plan a fresh one from here.
+  if (hasTarget_ && follower_.Offset() > 8.0f) {
+    SetTarget(target_);
+    c = follower_.Step(s);
+  }
+  if (hasTarget_ && follower_.TargetKmh() > 5 && std::fabs(s.forwardKmh) < 1.0f) {
+    stuckFor_ += fixedStep;
+    if (stuckFor_ > kStuckSeconds) {
+      stuckFor_ = 0;
+      reverseFor_ = kReverseSeconds;
+      lastSteer_ = c.steer;
+    }
+  } else {
+    stuckFor_ = 0;
+  }
+  Drive(c);
+}
+
+}  // namespace ff

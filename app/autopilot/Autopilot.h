@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/autopilot/RouteFollower.h"
+#include "engine/core/Vec3.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Ref.h"
+
+namespace ff {
+
+class Button;
+class GameObject;
+
+// One level run played by the autopilot.
+struct AutopilotRun {
+  int level = -1;
+  bool completed = false;
+  float seconds = 0;  // simulated seconds from the level scene's start to the run's end
+  int coinsAfter = 0;  // the coin balance when the result screen is up
+  // "level 3 complete 41.2 s coins 2480"
+  std::string Line() const;
+};
+
+// A driver that plays the level scene through the player's own input: it presses the instruction panel's start
+// control, drives with the axes "Horizontal", "Vertical" and "Handbrake", and presses Next (or Retry) on the
+// result screen. It reads the scene to plan: the taxi, the waiting passengers, the zone of the passenger on
+// board, the coins of a bonus level. Routes run along the park's roads; it stops in pick-up areas and zones and
+// waits while passengers board and get out.
+class Autopilot : public EngineSystem {
+ public:
+  // Plays `runs` level runs in a row, then stops driving.
+  explicit Autopilot(int runs);
+  static Autopilot& Attach(Engine& engine, int runs);
+
+  // Called once per finished run (after its result screen came up and before Next is pressed).
+  std::function<void(const AutopilotRun&)> onRun;
+
+  bool Finished() const { return static_cast<int>(results_.size()) >= runs_; }
+  const std::vector<AutopilotRun>& Results() const { return results_; }
+  // What the pilot is doing now, for logs and tests: "waiting", "start", "pickup", "boarding", "deliver",
+  // "dropping", "trophy", "coins", "ended".
+  const std::string& Activity() const { return activity_; }
+
+  void PhysicsStep(float fixedStep) override;
+  void Frame() override;
+  void SceneLoaded() override;
+
+ private:
+  struct Target {
+    const void* key = nullptr;  // what the route leads to
+    Vec3 point;
+    float endKmh = 0;
+  };
+  void Plan();
+  bool ChooseTarget(Target& out);
+  void SetTarget(const Target& t);
+  void Drive(const DriveCommand& c);
+  static Button* ActiveButton(Engine& engine, const char* name);
+
+  int runs_;
+  std::vector<AutopilotRun> results_;
+  std::string activity_ = "waiting";
+  RouteFollower follower_;
+  Target target_;
+  bool hasTarget_ = false;
+  bool startPressed_ = false;
+  bool runEnded_ = false;
+  bool recorded_ = false;
+  float runSeconds_ = 0;
+  float endedFor_ = 0;
+  float stuckFor_ = 0;
+  float reverseFor_ = 0;
+  float lastSteer_ = 0;
+  int level_ = -1;
+};
+
+}  // namespace ff
