@@ -24,7 +24,7 @@ class RenderBench {
  public:
   static RenderBenchResult Run(Engine& engine, Renderer& renderer, int frames = 600, int warmupFrames = 30,
                                float dt = 1.0f / 60.0f);
-  // "frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms renderer llvmpipe (...)"
+  // "frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms renderer <GL_RENDERER> (OpenGL <version>)"
   static std::string Format(const RenderBenchResult& r);
 };
 
