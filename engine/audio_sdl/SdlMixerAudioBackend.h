@@ -31,7 +31,7 @@ class SdlMixerAudioBackend : public AudioBackend {
   bool IsPlaying(VoiceId voice) const override;
   void Update(double unscaledDt) override;
 
-  // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...), and whether it is the silent fallback.
+  // The name of the SDL audio driver in use ("dummy" for the silent one), and whether it is the fallback.
   const std::string& DriverName() const { return driver_; }
   bool IsFallback() const { return fallback_; }
   int DeviceRate() const { return rate_; }
