@@ -109,6 +109,8 @@ void Engine::ObjectReparented(GameObject& o) {
   if (p && isRoot) roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
   if (!p && !isRoot) roots_.push_back(&o);
   if (p && p->gameObject().live_ && !o.live_) {
+    // A tree joining under an inactive parent joins inactive.
+    o.RefreshActive(p->gameObject().activeInHierarchy_);
     Join(&o);
     return;
   }

@@ -321,6 +321,14 @@ TEST_F(LevelRun, NoLevelAtAllLeavesARunWithoutLevelThatStillEnds) {
   EXPECT_TRUE(Active(Ui().questFailPanel));
 }
 
+TEST_F(LevelRun, StoredSteeringSensitivityScalesTheVehiclesSteering) {
+  for (float stored : {0.0f, 0.5f, 1.0f}) {
+    GlobalData::sensitivity = stored;
+    Load();
+    EXPECT_FLOAT_EQ(Manager().currentPlayer->gameObject().Get<CarController>()->SteeringSensitivity(), 0.5f + stored);
+  }
+}
+
 TEST_F(LevelRun, BonusLevelShowsTheBonusInstructions) {
   levels[0] = {.bonus = true, .bonusTotal = 30};
   Load();

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "game/core/GlobalData.h"
+#include "game/core/Settings.h"
+#include "game/core/SoundManager.h"
+
+using namespace ff;
+
+namespace {
+
+std::shared_ptr<AudioClip> Tone(const char* name) {
+  return AudioClip::FromS16(name, 44100, 1, std::vector<int16_t>(44100, 1000));
+}
+
+// A scene with a sound player (its source on a child, playing music) and a settings panel wired like the menu's.
+class SoundAndSettings : public ::testing::Test {
+ protected:
+  Engine engine;
+  SoundManager* sound = nullptr;
+  AudioSource* source = nullptr;
+  Settings* settings = nullptr;
+  std::vector<GameObject*> highlights;
+
+  void SetUp() override {
+    Prefs::UseInMemory();
+    AudioSystem::Of(engine);
+    engine.RegisterScene(0, "Scene", [this](Engine&) {
+      GameObject* player = GameObject::Create("Sounds");
+      GameObject* speaker = GameObject::Create("Speaker", &player->transform());
+      source = speaker->Add<AudioSource>();
+      source->clip = Tone("music");
+      source->loop = true;
+      source->playOnStart = true;
+      sound = player->Add<SoundManager>();
+      sound->click_clip = Tone("click");
+
+      GameObject* panel = GameObject::Create("Settings");
+      settings = panel->Add<Settings>();
+      auto slider = [&](const char* name) {
+        Slider* s = GameObject::Create(name, &panel->transform())->Add<Slider>();
+        return s;
+      };
+      settings->musicSlider = slider("Music");
+      settings->sfxSlider = slider("Sfx");
+      settings->sensitivitySlider = slider("Sensitivity");
+      settings->musicTxt = GameObject::Create("MusicTxt", &panel->transform())->Add<Label>();
+      settings->sfxTxt = GameObject::Create("SfxTxt", &panel->transform())->Add<Label>();
+      settings->sensTxt = GameObject::Create("SensTxt", &panel->transform())->Add<Label>();
+      Ref<Settings> ref(settings);
+      settings->musicSlider->boundValueChanged.push_back([ref](float) { ref->SetMusic(); });
+      settings->sfxSlider->boundValueChanged.push_back([ref](float) { ref->SetSFX(); });
+      settings->sensitivitySlider->boundValueChanged.push_back([ref](float) { ref->SetSensitivity(); });
+      highlights.clear();
+      for (int i = 0; i < 3; ++i) {
+        highlights.push_back(GameObject::Create("Highlight" + std::to_string(i), &panel->transform()));
+        settings->graphicImages.push_back(highlights.back());
+      }
+    });
+  }
+  void TearDown() override { Prefs::Use(nullptr); }
+
+  void Load() {
+    ASSERT_TRUE(engine.LoadSceneNow("Scene"));
+    engine.RunFrames(2);
+  }
+  NullAudioBackend& Audio() { return *AudioSystem::Of(engine).NullBackend(); }
+  std::vector<bool> Lit() {
+    std::vector<bool> v;
+    for (GameObject* h : highlights) v.push_back(h->IsActiveSelf());
+    return v;
+  }
+};
+
+TEST(Percent, RoundsHalvesAwayFromZero) {
+  struct Case {
+    float value;
+    const char* text;
+  } cases[] = {{0.5f, "50%"}, {0.8f, "80%"}, {0, "0%"}, {1, "100%"}, {0.125f, "13%"}, {0.375f, "38%"},
+               {-0.125f, "-13%"}, {0.994f, "99%"}};
+  for (const Case& c : cases) EXPECT_EQ(Settings::Percent(c.value), c.text) << c.value;
+}
+
+TEST(SteeringFactor, CentredOnTheDefaultSensitivity) {
+  EXPECT_FLOAT_EQ(Settings::SteeringFactor(0.5f), 1.0f);
+  EXPECT_FLOAT_EQ(Settings::SteeringFactor(0), 0.5f);
+  EXPECT_FLOAT_EQ(Settings::SteeringFactor(1), 1.5f);
+  EXPECT_FLOAT_EQ(Settings::SteeringFactor(-3), 0.5f);
+}
+
+TEST_F(SoundAndSettings, FreshInstallShowsHalvesAndTheFirstQuality) {
+  Load();
+  for (Slider* s : {settings->musicSlider.get(), settings->sfxSlider.get(), settings->sensitivitySlider.get()})
+    EXPECT_FLOAT_EQ(s->Value(), 0.5f);
+  for (Label* l : {settings->musicTxt.get(), settings->sfxTxt.get(), settings->sensTxt.get()}) EXPECT_EQ(l->Text(), "50%");
+  EXPECT_EQ(Lit(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(settings->mainSource.get(), source);
+  // The stored music volume differs from the slider's initial 0, so it reached the music.
+  EXPECT_FLOAT_EQ(source->Volume(), 0.5f);
+}
+
+TEST_F(SoundAndSettings, StoredValuesAreShownWhenThePanelStarts) {
+  GlobalData::musicVolume = 0.3f;
+  GlobalData::sfxVolume = 0.9f;
+  GlobalData::sensitivity = 0.25f;
+  GlobalData::qualityLevel = 1;
+  Load();
+  EXPECT_FLOAT_EQ(settings->musicSlider->Value(), 0.3f);
+  EXPECT_EQ(settings->musicTxt->Text(), "30%");
+  EXPECT_EQ(settings->sfxTxt->Text(), "90%");
+  EXPECT_EQ(settings->sensTxt->Text(), "25%");
+  EXPECT_FLOAT_EQ(source->Volume(), 0.3f);
+  EXPECT_EQ(Lit(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(SoundAndSettings, MovingASliderStoresAndShowsAtOnce) {
+  Load();
+  settings->musicSlider->SetValue(0.8f);
+  EXPECT_EQ(settings->musicTxt->Text(), "80%");
+  EXPECT_FLOAT_EQ(GlobalData::musicVolume.Get(), 0.8f);
+  EXPECT_FLOAT_EQ(source->Volume(), 0.8f);
+  settings->sensitivitySlider->SetValue(0.75f);
+  EXPECT_EQ(settings->sensTxt->Text(), "75%");
+  EXPECT_FLOAT_EQ(GlobalData::sensitivity.Get(), 0.75f);
+  settings->sfxSlider->SetValue(0.2f);
+  EXPECT_EQ(settings->sfxTxt->Text(), "20%");
+  EXPECT_FLOAT_EQ(GlobalData::sfxVolume.Get(), 0.2f);
+}
+
+TEST_F(SoundAndSettings, EffectsPlayAtTheStoredVolumeAndAreSilentAtZeroWhileMusicPlays) {
+  Load();
+  sound->PlaySFX(sound->click_clip);
+  const auto* click = Audio().LastStart("click");
+  ASSERT_NE(click, nullptr);
+  EXPECT_FLOAT_EQ(click->volume, 0.5f * source->Volume());
+
+  settings->sfxSlider->SetValue(0);
+  sound->PlaySFX(sound->click_clip);
+  click = Audio().LastStart("click");
+  ASSERT_NE(click, nullptr);
+  EXPECT_FLOAT_EQ(click->volume, 0);
+  EXPECT_TRUE(source->IsPlaying());
+  const auto* music = Audio().LastStart("music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_GT(Audio().VoiceVolume(music->voice), 0);
+}
+
+TEST_F(SoundAndSettings, SetQualityLightsOnlyItsHighlight) {
+  Load();
+  struct Case {
+    int level;
+    std::vector<bool> lit;
+  } cases[] = {{2, {false, false, true}}, {0, {true, false, false}}, {3, {false, false, false}},
+               {-1, {false, false, false}}};
+  for (const Case& c : cases) {
+    settings->SetQuality(c.level);
+    EXPECT_EQ(Lit(), c.lit) << c.level;
+    EXPECT_EQ(GlobalData::qualityLevel.Get(), c.level);
+  }
+}
+
+TEST_F(SoundAndSettings, BackgroundSoundRestartsWithTheNewClip) {
+  Load();
+  sound->SetBGSound(Tone("menu"));
+  EXPECT_EQ(source->clip->Name(), "menu");
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(Audio().CountStarts("menu"), 1);
+}
+
+TEST_F(SoundAndSettings, FirstLiveSoundManagerStaysRegistered) {
+  Load();
+  EXPECT_EQ(SoundManager::ins.get(), sound);
+  auto* second = GameObject::Create("Other")->Add<SoundManager>();
+  EXPECT_EQ(SoundManager::ins.get(), sound);
+  engine.Destroy(&sound->gameObject());
+  engine.RunFrames(1);
+  EXPECT_FALSE(SoundManager::ins);
+  // Reloading the scene registers the new scene's player.
+  (void)second;
+  Load();
+  EXPECT_EQ(SoundManager::ins.get(), sound);
+}
+
+}  // namespace
