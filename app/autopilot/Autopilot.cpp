@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "app/autopilot/ChaseAvoidance.h"
 #include "content/levels/CoinPickup.h"
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
@@ -33,6 +34,8 @@ constexpr float kStuckSeconds = 2.5f;
 constexpr float kReverseSeconds = 1.2f;
 // A result screen that does not come up within this long after the end still counts the run.
 constexpr float kResultWaitSeconds = 15;
+// Cruising speed of a trophy run, where the police chase the taxi.
+constexpr float kTrophyCruiseKmh = 100;
 
 }  // namespace
 
@@ -62,6 +65,7 @@ void Autopilot::SceneLoaded() {
   reverseFor_ = 0;
   level_ = GameManager::instace ? GameManager::instace->QuestId() : -1;
   activity_ = "waiting";
+  follower_.cruiseKmh = RouteFollower{}.cruiseKmh;
 }
 
 Button* Autopilot::ActiveButton(Engine& engine, const char* name) {
@@ -155,6 +159,7 @@ bool Autopilot::ChooseTarget(Target& out) {
 
   if (level && level->trophyLevel) {
     activity_ = "trophy";
+    follower_.cruiseKmh = kTrophyCruiseKmh;
     float best = std::numeric_limits<float>::infinity();
     for (const Ref<DropLocation>& z : level->dropLocations) {
       if (!z || !z->gameObject().IsActive()) continue;
@@ -252,6 +257,11 @@ void Autopilot::PhysicsStep(float fixedStep) {
   if (hasTarget_ && follower_.Offset() > 8.0f) {
     SetTarget(target_);
     c = follower_.Step(s);
+  }
+  // A trophy run: keep out of the way of police cars coming at the taxi.
+  if (activity_ == "trophy" && hasTarget_) {
+    static const ChaseAvoidance avoid;
+    c = avoid.Adjust(s, c, ChaseAvoidance::Chasers(carObj.engine()), follower_.Remaining());
   }
   if (hasTarget_ && follower_.TargetKmh() > 5 && std::fabs(s.forwardKmh) < 1.0f) {
     stuckFor_ += fixedStep;

@@ -3,8 +3,20 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Engine.h"
+#include "game/level/AIDriving.h"
 
 namespace ff {
+
+std::vector<ChaserState> ChaseAvoidance::Chasers(const Engine& engine) {
+  std::vector<ChaserState> out;
+  for (AIDriving* car : engine.FindAll<AIDriving>()) {
+    if (!car->rb || car->rb->IsKinematic()) continue;
+    out.push_back({car->transform().Position(), car->rb->Velocity()});
+  }
+  return out;
+}
 
 DriveCommand ChaseAvoidance::Adjust(const CarState& car, const DriveCommand& planned,
                                     const std::vector<ChaserState>& chasers, float remaining) const {

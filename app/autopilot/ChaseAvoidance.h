@@ -6,6 +6,8 @@
 
 namespace ff {
 
+class Engine;
+
 // What a driver sees of a car that chases it.
 struct ChaserState {
   Vec3 position;
@@ -27,6 +29,9 @@ class ChaseAvoidance {
   // distance left to the goal.
   DriveCommand Adjust(const CarState& car, const DriveCommand& planned,
                       const std::vector<ChaserState>& chasers, float remaining) const;
+  // The police cars of the scene that are chasing (their bodies move freely).
+  static std::vector<ChaserState> Chasers(const Engine& engine);
+
   // The pull of the last Adjust (0 when nothing was in the way).
   float LastPull() const { return lastPull_; }
 

@@ -69,8 +69,10 @@ GameObject* PoliceCarBuilder::Build(const PoliceCarData& d, Transform* parent) {
 
   auto* rb = root->Add<Rigidbody>(d.mass);
   rb->SetDamping(d.linearDamping, d.angularDamping);
-  // One chassis box: a ram is one touch, whatever side of the car it comes from.
-  root->Add<BoxCollider>(s)->SetCenter({0, mid, 0});
+  // One box over the lower chassis: a ram meets one collider of the taxi (its body, below any cabin), so it
+  // counts once.
+  const float hitHeight = s.y * 0.75f;
+  root->Add<BoxCollider>(Vec3{s.x, hitHeight, s.z})->SetCenter({0, ride + hitHeight * 0.5f, 0});
 
   GameObject* model = GameObject::Create("Body", t);
   Transform* m = &model->transform();
