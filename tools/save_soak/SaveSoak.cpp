@@ -204,10 +204,17 @@ bool SaveSoak::RunRound(int round, Report& report) {
     Fail(report, round, "cannot start " + o_.game);
     return false;
   }
-  // One round in six ends within the first few milliseconds, while the game opens (and may recover) the store.
-  int64_t maxDelayUs = int64_t(o_.maxKillDelayMs) * 1000;
-  if (std::uniform_int_distribution<int>(0, 5)(rng_) == 0) maxDelayUs = std::min<int64_t>(maxDelayUs, 20'000);
-  auto killAt = Clock::now() + std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, maxDelayUs)(rng_));
+  // One round in six ends within the first few milliseconds after the start, while the game opens (and may
+  // recover) the store; the others end at a random moment after the game's first reply, so a slow start (a
+  // sanitizer build) still gets its writes and frames killed.
+  auto start = Clock::now();
+  bool startUpRound = std::uniform_int_distribution<int>(0, 5)(rng_) == 0;
+  auto delay = [&](int64_t maxUs) {
+    return std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, maxUs)(rng_));
+  };
+  std::optional<Clock::time_point> killAt;
+  if (startUpRound) killAt = start + delay(20'000);
+  const auto giveUpAt = start + std::chrono::seconds(60);
   std::deque<Command> sent;
   std::string toWrite, received;
   long long seq = 0;
@@ -242,13 +249,18 @@ bool SaveSoak::RunRound(int round, Report& report) {
 
   while (!ended) {
     auto now = Clock::now();
-    if (now >= killAt) break;
+    if (!killAt && anyReply) killAt = now + delay(int64_t(o_.maxKillDelayMs) * 1000);
+    if (killAt && now >= *killAt) break;
+    if (now >= giveUpAt) {
+      Fail(report, round, "no reply from the game within 60 s (see " + errLog + ")");
+      return false;
+    }
     while (int(sent.size()) < o_.maxInFlight) {
       sent.push_back(NextCommand(round, seq++));
       toWrite += sent.back().line + "\n";
     }
     pollfd fds[2] = {{game.out, POLLIN, 0}, {game.in, short(toWrite.empty() ? 0 : POLLOUT), 0}};
-    int waitMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(killAt - now).count()) + 1;
+    int waitMs = killAt ? int(std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - now).count()) + 1 : 50;
     if (poll(fds, 2, waitMs) < 0) continue;
     if (fds[1].revents & POLLOUT) {
       ssize_t n = write(game.in, toWrite.data(), toWrite.size());

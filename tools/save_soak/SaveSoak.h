@@ -13,7 +13,7 @@ namespace ff {
 //
 // Each round starts the game headless in automation mode on one data folder, streams preference writes (int,
 // float and string keys from a small pool) mixed with frames of play, and SIGKILLs it at a random moment: during
-// start-up, while a write is being committed, or between frames. A write counts as acknowledged once the game's
+// start-up (one round in six), while a write is being committed, or between frames. A write counts as acknowledged once the game's
 // reply to it was read, also when the reply is read after the kill. After each kill the store must open without
 // being moved aside, pass SQLite's integrity check and hold, for every key, its last acknowledged value or a value
 // from a write still in flight at the kill.
@@ -24,7 +24,7 @@ class SaveSoak {
     std::string folder;      // data folder of the game (the caller makes and removes it)
     int kills = 50;
     uint64_t seed = 1;
-    int maxKillDelayMs = 400;  // kills fall uniformly between the start and this long after it
+    int maxKillDelayMs = 400;  // most kills fall uniformly within this time after the game's first reply
     int keysPerKind = 16;
     int maxInFlight = 6;       // commands sent ahead of their replies
     std::string scene;         // start scene; empty: the game's first scene
