@@ -342,7 +342,8 @@ void Engine::DoSceneLoad(const SceneEntry& entry) {
   buildStack_.pop_back();
   for (GameObject* g : built)
     if (g->life_.Alive() && !g->live_ && !g->transform_.parent_) Join(g);
-  for (auto& s : systems_) s->SceneLoaded();
+  // Systems may add systems from their own calls (a renderer that needs the UI), so loops go by index.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded();
 }
 
 void Engine::RegisterTemplate(std::string path, TemplateBuilder builder) { templates_[std::move(path)] = std::move(builder); }
@@ -497,7 +498,7 @@ void Engine::RunPhysicsSteps() {
       Component* c = components_[i];
       if (Runnable(c)) c->OnPhysicsStep();
     }
-    for (auto& s : systems_) s->PhysicsStep(Time::FixedStep);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(Time::FixedStep);
     Time::SetInPhysicsStep(false);
     ++physicsSteps_;
   }
@@ -579,16 +580,16 @@ void Engine::Frame(float unscaledDt) {
     Component* c = components_[i];
     if (Runnable(c)) c->OnFrame();
   }
-  for (auto& s : systems_) s->Frame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Frame();
   RunRoutinesAndCalls();
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (Runnable(c)) c->OnLateFrame();
   }
-  for (auto& s : systems_) s->LateFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame();
   EndOfFrame();
-  for (auto& s : systems_) s->Render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 }
 
 void Engine::RunFrames(int frames, float dt) {
