@@ -2,6 +2,7 @@
 
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/FrontEndScenes.h"
+#include "content/scenes/GameplayScene.h"
 #include "content/scenes/PropTemplates.h"
 #include "content/scenes/TestDriveData.h"
 #include "content/scenes/TestDriveScene.h"
@@ -30,13 +31,12 @@ void SceneCatalog::RegisterAll(Engine& engine) {
   engine.RegisterScene(kMenu, "Menu", [](Engine& e) {
     FrontEndScenes::BuildMenu(e, FrontEndData::Load(DataPath("front_end.json")));
   });
-  engine.RegisterScene(kGameplay, "Gameplay", [](Engine& e) {
-    TestDriveScene::Build(e, TestDriveData::Load(DataPath("test_drive.json")));
-  });
+  engine.RegisterScene(kGameplay, "Gameplay", [](Engine& e) { GameplayScene::Build(e, Folder()); });
   engine.RegisterScene(kTestDrive, "TestDrive", [](Engine& e) {
     TestDriveScene::Build(e, TestDriveData::Load(DataPath("test_drive.json")));
   });
   PropTemplates::RegisterAll(engine);
+  GameplayScene::RegisterTemplates(engine, Folder());
 }
 
 }  // namespace ff

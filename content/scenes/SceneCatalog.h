@@ -6,9 +6,9 @@ namespace ff {
 
 class Engine;
 
-// The game's scenes and templates: scene 0 "Loading", 1 "Menu", 2 "Gameplay" (the test drive until the level
-// scene takes its place), 3 "TestDrive" (the test drive under its own name, for benchmarks and tools), and the
-// templates "Props/Tree", "Props/Rock", "Props/Box" and "Vehicles/TestCar". Designer values come from the
+// The game's scenes and templates: scene 0 "Loading", 1 "Menu", 2 "Gameplay" (the level scene), 3 "TestDrive"
+// (the test drive, for benchmarks and tools), and the templates "Props/Tree", "Props/Rock", "Props/Box",
+// "Vehicles/TestCar", the levels "Levels/Level0" ... and the flying coin "UI/Coin". Designer values come from the
 // JSON files of the content data folder.
 class SceneCatalog {
  public:
