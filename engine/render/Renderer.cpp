@@ -174,15 +174,28 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   }
 }
 
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend) {
+  SetBackend(std::move(backend));
+}
+
+void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
+  backend_ = std::move(backend);
+  measurerInstalled_ = false;
+  InstallMeasurer();
+}
+
+void Renderer::InstallMeasurer() {
+  if (measurerInstalled_ || !backend_) return;
+  if (Engine* e = Engine::CurrentOrNull())
+    if (auto m = backend_->UiTextMeasurer()) {
+      UISystem::Of(*e).SetTextMeasurer(m);
+      measurerInstalled_ = true;
+    }
+}
+
 void Renderer::Render() {
   if (!backend_) return;
-  if (!measurerInstalled_) {
-    if (Engine* e = Engine::CurrentOrNull())
-      if (auto m = backend_->UiTextMeasurer()) {
-        UISystem::Of(*e).SetTextMeasurer(m);
-        measurerInstalled_ = true;
-      }
-  }
+  InstallMeasurer();
   int w = 0, h = 0;
   backend_->DrawableSize(w, h);
   BuildFrame(w, h, frame_);

@@ -18,12 +18,11 @@ namespace ff {
 class Renderer : public EngineSystem {
  public:
   Renderer() = default;
-  explicit Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(backend)) {}
+  explicit Renderer(std::unique_ptr<RenderBackend> backend);
 
-  void SetBackend(std::unique_ptr<RenderBackend> backend) {
-    backend_ = std::move(backend);
-    measurerInstalled_ = false;
-  }
+  // Also gives the UI the backend's real font metrics (at once when an engine is current, else on the first
+  // frame), so labels that fit their text are laid out as they will be drawn.
+  void SetBackend(std::unique_ptr<RenderBackend> backend);
   RenderBackend* Backend() const { return backend_.get(); }
   bool HasBackend() const { return backend_ != nullptr; }
 
@@ -51,6 +50,7 @@ class Renderer : public EngineSystem {
   std::unique_ptr<RenderBackend> backend_;
   RenderFrame frame_;
   bool measurerInstalled_ = false;
+  void InstallMeasurer();
   struct Run {
     size_t begin, end;
     float biggest, nearest;

@@ -209,6 +209,16 @@ TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
   EXPECT_EQ(backend->LastDrawCalls(), 6);
 }
 
+TEST_F(GlTest, TheUiMeasuresTextWithTheRealFont) {
+  // Narrow and wide letters measure differently with real glyphs; the approximate measurer gives both alike.
+  const TextMeasurer& m = ui->Measurer();
+  Vec2 narrow = m.Measure("iiii", 40, false), wide = m.Measure("WWWW", 40, false);
+  EXPECT_LT(narrow.x * 2, wide.x);
+  EXPECT_GT(m.Measure("WWWW", 40, true).x, wide.x * 0.99f);
+  // Two lines are twice as high as one.
+  EXPECT_NEAR(m.Measure("a\nb", 40, false).y, 2 * m.Measure("a", 40, false).y, 0.5f);
+}
+
 TEST_F(GlTest, AMeshWithBadIndicesIsSkippedWithAMessage) {
   BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
   auto bad = std::make_shared<Mesh>(*Mesh::Box());
