@@ -34,6 +34,8 @@ constexpr float kStuckSeconds = 2.5f;
 constexpr float kReverseSeconds = 1.2f;
 // A result screen that does not come up within this long after the end still counts the run.
 constexpr float kResultWaitSeconds = 15;
+// How often the pilot looks at the scene again for a better target while driving.
+constexpr float kPlanSeconds = 0.25f;
 // Cruising speed of a trophy run, where the police chase the taxi.
 constexpr float kTrophyCruiseKmh = 100;
 
@@ -66,6 +68,10 @@ void Autopilot::SceneLoaded() {
   level_ = GameManager::instace ? GameManager::instace->QuestId() : -1;
   activity_ = "waiting";
   follower_.cruiseKmh = RouteFollower{}.cruiseKmh;
+  gathered_ = false;
+  passengers_.clear();
+  coins_.clear();
+  planIn_ = 0;
 }
 
 Button* Autopilot::ActiveButton(Engine& engine, const char* name) {
@@ -142,12 +148,17 @@ bool Autopilot::ChooseTarget(Target& out) {
   };
   Level* level = gm->CurrentLevel();
   Quest* quest = gm->currentQuest;
+  if (!gathered_) {
+    for (PassengerController* p : engine.FindAll<PassengerController>()) passengers_.push_back(p);
+    for (CoinPickup* c : engine.FindAll<CoinPickup>()) coins_.push_back(c);
+    gathered_ = true;
+  }
 
   if (quest && quest->isBonusLevel) {
     activity_ = "coins";
     float best = std::numeric_limits<float>::infinity();
-    for (CoinPickup* c : engine.FindAll<CoinPickup>()) {
-      if (c->Collected()) continue;
+    for (CoinPickup* c : coins_) {
+      if (!c || c->Collected() || !c->gameObject().IsActive()) continue;
       float d = routeLength(c->transform().Position());
       if (d < best) {
         best = d;
@@ -185,8 +196,8 @@ bool Autopilot::ChooseTarget(Target& out) {
 
   activity_ = "pickup";
   float best = std::numeric_limits<float>::infinity();
-  for (PassengerController* p : engine.FindAll<PassengerController>()) {
-    if (p->PassengerTriggered()) continue;
+  for (PassengerController* p : passengers_) {
+    if (!p || p->PassengerTriggered()) continue;
     Vec3 where = p->transform().Position();
     float d = routeLength(where);
     if (d < best) {
@@ -216,6 +227,8 @@ void Autopilot::SetTarget(const Target& t) {
 }
 
 void Autopilot::Plan() {
+  if (hasTarget_ && (planIn_ -= Time::FixedStep) > 0) return;
+  planIn_ = kPlanSeconds;
   Target t;
   if (!ChooseTarget(t)) {
     hasTarget_ = false;

@@ -74,6 +74,11 @@ class Autopilot : public EngineSystem {
   float reverseFor_ = 0;
   float lastSteer_ = 0;
   int level_ = -1;
+  // The level's passengers and coins, gathered once per run.
+  bool gathered_ = false;
+  std::vector<Ref<class PassengerController>> passengers_;
+  std::vector<Ref<class CoinPickup>> coins_;
+  float planIn_ = 0;  // seconds until the next look at the scene
 };
 
 }  // namespace ff

@@ -9,6 +9,20 @@
 
 namespace ff {
 
+namespace {
+
+// Single-axis turns, cheaper than general Euler angles for the many small sways of a frame.
+Quat TurnX(float deg) {
+  float h = deg * 0.5f * Mathf::Deg2Rad;
+  return Quat(std::sin(h), 0, 0, std::cos(h));
+}
+Quat TurnY(float deg) {
+  float h = deg * 0.5f * Mathf::Deg2Rad;
+  return Quat(0, std::sin(h), 0, std::cos(h));
+}
+
+}  // namespace
+
 float DinosaurIdle::Rand01() {
   rng_ = rng_ * 1664525u + 1013904223u;
   return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
@@ -47,7 +61,11 @@ void DinosaurIdle::Rest(Part& p, const Quat& delta) const {
 }
 
 void DinosaurIdle::OnFrame() {
-  float dt = Time::DeltaTime();
+  // Slow idle motion reads just as well at half the frame rate; neighbours take turns frame by frame.
+  pending_ += Time::DeltaTime();
+  if (((Time::FrameCount() + seed) & 1) != 0) return;
+  float dt = pending_;
+  pending_ = 0;
   if (dt <= 0) return;
   clock_ += dt;
   float t = clock_ + phase_;
@@ -76,11 +94,16 @@ void DinosaurIdle::OnFrame() {
     if (wait_ <= 0) PickTarget();
   }
 
-  float swing = walking_ ? std::sin(stride_ * 3.0f) * 18.0f : 0.0f;
-  for (int i = 0; i < 4; ++i) Rest(legs_[i], Quat::Euler((i % 2 == (i / 2) % 2 ? swing : -swing), 0, 0));
-  Rest(neck_, Quat::Euler(std::sin(t * 0.7f) * 6.0f, std::sin(t * 0.31f) * 10.0f, 0));
-  Rest(head_, Quat::Euler(std::sin(t * 1.3f + 1.0f) * 8.0f, 0, 0));
-  Rest(tail_, Quat::Euler(0, std::sin(t * 1.1f) * 12.0f, 0));
+  // Legs swing while walking and come back to rest once when it stops.
+  if (walking_ || legsSwung_) {
+    float swing = walking_ ? std::sin(stride_ * 3.0f) * 18.0f : 0.0f;
+    Quat fore = TurnX(swing), back = TurnX(-swing);
+    for (int i = 0; i < 4; ++i) Rest(legs_[i], i % 2 == (i / 2) % 2 ? fore : back);
+    legsSwung_ = walking_;
+  }
+  Rest(neck_, TurnY(std::sin(t * 0.31f) * 10.0f) * TurnX(std::sin(t * 0.7f) * 6.0f));
+  Rest(head_, TurnX(std::sin(t * 1.3f + 1.0f) * 8.0f));
+  Rest(tail_, TurnY(std::sin(t * 1.1f) * 12.0f));
   if (body_.t) {
     float breath = 1.0f + std::sin(t * 1.6f) * 0.015f;
     body_.t->SetLocalScale(Vec3(body_.restScale.x * breath, body_.restScale.y * breath, body_.restScale.z));

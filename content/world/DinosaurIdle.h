@@ -38,8 +38,10 @@ class DinosaurIdle : public Component {
 
   Part body_, neck_, head_, tail_, legs_[4];
   Vec3 home_, target_;
+  float pending_ = 0;
   float clock_ = 0, phase_ = 0, wait_ = 0, stride_ = 0;
   bool walking_ = false;
+  bool legsSwung_ = false;
   uint32_t rng_ = 1;
 };
 

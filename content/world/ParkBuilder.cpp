@@ -1,6 +1,7 @@
 #include "content/world/ParkBuilder.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "content/world/ParkData.h"
 #include "engine/core/Mathf.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -20,6 +22,9 @@ namespace ff {
 namespace {
 
 Color Shade(const Color& c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
+
+// Side of the square patches of ground whose small props share one mesh, metres.
+constexpr float kPatch = 80.0f;
 
 // Shared meshes and materials of the park's kinds, tinted per part and drawn with one white material.
 struct Kit {
@@ -134,12 +139,31 @@ void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
   roads->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
 }
 
-void Solid(GameObject* o, const Vec3& size, const Vec3& center) {
-  auto* c = o->Add<BoxCollider>(size);
-  c->SetCenter(center);
-}
+// The park's static solids (trunks, rocks, walls, fences, pillars) as one triangle mesh: one collider for the
+// physics world to keep in step instead of one per prop.
+struct Solids {
+  std::vector<Vec3> vertices;
+  std::vector<int> indices;
 
-void BuildBuilding(const ParkData::Scenery& s, Transform* parent) {
+  // A box of `size` centred at `center` in t's frame (t placed under the park root, which sits at the origin).
+  void Box(const Transform& t, const Vec3& size, const Vec3& center) {
+    Box(t.Position(), t.Rotation(), t.LossyScale(), size, center);
+  }
+  // The same for a frame given by its pose and scale.
+  void Box(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& size, const Vec3& center) {
+    int base = static_cast<int>(vertices.size());
+    for (int k = 0; k < 8; ++k) {
+      Vec3 corner(k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f);
+      vertices.push_back(position + rotation * Vec3::Scale(center + Vec3::Scale(corner, size), scale));
+    }
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& f : faces)
+      for (int tri : {0, 1, 2, 0, 2, 3}) indices.push_back(base + f[tri]);
+  }
+};
+
+
+void BuildBuilding(const ParkData::Scenery& s, Transform* parent, Solids& solids) {
   GameObject* o = Child("Building", parent, s.position, s.yaw, s.scale);
   const Vec3& z = s.size;  // width, height, depth
   Mesh box = *Mesh::Box();
@@ -157,10 +181,10 @@ void BuildBuilding(const ParkData::Scenery& s, Transform* parent) {
     mb.Add(box, Vec3(x, z.y * 0.6f, z.z * 0.5f + 0.05f), Quat::Identity(), Vec3(1.4f, 1.2f, 0.1f), glass);
   }
   o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
-  Solid(o, Vec3(z.x, z.y, z.z), Vec3(0, z.y * 0.5f, 0));
+  solids.Box(o->transform(), Vec3(z.x, z.y, z.z), Vec3(0, z.y * 0.5f, 0));
 }
 
-void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent) {
+void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent, Solids& solids) {
   GameObject* o = Child("Gate", parent, s.position, s.yaw, s.scale);
   Mesh box = *Mesh::Box();
   Mesh ball = *Mesh::Sphere(0.5f, 4, 8);
@@ -180,10 +204,7 @@ void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent)
   mb.Add(ball, Vec3(-0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f), Color::FromBytes(55, 71, 79));
   mb.Add(ball, Vec3(0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f), Color::FromBytes(55, 71, 79));
   o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
-  for (float x : {-6.0f, 6.0f}) {
-    GameObject* p = Child("Pillar", &o->transform(), Vec3(x, 0, 0), 0);
-    Solid(p, Vec3(1.3f, 7.0f, 1.3f), Vec3(0, 3.5f, 0));
-  }
+  for (float x : {-6.0f, 6.0f}) solids.Box(o->transform(), Vec3(1.3f, 7.0f, 1.3f), Vec3(x, 3.5f, 0));
 }
 
 void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent) {
@@ -197,7 +218,8 @@ void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent
   o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
 }
 
-void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent, const std::shared_ptr<Material>& mat) {
+void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent, const std::shared_ptr<Material>& mat,
+                Solids& solids) {
   Vec3 a = f.from, b = f.to;
   float len = RoadNetwork::GroundDistance(a, b);
   if (len < 0.1f) return;
@@ -213,7 +235,7 @@ void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent, 
   mb.Add(box, Vec3(0, 1.4f, 0), Quat::Identity(), Vec3(0.14f, 0.22f, len), d.colors.fence);
   mb.Add(box, Vec3(0, 0.7f, 0), Quat::Identity(), Vec3(0.14f, 0.22f, len), d.colors.fence);
   o->Add<MeshRenderer>(mb.Build(), mat);
-  Solid(o, Vec3(0.4f, 1.8f, len), Vec3(0, 0.9f, 0));
+  solids.Box(o->transform(), Vec3(0.4f, 1.8f, len), Vec3(0, 0.9f, 0));
 }
 
 void BuildObstacle(const Kit& kit, const ParkData::Obstacle& ob, Transform* parent) {
@@ -234,7 +256,7 @@ void BuildObstacle(const Kit& kit, const ParkData::Obstacle& ob, Transform* pare
   o->Add<MeshRenderer>(mesh, kit.white);
   auto* body = o->Add<Rigidbody>(mass);
   body->SetKinematic(true);
-  Solid(o, size, Vec3(0, size.y * 0.5f, 0));
+  o->Add<BoxCollider>(size)->SetCenter(Vec3(0, size.y * 0.5f, 0));
 }
 
 }  // namespace
@@ -248,17 +270,19 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
   }
   GameObject* root = GameObject::Create("Park");
   Transform* r = &root->transform();
+  Solids solids;
   BuildGround(d, r);
   RoadNetwork net = d.Network();
   BuildRoads(d, net, r);
 
   GameObject* scenery = Child("Scenery", r, Vec3::Zero(), 0);
+  std::map<std::pair<int, int>, MeshBuilder> patches;
   for (const ParkData::Scenery& s : d.scenery) {
     Transform* p = &scenery->transform();
     if (s.kind == "building") {
-      BuildBuilding(s, p);
+      BuildBuilding(s, p, solids);
     } else if (s.kind == "gate") {
-      BuildGate(d, s, p);
+      BuildGate(d, s, p, solids);
     } else if (s.kind == "water") {
       BuildWater(d, s, p);
     } else {
@@ -283,15 +307,26 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
       } else {
         continue;
       }
-      GameObject* o = Child(s.kind, p, s.position, s.yaw, s.scale);
-      o->Add<MeshRenderer>(mesh, kit->white);
-      if (solid.x > 0) Solid(o, solid, Vec3(0, solid.y * 0.5f, 0));
+      // Small props are merged into one mesh per patch of ground: few objects to keep, and patches out of
+      // view are still left out of drawing.
+      Quat rot = Quat::Euler(0, s.yaw, 0);
+      Vec3 scale(s.scale, s.scale, s.scale);
+      std::pair<int, int> patch{static_cast<int>(std::floor(s.position.x / kPatch)),
+                                static_cast<int>(std::floor(s.position.z / kPatch))};
+      patches[patch].Add(*mesh, s.position, rot, scale);
+      if (solid.x > 0) solids.Box(s.position, rot, scale, solid, Vec3(0, solid.y * 0.5f, 0));
     }
+  }
+
+  for (auto& [patch, builder] : patches) {
+    GameObject* o = Child("Props_" + std::to_string(patch.first) + "_" + std::to_string(patch.second),
+                          &scenery->transform(), Vec3::Zero(), 0);
+    o->Add<MeshRenderer>(builder.Build(), kit->white);
   }
 
   GameObject* fences = Child("Fences", r, Vec3::Zero(), 0);
   auto fenceMat = Material::Lit(Color::White());
-  for (const ParkData::Fence& f : d.fences) BuildFence(d, f, &fences->transform(), fenceMat);
+  for (const ParkData::Fence& f : d.fences) BuildFence(d, f, &fences->transform(), fenceMat, solids);
 
   GameObject* dinos = Child("Dinosaurs", r, Vec3::Zero(), 0);
   unsigned seed = 11;
@@ -301,6 +336,9 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
     o->transform().SetLocalRotation(Quat::Euler(0, dn.yaw, 0));
     o->transform().SetLocalScale(Vec3(dn.scale, dn.scale, dn.scale));
   }
+
+  GameObject* solid = Child("Solids", r, Vec3::Zero(), 0);
+  solid->Add<MeshCollider>(std::move(solids.vertices), std::move(solids.indices));
 
   GameObject* obstacles = Child("Obstacles", r, Vec3::Zero(), 0);
   for (const ParkData::Obstacle& ob : d.obstacles) BuildObstacle(*kit, ob, &obstacles->transform());
