@@ -294,13 +294,17 @@ void Input::SetTriggers(float l, float r) {
 
 float Input::KeyAxis(std::string_view axis) const {
   std::string a = Lower(axis);
+  // Letters typed into a focused input field do not steer.
+  bool letters = true;
+  if (Engine* e = Engine::CurrentOrNull())
+    if (UISystem* ui = UISystem::Find(*e)) letters = !ui->WantsTextInput();
   float v = 0;
   if (a == "horizontal") {
-    if (IsHeld("Left") || IsHeld("A")) v -= 1;
-    if (IsHeld("Right") || IsHeld("D")) v += 1;
+    if (IsHeld("Left") || (letters && IsHeld("A"))) v -= 1;
+    if (IsHeld("Right") || (letters && IsHeld("D"))) v += 1;
   } else if (a == "vertical") {
-    if (IsHeld("Up") || IsHeld("W")) v += 1;
-    if (IsHeld("Down") || IsHeld("S")) v -= 1;
+    if (IsHeld("Up") || (letters && IsHeld("W"))) v += 1;
+    if (IsHeld("Down") || (letters && IsHeld("S"))) v -= 1;
   }
   return v;
 }

@@ -63,7 +63,8 @@ class Input : public EngineSystem {
   float stickDeadZone = 0.15f;
 
   // Axis helpers, each in [-1, 1].
-  // "Horizontal": Left/A = -1, Right/D = +1. "Vertical": Up/W = +1, Down/S = -1. Other names: 0.
+  // "Horizontal": Left/A = -1, Right/D = +1. "Vertical": Up/W = +1, Down/S = -1. Other names: 0. While an
+  // input field has the focus only the arrows count, so typing a name does not drive the car.
   float KeyAxis(std::string_view axis) const;
   // Stick with the dead zone applied; "Vertical" also adds right trigger minus left trigger.
   float PadAxis(std::string_view axis) const;

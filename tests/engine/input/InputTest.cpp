@@ -257,6 +257,11 @@ TEST_F(InputTest, TouchAndTextEventsReachTheUi) {
   e.key.keysym.sym = SDLK_BACKSPACE;
   input->HandleSdlEvent(e);
   EXPECT_EQ(field->Text(), "Re");
+  // Typing letters into the field does not steer; the arrows still do.
+  input->KeyDown("D");
+  EXPECT_EQ(input->Axis("Horizontal"), 0);
+  input->KeyDown("Left");
+  EXPECT_EQ(input->Axis("Horizontal"), -1);
 }
 
 TEST_F(InputTest, LosingFocusReleasesEverything) {
