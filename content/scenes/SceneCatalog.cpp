@@ -1,11 +1,14 @@
 #include "content/scenes/SceneCatalog.h"
 
+#include "content/characters/PassengerBuilder.h"
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/PropTemplates.h"
 #include "content/scenes/TestDriveData.h"
 #include "content/scenes/TestDriveScene.h"
+#include "content/vehicles/VehicleBuilder.h"
+#include "content/world/ParkBuilder.h"
 #include "engine/scene/Engine.h"
 
 namespace ff {
@@ -37,6 +40,9 @@ void SceneCatalog::RegisterAll(Engine& engine) {
   });
   PropTemplates::RegisterAll(engine);
   GameplayScene::RegisterTemplates(engine, Folder());
+  ParkBuilder::Register(engine);
+  VehicleBuilder::Register(engine);
+  PassengerBuilder::Register(engine);
 }
 
 }  // namespace ff
