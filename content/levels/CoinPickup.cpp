@@ -8,7 +8,9 @@
 
 namespace ff {
 
-void CoinPickup::OnFrame() { transform().RotateBy(Quat::Euler(0, spinDegreesPerSecond * Time::DeltaTime(), 0)); }
+void CoinPickup::OnFrame() {
+  transform().RotateBy(Quat::Euler(0, spinDegreesPerSecond * Time::DeltaTime(), 0));
+}
 
 void CoinPickup::OnTriggerEntered(Collider& other) {
   if (collected_ || !other.transform().Root().gameObject().HasTag("Player")) return;

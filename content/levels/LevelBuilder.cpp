@@ -21,9 +21,12 @@ namespace ff {
 
 namespace {
 
-Quat Yaw(float degrees) { return Quat::Euler(0, degrees, 0); }
+Quat Yaw(float degrees) {
+  return Quat::Euler(0, degrees, 0);
+}
 
-GameObject* Child(Transform& parent, const std::string& name, const Vec3& worldPos = Vec3::Zero(), float yaw = 0) {
+GameObject* Child(Transform& parent, const std::string& name, const Vec3& worldPos = Vec3::Zero(),
+                  float yaw = 0) {
   GameObject* o = GameObject::Create(name, &parent);
   o->transform().SetPositionAndRotation(worldPos, Yaw(yaw));
   return o;
@@ -44,8 +47,10 @@ void BuildMarker(GameObject& zone, const LevelData::Zone& data) {
     return m;
   }();
   static auto rim = Material::Unlit(Color(1.0f, 0.95f, 0.6f, 1.0f));
-  marker->Add<MeshRenderer>(Mesh::Cylinder(radius, 2.5f, 24), glow)->gameObject().transform().SetLocalPosition(
-      Vec3(0, 1.25f, 0));
+  marker->Add<MeshRenderer>(Mesh::Cylinder(radius, 2.5f, 24), glow)
+      ->gameObject()
+      .transform()
+      .SetLocalPosition(Vec3(0, 1.25f, 0));
   GameObject* base = GameObject::Create("Rim", &marker->transform());
   base->transform().SetLocalPosition(Vec3(0, -1.2f, 0));
   base->Add<MeshRenderer>(Mesh::Cylinder(radius + 0.3f, 0.08f, 24), rim);
@@ -77,7 +82,8 @@ GameObject* LevelBuilder::Build(Engine& engine, const LevelData& data) {
   // Level's start hooks need its references, so they are set before the tree joins the scene.
   Level* level = root->Add<Level>();
   level->trophyLevel = data.trophyLevel;
-  level->startPosition = &Child(root->transform(), "StartPosition", data.start.position, data.start.yaw)->transform();
+  level->startPosition =
+      &Child(root->transform(), "StartPosition", data.start.position, data.start.yaw)->transform();
 
   GameObject* zones = Child(root->transform(), "DropLocations");
   level->dropLocationsContainer = &zones->transform();
@@ -101,7 +107,8 @@ GameObject* LevelBuilder::Build(Engine& engine, const LevelData& data) {
       for (const LevelData::Pose& p : data.police)
         engine.Spawn(kPoliceTemplate, p.position, Yaw(p.yaw), &police->transform());
     } else {
-      Log::Warning(data.name + ": no \"" + std::string(kPoliceTemplate) + "\" template; its police cars are skipped");
+      Log::Warning(data.name + ": no \"" + std::string(kPoliceTemplate) +
+                   "\" template; its police cars are skipped");
     }
   }
   police->SetActive(data.policeActive);
@@ -112,7 +119,8 @@ GameObject* LevelBuilder::Build(Engine& engine, const LevelData& data) {
     std::string path(kPassengerTemplate);
     if (p.outfit >= 0) path += "/" + std::to_string(p.outfit);
     if (!engine.HasTemplate(path)) {
-      if (!warnedPassenger) Log::Warning(data.name + ": no \"" + path + "\" template; its passengers are skipped");
+      if (!warnedPassenger)
+        Log::Warning(data.name + ": no \"" + path + "\" template; its passengers are skipped");
       warnedPassenger = true;
       continue;
     }
@@ -135,7 +143,8 @@ GameObject* LevelBuilder::Build(Engine& engine, const LevelData& data) {
   }
 
   GameObject* coins = Child(root->transform(), "Coins");
-  for (size_t i = 0; i < data.coins.size(); ++i) BuildCoin(coins->transform(), static_cast<int>(i), data.coins[i]);
+  for (size_t i = 0; i < data.coins.size(); ++i)
+    BuildCoin(coins->transform(), static_cast<int>(i), data.coins[i]);
   return root;
 }
 

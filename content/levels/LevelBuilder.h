@@ -9,8 +9,9 @@ class GameObject;
 struct LevelData;
 
 // Turns level files into level objects: a root named after the level with Quest and Level, and under it the
-// start pose, the drop-off zones (trigger, walk target as child 0, marker as child 1), the police container, the
-// passengers, the obstacles and the coin pickups. Passengers, police cars and obstacles come from templates
+// start pose, the drop-off zones (trigger, walk target as child 0, marker as child 1), the police container,
+// the passengers, the obstacles and the coin pickups. Passengers, police cars and obstacles come from
+// templates
 // ("Characters/Passenger", "Vehicles/Police", the obstacle's own path); a missing template is logged once per
 // level and its entries are skipped.
 class LevelBuilder {

@@ -26,22 +26,34 @@ class Reader {
   }
   void Read(std::string_view name, float& out) {
     if (const json* f = Field(name)) {
-      if (f->is_number()) out = f->get<float>(); else Wrong(name, "a number");
+      if (f->is_number())
+        out = f->get<float>();
+      else
+        Wrong(name, "a number");
     }
   }
   void Read(std::string_view name, int& out) {
     if (const json* f = Field(name)) {
-      if (f->is_number_integer()) out = f->get<int>(); else Wrong(name, "a whole number");
+      if (f->is_number_integer())
+        out = f->get<int>();
+      else
+        Wrong(name, "a whole number");
     }
   }
   void Read(std::string_view name, bool& out) {
     if (const json* f = Field(name)) {
-      if (f->is_boolean()) out = f->get<bool>(); else Wrong(name, "true or false");
+      if (f->is_boolean())
+        out = f->get<bool>();
+      else
+        Wrong(name, "true or false");
     }
   }
   void Read(std::string_view name, std::string& out) {
     if (const json* f = Field(name)) {
-      if (f->is_string()) out = f->get<std::string>(); else Wrong(name, "a string");
+      if (f->is_string())
+        out = f->get<std::string>();
+      else
+        Wrong(name, "a string");
     }
   }
   bool ReadVec(const json& f, Vec3& out) {
@@ -58,7 +70,10 @@ class Reader {
   void Read(std::string_view name, std::optional<Vec3>& out) {
     if (const json* f = Field(name)) {
       Vec3 v;
-      if (ReadVec(*f, v)) out = v; else Wrong(name, "[x, y, z]");
+      if (ReadVec(*f, v))
+        out = v;
+      else
+        Wrong(name, "[x, y, z]");
     }
   }
   template <class F>
@@ -156,8 +171,10 @@ LevelData LevelData::Parse(std::string_view text, std::string name, const std::s
 void LevelData::CheckLayout() {
   if (!trophyLevel && passengers.size() > zones.size())
     problems.push_back(name + ": " + std::to_string(passengers.size()) + " passengers but " +
-                       std::to_string(zones.size()) + " drop-off zones (each passenger needs a zone of its own)");
-  if (trophyLevel && zones.empty()) problems.push_back(name + ": a trophy level needs at least one drop-off zone");
+                       std::to_string(zones.size()) +
+                       " drop-off zones (each passenger needs a zone of its own)");
+  if (trophyLevel && zones.empty())
+    problems.push_back(name + ": a trophy level needs at least one drop-off zone");
   for (size_t i = 0; i < zones.size(); ++i)
     if (!zones[i].walkTarget)
       problems.push_back(name + ": zone " + std::to_string(i) +

@@ -16,15 +16,17 @@ namespace ff {
 //     "bonus": {"isBonusLevel": false, "totalCoins": 0},
 //     "zones": [{"position": [...], "yaw": 0, "size": [w, h, d], "walkTarget": [x, y, z], "marker": "ring"}],
 //     "police": {"active": false, "cars": [{"position": [...], "yaw": 0}]},
-//     "passengers": [{"position": [...], "yaw": 0, "fare": 200, "range": 12, "exitSpeed": 2.5, "outfit": -1}],
+//     "passengers": [{"position": [...], "yaw": 0, "fare": 200, "range": 12, "exitSpeed": 2.5,
+//                     "outfit": -1}],
 //     "obstacles": [{"template": "Props/Crate", "position": [...], "yaw": 0}],
 //     "coins": [{"position": [...]}]
 //   }
 //
-// Positions are world positions in metres, yaw in degrees about the up axis; a zone's walk target is relative to
-// the zone. Absent fields keep the defaults below; a field of the wrong type is a problem naming the file and
-// the field. A level that breaks the layout rules (more passengers than zones in a normal level, a trophy level
-// without a zone, a zone without its walk target) is rejected with a problem naming the level and the rule.
+// Positions are world positions in metres, yaw in degrees about the up axis; a zone's walk target is relative
+// to the zone. Absent fields keep the defaults below; a field of the wrong type is a problem naming the file
+// and the field. A level that breaks the layout rules (more passengers than zones in a normal level, a trophy
+// level without a zone, a zone without its walk target) is rejected with a problem naming the level and the
+// rule.
 struct LevelData {
   struct Pose {
     Vec3 position;
@@ -63,8 +65,8 @@ struct LevelData {
   std::vector<Obstacle> obstacles;
   std::vector<Vec3> coins;
 
-  // Problems met while reading (wrong types, unreadable file) and broken layout rules. A level with problems is
-  // not built.
+  // Problems met while reading (wrong types, unreadable file) and broken layout rules. A level with problems
+  // is not built.
   std::vector<std::string> problems;
   bool Ok() const { return problems.empty(); }
 

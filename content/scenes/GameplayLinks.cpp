@@ -24,7 +24,8 @@ void GameplayLinks::OnStarted() {
   if (bonusCounter) bonusCounter->SetActive(bonus);
   if (bonus && bonusText) {
     std::string t = bonusTextFormat;
-    if (auto at = t.find("{total}"); at != std::string::npos) t.replace(at, 7, std::to_string(quest->bonusLevelTotalCoins));
+    if (auto at = t.find("{total}"); at != std::string::npos)
+      t.replace(at, 7, std::to_string(quest->bonusLevelTotalCoins));
     bonusText->SetText(t);
   }
 }

@@ -10,9 +10,9 @@ namespace ff {
 class CameraRig;
 class Label;
 
-// Scene wiring of the Gameplay scene for what is only known once the level controller has made the level and the
-// vehicle: the camera rig follows the vehicle, the instructions name the kind of level, and the bonus counter
-// shows in bonus levels.
+// Scene wiring of the Gameplay scene for what is only known once the level controller has made the level and
+// the vehicle: the camera rig follows the vehicle, the instructions name the kind of level, and the bonus
+// counter shows in bonus levels.
 class GameplayLinks : public Component {
   FF_COMPONENT(GameplayLinks)
  public:

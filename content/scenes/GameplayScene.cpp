@@ -67,11 +67,17 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
   r.Read("upgradePrice", d.upgradePrice);
-  for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle}, {"normalText", &d.normalText},
-                            {"trophyTitle", &d.trophyTitle}, {"trophyText", &d.trophyText},
-                            {"bonusTitle", &d.bonusTitle}, {"bonusText", &d.bonusText}, {"startText", &d.startText},
-                            {"completeTitle", &d.completeTitle}, {"failTitle", &d.failTitle},
-                            {"pauseTitle", &d.pauseTitle}, {"parkTemplate", &d.parkTemplate},
+  for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
+                            {"normalText", &d.normalText},
+                            {"trophyTitle", &d.trophyTitle},
+                            {"trophyText", &d.trophyText},
+                            {"bonusTitle", &d.bonusTitle},
+                            {"bonusText", &d.bonusText},
+                            {"startText", &d.startText},
+                            {"completeTitle", &d.completeTitle},
+                            {"failTitle", &d.failTitle},
+                            {"pauseTitle", &d.pauseTitle},
+                            {"parkTemplate", &d.parkTemplate},
                             {"fallbackVehicle", &d.fallbackVehicle}})
     r.Read(key, *field);
   r.Read("cameraOffset", d.cameraOffset);
@@ -113,18 +119,21 @@ GameObject* Card(Transform& screen, Vec2 size, const std::string& title, const C
   auto* pop = card->Add<Animator>();
   pop->useUnscaledTime = true;
   pop->AddState("Pop", 0.3f).Clip(UIClips::Pop());
-  UiKit::Text(card->transform(), "Title", title, {0.5f, 0}, {0, 36}, {size.x - 80, 120}, 84, titleColor, true);
+  UiKit::Text(card->transform(), "Title", title, {0.5f, 0}, {0, 36}, {size.x - 80, 120}, 84, titleColor,
+              true);
   return card;
 }
 
-GameObject* Btn(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 offset,
-                Vec2 size, const Color& color, Action onClick, AudioSource* click) {
-  return UiKit::MakeButton(parent, name, caption, anchor, offset, size, color, Color::White(), std::move(onClick), click);
+GameObject* Btn(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor,
+                Vec2 offset, Vec2 size, const Color& color, Action onClick, AudioSource* click) {
+  return UiKit::MakeButton(parent, name, caption, anchor, offset, size, color, Color::White(),
+                           std::move(onClick), click);
 }
 
-// The fade before a result screen: the dim layer fades in over `seconds`; the hook on the fade state opens the
-// result screen when the state ends.
-GameObject* FadePanel(Transform& canvas, const std::string& name, float seconds, std::shared_ptr<StateHook> hook) {
+// The fade before a result screen: the dim layer fades in over `seconds`; the hook on the fade state opens
+// the result screen when the state ends.
+GameObject* FadePanel(Transform& canvas, const std::string& name, float seconds,
+                      std::shared_ptr<StateHook> hook) {
   GameObject* o = Screen(canvas, name, Color(0.05f, 0.07f, 0.1f, 0.7f));
   auto* anim = o->Add<Animator>();
   anim->AddState("Fade", seconds).Clip(UIClips::Fade(0, 1)).Hook(std::move(hook)).ToAtEnd("Shown");
@@ -133,8 +142,9 @@ GameObject* FadePanel(Transform& canvas, const std::string& name, float seconds,
   return o;
 }
 
-Label* TextIn(Transform& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset, Vec2 size,
-              float fontSize, const Color& color, bool bold = true, TextAlign align = TextAlign::Center) {
+Label* TextIn(Transform& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset,
+              Vec2 size, float fontSize, const Color& color, bool bold = true,
+              TextAlign align = TextAlign::Center) {
   return UiKit::Text(parent, name, text, anchor, offset, size, fontSize, color, bold, align)->Get<Label>();
 }
 
@@ -236,7 +246,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   gm->silverCoins = d.silverCoins;
   gm->xp = d.xp;
   for (int i = 0; i < d.vehicleCount; ++i)
-    if (engine.HasTemplate("Vehicles/" + std::to_string(i))) gm->players.push_back({"Vehicles/" + std::to_string(i)});
+    if (engine.HasTemplate("Vehicles/" + std::to_string(i)))
+      gm->players.push_back({"Vehicles/" + std::to_string(i)});
   if (gm->players.empty()) {
     Log::Warning("Gameplay: no garage vehicle templates; driving \"" + d.fallbackVehicle + "\"");
     gm->players.push_back({d.fallbackVehicle});
@@ -248,7 +259,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     };
   };
 
-  GameObject* canvas = UiKit::Canvas("LevelUI", 1);
+  GameObject* canvas = UiKit::Canvas("LevelUI", 2);
   Transform& root = canvas->transform();
   auto* ui = canvas->Add<UIManager>();
   Ref<UIManager> uiRef(ui);
@@ -268,8 +279,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   ui->mainControls = controls;
   Transform& hud = controls->transform();
   Color ctl = Color(kTeal.r, kTeal.g, kTeal.b, 0.88f);
-  auto hold = [&](const std::string& name, const std::string& caption, Vec2 anchor, Vec2 offset, const char* axis,
-                  float value, const Color& color) {
+  auto hold = [&](const std::string& name, const std::string& caption, Vec2 anchor, Vec2 offset,
+                  const char* axis, float value, const Color& color) {
     GameObject* b = Btn(hud, name, caption, anchor, offset, {190, 190}, color, nullptr, nullptr);
     b->Get<Image>()->sprite = UiKit::CircleSprite();
     b->Add<AxisHoldControl>(axis, value);
@@ -278,20 +289,22 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   hold("SteerRight", ">", {0, 1}, {270, -50}, "Horizontal", 1, ctl);
   hold("Brake", "v", {1, 1}, {-270, -50}, "Vertical", -1, Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
   hold("Accelerate", "^", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
-  Btn(hud, "Pause", "II", {0, 0}, {40, 40}, {130, 130}, kDark, clicked(call(&GameManager::QuestPause)), nullptr);
+  Btn(hud, "Pause", "II", {0, 0}, {40, 40}, {130, 130}, kDark, clicked(call(&GameManager::QuestPause)),
+      nullptr);
 
   GameObject* coins = UiKit::Panel(hud, "Coins", {1, 0}, {-40, 40}, {400, 110}, kCard);
   GameObject* coinIcon = UiKit::Panel(coins->transform(), "CoinIcon", {0, 0.5f}, {20, 0}, {80, 80}, kGold);
   coinIcon->Get<Image>()->sprite = UiKit::CircleSprite();
   ui->coinTarget = &coinIcon->transform();
-  ui->gameCoinsTxt = TextIn(coins->transform(), "Text", "earned $0", {1, 0.5f}, {-20, 0}, {290, 100}, 44, kDark, true,
-                            TextAlign::Right);
+  ui->gameCoinsTxt = TextIn(coins->transform(), "Text", "earned $0", {1, 0.5f}, {-20, 0}, {290, 100}, 44,
+                            kDark, true, TextAlign::Right);
   GameObject* streak = UiKit::Panel(hud, "WinStreak", {1, 0}, {-40, 170}, {400, 90}, kPurple);
   ui->winStreak = streak;
-  ui->winStreakTxt = TextIn(streak->transform(), "Text", "Win Streak : 0", {0.5f, 0.5f}, {0, 0}, {380, 80}, 40,
-                            Color::White());
+  ui->winStreakTxt = TextIn(streak->transform(), "Text", "Win Streak : 0", {0.5f, 0.5f}, {0, 0}, {380, 80},
+                            40, Color::White());
   GameObject* bonusCounter = UiKit::Panel(hud, "BonusCounter", {0.5f, 0}, {0, 40}, {300, 110}, kCard);
-  ui->bonusCurrentCoinsText = TextIn(bonusCounter->transform(), "Text", "0/0", {0.5f, 0.5f}, {0, 0}, {280, 100}, 56, kGold);
+  ui->bonusCurrentCoinsText =
+      TextIn(bonusCounter->transform(), "Text", "0/0", {0.5f, 0.5f}, {0, 0}, {280, 100}, 56, kGold);
   bonusCounter->SetActive(false);
 
   // Instructions (normal and bonus). Start dismisses them and begins the drive.
@@ -319,7 +332,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   {
     GameObject* card = Card(instructions->transform(), {1200, 640}, d.normalTitle, kTeal);
     links->instructionTitle = card->transform().ChildByName("Title")->gameObject().Get<Label>();
-    Label* text = TextIn(card->transform(), "Text", d.normalText, {0.5f, 0}, {0, 190}, {1040, 240}, 46, kDark, false);
+    Label* text =
+        TextIn(card->transform(), "Text", d.normalText, {0.5f, 0}, {0, 190}, {1040, 240}, 46, kDark, false);
     text->wrap = true;
     links->instructionText = text;
     Btn(card->transform(), "Start", d.startText, {0.5f, 1}, {0, -50}, {420, 130}, kCoral, start, nullptr);
@@ -327,7 +341,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   }
   {
     GameObject* card = Card(bonusInstructions->transform(), {1200, 640}, d.bonusTitle, kGold);
-    Label* text = TextIn(card->transform(), "Text", d.bonusText, {0.5f, 0}, {0, 190}, {1040, 240}, 50, kDark, false);
+    Label* text =
+        TextIn(card->transform(), "Text", d.bonusText, {0.5f, 0}, {0, 190}, {1040, 240}, 50, kDark, false);
     text->wrap = true;
     links->bonusText = text;
     Btn(card->transform(), "Start", d.startText, {0.5f, 1}, {0, -50}, {420, 130}, kCoral, start, nullptr);
@@ -342,15 +357,18 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     GameObject* card = Card(pause->transform(), {900, 700}, d.pauseTitle, kDark);
     Btn(card->transform(), "Resume", "Resume", {0.5f, 0}, {0, 200}, {560, 130}, kTeal,
         clicked(call(&GameManager::QuestResume)), nullptr);
-    Btn(card->transform(), "Settings", "Settings", {0.5f, 0}, {0, 360}, {560, 130}, kPurple, nullptr, nullptr);
-    Btn(card->transform(), "Home", "Home", {0.5f, 0}, {0, 520}, {560, 130}, kCoral, clicked(call(&GameManager::Home)),
+    Btn(card->transform(), "Settings", "Settings", {0.5f, 0}, {0, 360}, {560, 130}, kPurple, nullptr,
         nullptr);
+    Btn(card->transform(), "Home", "Home", {0.5f, 0}, {0, 520}, {560, 130}, kCoral,
+        clicked(call(&GameManager::Home)), nullptr);
     pause->SetActive(false);
   }
 
   // Result fades and screens.
-  ui->fadeQuestCompletePanel = FadePanel(root, "FadeQuestComplete", d.completionFadeSeconds, std::make_shared<QuestComplete>());
-  ui->fadeQuestFailPanel = FadePanel(root, "FadeQuestFail", d.failureFadeSeconds, std::make_shared<QuestFail>());
+  ui->fadeQuestCompletePanel =
+      FadePanel(root, "FadeQuestComplete", d.completionFadeSeconds, std::make_shared<QuestComplete>());
+  ui->fadeQuestFailPanel =
+      FadePanel(root, "FadeQuestFail", d.failureFadeSeconds, std::make_shared<QuestFail>());
   {
     GameObject* done = Screen(root, "QuestCompletePanel", Color(0, 0, 0, 0.45f));
     ui->questCompletePanel = done;
@@ -365,8 +383,10 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     ui->goldenCoinsTxt = row("Golden", "Coins", kGold, 190);
     ui->silverCoinsTxt = row("Silver", "Silver", kSilver, 310);
     ui->xpTxt = row("Xp", "XP", kPurple, 430);
-    Btn(c, "Next", "Next", {0.5f, 1}, {230, -50}, {400, 130}, kCoral, clicked(call(&GameManager::Next)), nullptr);
-    Btn(c, "Home", "Home", {0.5f, 1}, {-230, -50}, {400, 130}, kDark, clicked(call(&GameManager::Home)), nullptr);
+    Btn(c, "Next", "Next", {0.5f, 1}, {230, -50}, {400, 130}, kCoral, clicked(call(&GameManager::Next)),
+        nullptr);
+    Btn(c, "Home", "Home", {0.5f, 1}, {-230, -50}, {400, 130}, kDark, clicked(call(&GameManager::Home)),
+        nullptr);
     done->SetActive(false);
   }
   {
@@ -375,12 +395,14 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     GameObject* card = Card(fail->transform(), {1400, 900}, d.failTitle, kCoral);
     Transform& c = card->transform();
     const char* names[] = {"Health", "Damage", "Attack Speed", "Range"};
-    Ref<Label>* fields[] = {&ui->healthStatTxt, &ui->damageStatTxt, &ui->attackSpeedStatTxt, &ui->rangeStatTxt};
+    Ref<Label>* fields[] = {&ui->healthStatTxt, &ui->damageStatTxt, &ui->attackSpeedStatTxt,
+                            &ui->rangeStatTxt};
     for (int i = 0; i < 4; ++i) {
       float x = 120.0f + (i % 2) * 600.0f, y = 180.0f + (i / 2) * 130.0f;
       GameObject* box = UiKit::Panel(c, std::string("Stat") + std::to_string(i), {0, 0}, {x, y}, {560, 110},
                                      Color::FromBytes(236, 239, 241));
-      TextIn(box->transform(), "Caption", names[i], {0, 0.5f}, {30, 0}, {340, 100}, 42, kDark, true, TextAlign::Left);
+      TextIn(box->transform(), "Caption", names[i], {0, 0.5f}, {30, 0}, {340, 100}, 42, kDark, true,
+             TextAlign::Left);
       *fields[i] = TextIn(box->transform(), "Value", "40", {1, 0.5f}, {-30, 0}, {160, 100}, 52, kTeal, true,
                           TextAlign::Right);
     }
@@ -389,20 +411,23 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
           if (uiRef) uiRef->UpgradePlayer();
         }),
         nullptr);
-    Btn(c, "Retry", "Retry", {0.5f, 1}, {0, -50}, {360, 130}, kCoral, clicked(call(&GameManager::Next)), nullptr);
-    Btn(c, "Home", "Home", {0.5f, 1}, {-420, -50}, {360, 130}, kDark, clicked(call(&GameManager::Home)), nullptr);
+    Btn(c, "Retry", "Retry", {0.5f, 1}, {0, -50}, {360, 130}, kCoral, clicked(call(&GameManager::Next)),
+        nullptr);
+    Btn(c, "Home", "Home", {0.5f, 1}, {-420, -50}, {360, 130}, kDark, clicked(call(&GameManager::Home)),
+        nullptr);
     Btn(c, "Rate", "Rate Us", {0.5f, 1}, {420, -50}, {360, 130}, kGold, clicked([uiRef] {
           if (uiRef) uiRef->RateUs();
         }),
         nullptr);
     // The refusal pop-up sits over the failure card.
-    GameObject* popup = UiKit::Panel(fail->transform(), "StatUpgradeFail", {0.5f, 0.5f}, {0, 0}, {900, 420}, kDark);
+    GameObject* popup =
+        UiKit::Panel(fail->transform(), "StatUpgradeFail", {0.5f, 0.5f}, {0, 0}, {900, 420}, kDark);
     auto* popAnim = popup->Add<Animator>();
     popAnim->useUnscaledTime = true;
     popAnim->AddState("Pop", 0.3f).Clip(UIClips::Pop());
     ui->statUpgradeFailGO = popup;
-    ui->statUpgradeFailMessage = TextIn(popup->transform(), "Message", "", {0.5f, 0}, {0, 70}, {820, 140}, 56,
-                                        Color::White());
+    ui->statUpgradeFailMessage =
+        TextIn(popup->transform(), "Message", "", {0.5f, 0}, {0, 70}, {820, 140}, 56, Color::White());
     Ref<GameObject> popRef(popup);
     Btn(popup->transform(), "Ok", "OK", {0.5f, 1}, {0, -40}, {300, 120}, kTeal, clicked([popRef] {
           if (popRef) popRef->SetActive(false);
@@ -421,8 +446,9 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       if (settingsRef) settingsRef->SetActive(true);
     }));
 
-  // Overlay: the ride timer and the fade image on top of every screen.
-  GameObject* overlay = UiKit::Canvas("Overlay", 5);
+  // Overlay: the ride timer over the screens, and the fade image over the world but under the screens, so a
+  // pause or result screen opened while the picture is covered still shows.
+  GameObject* overlay = UiKit::Canvas("Overlay", 3);
   auto* overlayUi = overlay->Add<Gameplay_Ui_Manager>();
   GameObject* timer = UiKit::Panel(overlay->transform(), "Timer", {0.5f, 0}, {0, 180}, {190, 190}, kDark);
   timer->Get<Image>()->sprite = UiKit::CircleSprite();
@@ -435,7 +461,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   ringImg->fillMethod = FillMethod::Radial;
   overlayUi->timer_img = timer->Get<Image>();
   timer->SetActive(false);
-  GameObject* fadeCanvas = UiKit::Canvas("Fade", 10);
+  GameObject* fadeCanvas = UiKit::Canvas("Fade", 1);
   GameObject* fade = GameObject::Create("FadeImage", &fadeCanvas->transform());
   fade->Add<UIRect>()->Fill();
   Image* fadeImg = fade->Add<Image>();

@@ -22,14 +22,17 @@ const Color kTrack = Color::FromBytes(207, 216, 220);
 const Color kGold = Color::FromBytes(255, 202, 40);
 
 // One slider row: caption on the left, the slider, its percentage on the right.
-Slider* SliderRow(Transform& card, const std::string& name, const std::string& caption, float y, Label*& percent) {
+Slider* SliderRow(Transform& card, const std::string& name, const std::string& caption, float y,
+                  Label*& percent) {
   UiKit::Text(card, name + "Caption", caption, {0, 0}, {60, y}, {380, 96}, 44, kDark, true, TextAlign::Left);
   GameObject* track = UiKit::Panel(card, name + "Slider", {0, 0}, {450, y + 30}, {640, 36}, kTrack);
   GameObject* fill = UiKit::Panel(track->transform(), "Fill", {0, 0.5f}, {0, 0}, {640, 36}, kTeal);
   fill->Get<UIRect>()->Fill();
   Image* fillImg = fill->Get<Image>();
+  fillImg->sprite = nullptr;  // a plain bar: a stretched rounded sprite would taper as it fills
   fillImg->fillMethod = FillMethod::Horizontal;
-  GameObject* handle = UiKit::Panel(track->transform(), "Handle", {0, 0.5f}, {0, 0}, {76, 76}, Color::White());
+  GameObject* handle =
+      UiKit::Panel(track->transform(), "Handle", {0, 0.5f}, {0, 0}, {76, 76}, Color::White());
   handle->Get<UIRect>()->SetPivot({0.5f, 0.5f});
   handle->Get<Image>()->sprite = UiKit::CircleSprite();
   auto* slider = track->Add<Slider>();
@@ -66,20 +69,28 @@ GameObject* SettingsPanel::Build(Transform& canvas) {
   settings->sfxTxt = sfx;
   settings->sensTxt = sens;
   Ref<Settings> ref(settings);
-  settings->musicSlider->boundValueChanged.push_back([ref](float) { if (ref) ref->SetMusic(); });
-  settings->sfxSlider->boundValueChanged.push_back([ref](float) { if (ref) ref->SetSFX(); });
-  settings->sensitivitySlider->boundValueChanged.push_back([ref](float) { if (ref) ref->SetSensitivity(); });
+  settings->musicSlider->boundValueChanged.push_back([ref](float) {
+    if (ref) ref->SetMusic();
+  });
+  settings->sfxSlider->boundValueChanged.push_back([ref](float) {
+    if (ref) ref->SetSFX();
+  });
+  settings->sensitivitySlider->boundValueChanged.push_back([ref](float) {
+    if (ref) ref->SetSensitivity();
+  });
 
-  UiKit::Text(c, "QualityCaption", "Graphics", {0, 0}, {60, 590}, {380, 96}, 44, kDark, true, TextAlign::Left);
+  UiKit::Text(c, "QualityCaption", "Graphics", {0, 0}, {60, 590}, {380, 96}, 44, kDark, true,
+              TextAlign::Left);
   const char* names[] = {"Low", "Medium", "High"};
   for (int i = 0; i < 3; ++i) {
     Vec2 at(450.0f + i * 290.0f, 580);
     // The highlight is a gold frame behind the button.
-    GameObject* glow = UiKit::Panel(c, std::string("Highlight") + names[i], {0, 0}, at - Vec2(10, 10), {280, 130}, kGold);
+    GameObject* glow =
+        UiKit::Panel(c, std::string("Highlight") + names[i], {0, 0}, at - Vec2(10, 10), {280, 130}, kGold);
     glow->SetActive(false);
     settings->graphicImages.push_back(glow);
-    UiKit::MakeButton(c, std::string("Quality") + names[i], names[i], {0, 0}, at, {260, 110}, kDark, Color::White(),
-                      [ref, i] {
+    UiKit::MakeButton(c, std::string("Quality") + names[i], names[i], {0, 0}, at, {260, 110}, kDark,
+                      Color::White(), [ref, i] {
                         if (ref) ref->SetQuality(i);
                       });
   }

@@ -26,7 +26,8 @@ void Settings::OnStarted() {
   RegisterOperation("SetMusic", [this] { SetMusic(); });
   RegisterOperation("SetSFX", [this] { SetSFX(); });
   RegisterOperation("SetSensitivity", [this] { SetSensitivity(); });
-  if (auto* sm = gameObject().engine().FindFirst<SoundManager>()) mainSource = sm->gameObject().FindInChildren<AudioSource>(true);
+  if (auto* sm = gameObject().engine().FindFirst<SoundManager>())
+    mainSource = sm->gameObject().FindInChildren<AudioSource>(true);
   float music = GlobalData::musicVolume, sfx = GlobalData::sfxVolume, sens = GlobalData::sensitivity;
   if (musicSlider) musicSlider->SetValue(music);
   if (musicTxt) musicTxt->SetText(Percent(music));

@@ -13,7 +13,8 @@ class Label;
 class Slider;
 
 // The settings panel: music, effects and steering-sensitivity sliders with percentage labels, and the
-// graphics-quality highlights. Every change is stored at once; the panel shows the stored values when it starts.
+// graphics-quality highlights. Every change is stored at once; the panel shows the stored values when it
+// starts.
 class Settings : public Component {
   FF_COMPONENT(Settings)
  public:
@@ -33,7 +34,8 @@ class Settings : public Component {
 
   // value x 100 rounded to a whole number (halves away from zero), then "%".
   static std::string Percent(float value);
-  // The steering factor the car controller applies for a stored sensitivity: 0.5 gives 1, 0 gives 0.5, 1 gives 1.5.
+  // The steering factor the car controller applies for a stored sensitivity: 0.5 gives 1, 0 gives 0.5, 1
+  // gives 1.5.
   static float SteeringFactor(float sensitivity);
 
  protected:

@@ -17,7 +17,8 @@ void DropLocation::OnStarted() {
   if (t.ChildCount() > 0) dropWalkPos = t.Child(0);
   if (t.ChildCount() > 1) zoneParticle = &t.Child(1)->gameObject();
   if (t.ChildCount() < 2)
-    Log::Warning("Drop-off zone \"" + gameObject().Name() + "\" needs a walk target and a marker as its first two children");
+    Log::Warning("Drop-off zone \"" + gameObject().Name() +
+                 "\" needs a walk target and a marker as its first two children");
 }
 
 void DropLocation::TakeFromScene() {

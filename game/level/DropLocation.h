@@ -19,8 +19,8 @@ class DropLocation : public Component {
   static constexpr float kStandingSpeed = 0.2f;  // km/h
 
   Ref<PassengerController> currentPassengerController;
-  Ref<Transform> dropWalkPos;     // first child: where the passenger walks after getting out
-  Ref<GameObject> zoneParticle;   // second child: the visual marker
+  Ref<Transform> dropWalkPos;    // first child: where the passenger walks after getting out
+  Ref<GameObject> zoneParticle;  // second child: the visual marker
 
   bool LocationReached() const { return locationReached; }
 

@@ -16,7 +16,9 @@
 
 namespace ff {
 
-int GameManager::NextLevelNumber(int current) { return current <= 16 ? current + 1 : 6; }
+int GameManager::NextLevelNumber(int current) {
+  return current <= 16 ? current + 1 : 6;
+}
 
 void GameManager::OnCreated() {
   if (!instace) instace = this;
@@ -38,7 +40,9 @@ void GameManager::OnStarted() {
   if (AdsManager_new::ins) AdsManager_new::ins->HideSimpleOrMedRecBanner(AdSize::MediumRectangle);
 }
 
-Level* GameManager::CurrentLevel() const { return currentQuest ? currentQuest->gameObject().Get<Level>() : nullptr; }
+Level* GameManager::CurrentLevel() const {
+  return currentQuest ? currentQuest->gameObject().Get<Level>() : nullptr;
+}
 
 void GameManager::Init() {
   GetQuestId();
@@ -56,9 +60,10 @@ void GameManager::LoadQuest() {
   std::string path = kLevelPrefix + std::to_string(questId);
   GameObject* level = engine.HasTemplate(path) ? engine.Spawn(path) : nullptr;
   if (!level) {
-    // An unknown number (the menu's test mode stores 20) or a rejected level file: play the first level for this
-    // run and leave the stored number alone; completing still advances it by the usual rule.
-    Log::Error("Level resource \"" + path + "\" is missing or was rejected; playing \"" + kLevelPrefix + "0\" instead");
+    // An unknown number (the menu's test mode stores 20) or a rejected level file: play the first level for
+    // this run and leave the stored number alone; completing still advances it by the usual rule.
+    Log::Error("Level resource \"" + path + "\" is missing or was rejected; playing \"" + kLevelPrefix +
+               "0\" instead");
     std::string fallback = std::string(kLevelPrefix) + "0";
     if (path != fallback && engine.HasTemplate(fallback)) level = engine.Spawn(fallback);
   }
@@ -74,9 +79,12 @@ void GameManager::LoadQuest() {
 void GameManager::LoadPlayer() {
   int id = isTestPlayer ? testPlayer : GlobalData::PlayerID.Get();
   Engine& engine = gameObject().engine();
-  auto usable = [&](int i) { return i >= 0 && i < static_cast<int>(players.size()) && engine.HasTemplate(players[i].path); };
+  auto usable = [&](int i) {
+    return i >= 0 && i < static_cast<int>(players.size()) && engine.HasTemplate(players[i].path);
+  };
   if (!usable(id)) {
-    // A vehicle identifier beyond the list or a template that does not exist: drive the first vehicle this run.
+    // A vehicle identifier beyond the list or a template that does not exist: drive the first vehicle this
+    // run.
     Log::Error("Vehicle " + std::to_string(id) + " has no template; using vehicle 0 instead");
     id = 0;
     if (!usable(id)) {
@@ -93,7 +101,8 @@ void GameManager::LoadPlayer() {
   GameObject* car = engine.Spawn(players[id].path, pos, rot);
   if (!car) return;
   currentPlayer = &car->transform();
-  if (auto* cc = car->Get<CarController>()) cc->SetSteeringSensitivity(Settings::SteeringFactor(GlobalData::sensitivity));
+  if (auto* cc = car->Get<CarController>())
+    cc->SetSteeringSensitivity(Settings::SteeringFactor(GlobalData::sensitivity));
 }
 
 bool GameManager::EndRun(const char* what) {

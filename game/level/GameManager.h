@@ -14,8 +14,8 @@ class Quest;
 // Runs one level from the creation of the level scene until it is left: picks the level and the vehicle,
 // creates both, and owns completion, failure, pause, resume, home and next.
 //
-// A run ends once: after the first QuestComplete or QuestFail, later ending calls (more bonus coins, a police hit
-// after a trophy completion, a ride timer after a failure) are ignored with a log line.
+// A run ends once: after the first QuestComplete or QuestFail, later ending calls (more bonus coins, a police
+// hit after a trophy completion, a ride timer after a failure) are ignored with a log line.
 class GameManager : public Component {
   FF_COMPONENT(GameManager)
  public:

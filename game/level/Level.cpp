@@ -18,8 +18,9 @@ void Level::OnStarted() {
   GetLocations();
   passengersCount = static_cast<int>(gameObject().engine().FindAll<PassengerController>().size());
   if (!trophyLevel && passengersCount > static_cast<int>(dropLocations.size()))
-    Log::Error("Level \"" + gameObject().Name() + "\": " + std::to_string(passengersCount) + " passengers but only " +
-               std::to_string(dropLocations.size()) + " drop-off zones; the extra passengers get no zone");
+    Log::Error("Level \"" + gameObject().Name() + "\": " + std::to_string(passengersCount) +
+               " passengers but only " + std::to_string(dropLocations.size()) +
+               " drop-off zones; the extra passengers get no zone");
   if (trophyLevel && dropLocations.empty())
     Log::Error("Level \"" + gameObject().Name() + "\": a trophy level needs at least one drop-off zone");
 }
@@ -27,7 +28,8 @@ void Level::OnStarted() {
 void Level::SetPlayer() {
   if (!GameManager::instace || !GameManager::instace->currentPlayer) return;
   player = &GameManager::instace->currentPlayer->gameObject();
-  if (startPosition) player->transform().SetPositionAndRotation(startPosition->Position(), startPosition->Rotation());
+  if (startPosition)
+    player->transform().SetPositionAndRotation(startPosition->Position(), startPosition->Rotation());
   Vec3 p = player->transform().Position();
   Log::Info(player->Name() + "'s Location Set (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
             std::to_string(p.z) + ")");
@@ -54,8 +56,8 @@ int Level::UniqueRandomInt(int min, int max) {
   for (int v = min; v < max; ++v)
     if (std::find(usedValues.begin(), usedValues.end(), v) == usedValues.end()) ++free;
   if (free == 0) {
-    Log::Error("Level \"" + gameObject().Name() + "\": no unused index left in [" + std::to_string(min) + ", " +
-               std::to_string(max) + ")");
+    Log::Error("Level \"" + gameObject().Name() + "\": no unused index left in [" + std::to_string(min) +
+               ", " + std::to_string(max) + ")");
     return -1;
   }
   int value;
@@ -71,6 +73,8 @@ void Level::ActivateAI() {
   if (policeAIContainer) policeAIContainer->gameObject().SetActive(true);
 }
 
-DropLocation* Level::FirstLocation() const { return dropLocations.empty() ? nullptr : dropLocations.front().get(); }
+DropLocation* Level::FirstLocation() const {
+  return dropLocations.empty() ? nullptr : dropLocations.front().get();
+}
 
 }  // namespace ff

@@ -11,7 +11,8 @@ namespace ff {
 class DropLocation;
 
 // The layout of a level object, beside its Quest: the vehicle's start pose, the drop-off zones, the passenger
-// count, the trophy flag and the police cars. It hands out zone indexes so that no two passengers share a zone.
+// count, the trophy flag and the police cars. It hands out zone indexes so that no two passengers share a
+// zone.
 class Level : public Component {
   FF_COMPONENT(Level)
  public:

@@ -3,8 +3,8 @@
 
 namespace ff {
 
-// A collected coin: flies to the coin counter and, when destroyTime has run out, pays 20 coins once, refreshes
-// the counter and, in a bonus level, advances the bonus count.
+// A collected coin: flies to the coin counter and, when destroyTime has run out, pays 20 coins once,
+// refreshes the counter and, in a bonus level, advances the bonus count.
 class CoinMover : public Component {
   FF_COMPONENT(CoinMover)
  public:

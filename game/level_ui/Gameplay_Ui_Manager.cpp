@@ -18,7 +18,8 @@ void Gameplay_Ui_Manager::OnStarted() {
   if (timer_img) {
     Transform& t = timer_img->transform();
     if (t.ChildCount() > 1) timerFiller_img = t.Child(1)->gameObject().Get<Image>();
-    if (!timerFiller_img) Log::Warning("Gameplay_Ui_Manager: the timer widget has no filler image as child 1");
+    if (!timerFiller_img)
+      Log::Warning("Gameplay_Ui_Manager: the timer widget has no filler image as child 1");
   }
   FadeScreen(true);
 }

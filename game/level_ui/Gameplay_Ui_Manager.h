@@ -6,13 +6,13 @@ namespace ff {
 
 class Image;
 
-// The level overlay: the full-screen fade image, the ride-timer widget that passengers and the taxi drive, and
-// the payment of ride fares.
+// The level overlay: the full-screen fade image, the ride-timer widget that passengers and the taxi drive,
+// and the payment of ride fares.
 class Gameplay_Ui_Manager : public Component {
   FF_COMPONENT(Gameplay_Ui_Manager)
  public:
   static constexpr float kFadeInSeconds = 0.2f;
-  static constexpr float kHoldSeconds = 0.5f;   // scaled game time before the fade-out starts
+  static constexpr float kHoldSeconds = 0.5f;  // scaled game time before the fade-out starts
   static constexpr float kFadeOutSeconds = 0.5f;
 
   Ref<Image> fadeImg;

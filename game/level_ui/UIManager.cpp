@@ -21,10 +21,14 @@ void SetActive(const Ref<GameObject>& o, bool on) {
 void SetText(const Ref<Label>& l, std::string text) {
   if (l) l->SetText(std::move(text));
 }
-Quest* CurrentQuest() { return GameManager::instace ? GameManager::instace->currentQuest.get() : nullptr; }
+Quest* CurrentQuest() {
+  return GameManager::instace ? GameManager::instace->currentQuest.get() : nullptr;
+}
 void ShowResultBanners() {
-  if (AdsManager_new::ins) AdsManager_new::ins->ShowSimpleOrMedRecBanner(AdSize::SimpleBanner, AdPosition::TopRight);
-  if (AdsManager_new::ins) AdsManager_new::ins->ShowSimpleOrMedRecBanner(AdSize::MediumRectangle, AdPosition::BottomLeft);
+  if (AdsManager_new::ins)
+    AdsManager_new::ins->ShowSimpleOrMedRecBanner(AdSize::SimpleBanner, AdPosition::TopRight);
+  if (AdsManager_new::ins)
+    AdsManager_new::ins->ShowSimpleOrMedRecBanner(AdSize::MediumRectangle, AdPosition::BottomLeft);
 }
 }  // namespace
 
@@ -58,7 +62,9 @@ void UIManager::OnStarted() {
   ShowWinStreak();
 }
 
-void UIManager::ShowGameCoins() { SetText(gameCoinsTxt, "earned $" + std::to_string(GlobalData::Coins.Get())); }
+void UIManager::ShowGameCoins() {
+  SetText(gameCoinsTxt, "earned $" + std::to_string(GlobalData::Coins.Get()));
+}
 
 void UIManager::ShowWinStreak() {
   int streak = GlobalData::WinStreak_Global;
@@ -70,7 +76,9 @@ void UIManager::ShowWinStreak() {
   }
 }
 
-void UIManager::EnableControls(bool n) { SetActive(mainControls, n); }
+void UIManager::EnableControls(bool n) {
+  SetActive(mainControls, n);
+}
 
 void UIManager::ShowForBonusLevel() {
   SetActive(bonusInstructionPanel, true);

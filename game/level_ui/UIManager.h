@@ -12,8 +12,8 @@ namespace ff {
 
 class Label;
 
-// The level scene's screens: driving controls, coin label and win-streak badge, the instruction panels, the bonus
-// coin counter, pause, the two fades and result screens, the result-screen upgrade and the rate link.
+// The level scene's screens: driving controls, coin label and win-streak badge, the instruction panels, the
+// bonus coin counter, pause, the two fades and result screens, the result-screen upgrade and the rate link.
 class UIManager : public Component {
   FF_COMPONENT(UIManager)
  public:

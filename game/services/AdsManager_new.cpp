@@ -4,17 +4,26 @@
 
 namespace ff {
 
-const char* AdsManager_new::Name(AdSize s) { return s == AdSize::SimpleBanner ? "Simple" : "MedRec"; }
+const char* AdsManager_new::Name(AdSize s) {
+  return s == AdSize::SimpleBanner ? "Simple" : "MedRec";
+}
 
 const char* AdsManager_new::Name(AdPosition p) {
   switch (p) {
-    case AdPosition::Top: return "Top";
-    case AdPosition::Bottom: return "Bottom";
-    case AdPosition::TopLeft: return "TopLeft";
-    case AdPosition::TopRight: return "TopRight";
-    case AdPosition::BottomLeft: return "BottomLeft";
-    case AdPosition::BottomRight: return "BottomRight";
-    case AdPosition::Center: return "Center";
+    case AdPosition::Top:
+      return "Top";
+    case AdPosition::Bottom:
+      return "Bottom";
+    case AdPosition::TopLeft:
+      return "TopLeft";
+    case AdPosition::TopRight:
+      return "TopRight";
+    case AdPosition::BottomLeft:
+      return "BottomLeft";
+    case AdPosition::BottomRight:
+      return "BottomRight";
+    case AdPosition::Center:
+      return "Center";
   }
   return "?";
 }
@@ -31,7 +40,9 @@ void AdsManager_new::ShowSimpleOrMedRecBanner(AdSize adSize, AdPosition adPositi
   requests.push_back(std::string("ShowBanner ") + Name(adSize) + " " + Name(adPosition));
 }
 
-void AdsManager_new::HideSimpleOrMedRecBanner(AdSize adSize) { requests.push_back(std::string("HideBanner ") + Name(adSize)); }
+void AdsManager_new::HideSimpleOrMedRecBanner(AdSize adSize) {
+  requests.push_back(std::string("HideBanner ") + Name(adSize));
+}
 
 void AdsManager_new::ShowInterstitial() {
   requests.push_back("Interstitial");

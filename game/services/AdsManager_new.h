@@ -11,10 +11,19 @@ namespace ff {
 enum class AdSize { SimpleBanner, MediumRectangle };
 
 // Screen anchors of a banner, with the ad network's numbering.
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition {
+  Top = 0,
+  Bottom = 1,
+  TopLeft = 2,
+  TopRight = 3,
+  BottomLeft = 4,
+  BottomRight = 5,
+  Center = 6
+};
 
-// The ad manager as the level and menu see it: placement requests only. Every caller tests `ins` first, so a scene
-// runs without one. This version serves no ads; it records each request (for tests and automation) and logs it.
+// The ad manager as the level and menu see it: placement requests only. Every caller tests `ins` first, so a
+// scene runs without one. This version serves no ads; it records each request (for tests and automation) and
+// logs it.
 class AdsManager_new : public Component {
   FF_COMPONENT(AdsManager_new)
  public:

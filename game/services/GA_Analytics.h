@@ -7,8 +7,8 @@
 
 namespace ff {
 
-// The second analytics sink: hooks that mark where the game reports its events. None sends anything; each call
-// is recorded (for tests and automation). Callers test `ins` before they call.
+// The second analytics sink: hooks that mark where the game reports its events. None sends anything; each
+// call is recorded (for tests and automation). Callers test `ins` before they call.
 class GA_Analytics : public Component {
   FF_COMPONENT(GA_Analytics)
  public:
@@ -17,7 +17,8 @@ class GA_Analytics : public Component {
   void LevelStart(int levelID);
   void LevelUp(int levelID);
   void LevelFailed(int levelID);
-  void SoftPurchase(const std::string& currency, float amount, const std::string& itemType, const std::string& itemId);
+  void SoftPurchase(const std::string& currency, float amount, const std::string& itemType,
+                    const std::string& itemId);
 
   // Calls in order, e.g. "LevelStart 3", "SoftPurchase Coins 100 Upgrades Taxi".
   std::vector<std::string> calls;

@@ -24,7 +24,8 @@ class LevelRunAutomation : public ::testing::Test {
               .string();
     fs::remove_all(dir);
     game = std::make_unique<ChildProcess>(
-        FOSSILFARES_PATH, std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "11"});
+        FOSSILFARES_PATH,
+        std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "11"});
     ASSERT_TRUE(game->Started());
   }
   void TearDown() override {

@@ -22,7 +22,8 @@ std::shared_ptr<AudioClip> Tone(const char* name) {
   return AudioClip::FromS16(name, 44100, 1, std::vector<int16_t>(44100, 1000));
 }
 
-// A scene with a sound player (its source on a child, playing music) and a settings panel wired like the menu's.
+// A scene with a sound player (its source on a child, playing music) and a settings panel wired like the
+// menu's.
 class SoundAndSettings : public ::testing::Test {
  protected:
   Engine engine;
@@ -85,8 +86,8 @@ TEST(Percent, RoundsHalvesAwayFromZero) {
   struct Case {
     float value;
     const char* text;
-  } cases[] = {{0.5f, "50%"}, {0.8f, "80%"}, {0, "0%"}, {1, "100%"}, {0.125f, "13%"}, {0.375f, "38%"},
-               {-0.125f, "-13%"}, {0.994f, "99%"}};
+  } cases[] = {{0.5f, "50%"},   {0.8f, "80%"},   {0, "0%"},         {1, "100%"},
+               {0.125f, "13%"}, {0.375f, "38%"}, {-0.125f, "-13%"}, {0.994f, "99%"}};
   for (const Case& c : cases) EXPECT_EQ(Settings::Percent(c.value), c.text) << c.value;
 }
 
@@ -99,9 +100,11 @@ TEST(SteeringFactor, CentredOnTheDefaultSensitivity) {
 
 TEST_F(SoundAndSettings, FreshInstallShowsHalvesAndTheFirstQuality) {
   Load();
-  for (Slider* s : {settings->musicSlider.get(), settings->sfxSlider.get(), settings->sensitivitySlider.get()})
+  for (Slider* s :
+       {settings->musicSlider.get(), settings->sfxSlider.get(), settings->sensitivitySlider.get()})
     EXPECT_FLOAT_EQ(s->Value(), 0.5f);
-  for (Label* l : {settings->musicTxt.get(), settings->sfxTxt.get(), settings->sensTxt.get()}) EXPECT_EQ(l->Text(), "50%");
+  for (Label* l : {settings->musicTxt.get(), settings->sfxTxt.get(), settings->sensTxt.get()})
+    EXPECT_EQ(l->Text(), "50%");
   EXPECT_EQ(Lit(), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(settings->mainSource.get(), source);
   // The stored music volume differs from the slider's initial 0, so it reached the music.
@@ -159,7 +162,9 @@ TEST_F(SoundAndSettings, SetQualityLightsOnlyItsHighlight) {
   struct Case {
     int level;
     std::vector<bool> lit;
-  } cases[] = {{2, {false, false, true}}, {0, {true, false, false}}, {3, {false, false, false}},
+  } cases[] = {{2, {false, false, true}},
+               {0, {true, false, false}},
+               {3, {false, false, false}},
                {-1, {false, false, false}}};
   for (const Case& c : cases) {
     settings->SetQuality(c.level);

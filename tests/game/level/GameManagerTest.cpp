@@ -103,7 +103,8 @@ TEST_F(LevelRun, ResultScreenOpensOnlyWhenTheFadeStateEnds) {
     void (GameManager::*end)();
     Ref<GameObject> UIManager::*fade;
     Ref<GameObject> UIManager::*screen;
-  } cases[] = {{"complete", &GameManager::QuestComplete, &UIManager::fadeQuestCompletePanel, &UIManager::questCompletePanel},
+  } cases[] = {{"complete", &GameManager::QuestComplete, &UIManager::fadeQuestCompletePanel,
+                &UIManager::questCompletePanel},
                {"fail", &GameManager::QuestFail, &UIManager::fadeQuestFailPanel, &UIManager::questFailPanel}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +133,8 @@ TEST_F(LevelRun, FailureScreenShowsTheSelectedVehiclesStats) {
   EXPECT_EQ(Ui().rangeStatTxt->Text(), "40");
 }
 
-// Ending calls keep coming after a run has ended: more bonus coins after the total, a police hit after a trophy
-// completion, a ride time-out after a police failure. Only the first ending counts.
+// Ending calls keep coming after a run has ended: more bonus coins after the total, a police hit after a
+// trophy completion, a ride time-out after a police failure. Only the first ending counts.
 TEST_F(LevelRun, RunEndsOnceWhateverArrivesAfterTheEnd) {
   struct Case {
     const char* name;
@@ -141,7 +142,8 @@ TEST_F(LevelRun, RunEndsOnceWhateverArrivesAfterTheEnd) {
     std::function<void(LevelRun&)> first, later;
     bool completed;
   } cases[] = {
-      {"bonus coins after the total", {.bonus = true, .bonusTotal = 20},
+      {"bonus coins after the total",
+       {.bonus = true, .bonusTotal = 20},
        [](LevelRun& t) {
          t.Ui().ShowBonusCoins();
          t.Ui().ShowBonusCoins();
@@ -151,9 +153,13 @@ TEST_F(LevelRun, RunEndsOnceWhateverArrivesAfterTheEnd) {
          t.Ui().ShowBonusCoins();
        },
        true},
-      {"police hit after a trophy completion", {.zones = 1, .trophy = true},
-       [](LevelRun& t) { t.Manager().QuestComplete(); }, [](LevelRun& t) { t.Manager().QuestFail(); }, true},
-      {"ride time-out after a police failure", {.zones = 1},
+      {"police hit after a trophy completion",
+       {.zones = 1, .trophy = true},
+       [](LevelRun& t) { t.Manager().QuestComplete(); },
+       [](LevelRun& t) { t.Manager().QuestFail(); },
+       true},
+      {"ride time-out after a police failure",
+       {.zones = 1},
        [](LevelRun& t) { t.Manager().QuestFail(); },
        [](LevelRun& t) {
          t.Manager().QuestFail();
@@ -169,7 +175,8 @@ TEST_F(LevelRun, RunEndsOnceWhateverArrivesAfterTheEnd) {
     withAnalytics = true;
     Load();
     c.first(*this);
-    int unlocked = GlobalData::UnlockedLevels, coins = GlobalData::Coins, streak = GlobalData::WinStreak_Global;
+    int unlocked = GlobalData::UnlockedLevels, coins = GlobalData::Coins,
+        streak = GlobalData::WinStreak_Global;
     auto calls = GA_Analytics::ins->calls;
     c.later(*this);
     engine.RunSeconds(fadeSeconds + 0.5f);
@@ -258,9 +265,11 @@ TEST_F(LevelRun, AdRequestsFollowTheRunInOrder) {
   auto got = AdsManager_new::ins->requests;
   // The order of the two start hooks depends on which object starts first; compare that part as a set.
   ASSERT_EQ(got.size(), expected.size());
-  std::multiset<std::string> startGot(got.begin(), got.begin() + 3), startWant(expected.begin(), expected.begin() + 3);
+  std::multiset<std::string> startGot(got.begin(), got.begin() + 3),
+      startWant(expected.begin(), expected.begin() + 3);
   EXPECT_EQ(startGot, startWant);
-  EXPECT_EQ(std::vector<std::string>(got.begin() + 3, got.end()), std::vector<std::string>(expected.begin() + 3, expected.end()));
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 3, got.end()),
+            std::vector<std::string>(expected.begin() + 3, expected.end()));
 }
 
 TEST_F(LevelRun, TestLevelOverridesTheStoredNumberAndSendsNoAnalytics) {
@@ -286,7 +295,8 @@ TEST_F(LevelRun, AnalyticsHearsStartCompletionAndFailureWithTheRunCount) {
   Manager().Next();
   engine.RunFrames(2);
   Manager().QuestFail();
-  EXPECT_EQ(GA_Analytics::ins->calls, (std::vector<std::string>{"LevelStart 4", "LevelUp 5", "LevelStart 5", "LevelFailed 5"}));
+  EXPECT_EQ(GA_Analytics::ins->calls,
+            (std::vector<std::string>{"LevelStart 4", "LevelUp 5", "LevelStart 5", "LevelFailed 5"}));
 }
 
 TEST_F(LevelRun, UnknownLevelNumberPlaysLevelZeroAndKeepsTheStoredNumber) {
@@ -325,7 +335,8 @@ TEST_F(LevelRun, StoredSteeringSensitivityScalesTheVehiclesSteering) {
   for (float stored : {0.0f, 0.5f, 1.0f}) {
     GlobalData::sensitivity = stored;
     Load();
-    EXPECT_FLOAT_EQ(Manager().currentPlayer->gameObject().Get<CarController>()->SteeringSensitivity(), 0.5f + stored);
+    EXPECT_FLOAT_EQ(Manager().currentPlayer->gameObject().Get<CarController>()->SteeringSensitivity(),
+                    0.5f + stored);
   }
 }
 

@@ -82,7 +82,8 @@ class LevelFixture : public ::testing::Test {
   void RegisterLevels() {
     for (auto& [n, spec] : levels) {
       TestLevel s = spec;
-      engine.RegisterTemplate("Levels/Level" + std::to_string(n), [s, n](Engine&) { return BuildLevel(n, s); });
+      engine.RegisterTemplate("Levels/Level" + std::to_string(n),
+                              [s, n](Engine&) { return BuildLevel(n, s); });
     }
   }
 
