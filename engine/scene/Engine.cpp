@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -31,6 +32,11 @@ Engine::~Engine() {
   objects_.clear();
   systems_.clear();
   if (g_current == this) g_current = previous_;
+}
+
+size_t Engine::NextTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 Engine& Engine::Current() { return *g_current; }
@@ -209,6 +215,7 @@ void Engine::ReleaseDestroyed() {
   releaseNeeded_ = false;
   auto dead = [](Component* c) { return !c->life_.Alive(); };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+  ++componentsGeneration_;
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](auto& r) { return r->stopped || !r->owner->life_.Alive(); }),

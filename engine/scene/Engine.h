@@ -96,19 +96,15 @@ class Engine {
   std::vector<GameObject*> Roots() const;
   template <class T>
   T* FindFirst(bool includeInactive = false) const {
-    for (Component* c : components_) {
-      if (!Findable(c, includeInactive)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
-    }
+    for (const TypeMatch& m : MatchesOf<T>())
+      if (Findable(m.component, includeInactive)) return static_cast<T*>(m.cast);
     return nullptr;
   }
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-      if (!Findable(c, includeInactive)) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
+    for (const TypeMatch& m : MatchesOf<T>())
+      if (Findable(m.component, includeInactive)) out.push_back(static_cast<T*>(m.cast));
     return out;
   }
   // Live components whose type name matches, in creation order.
@@ -156,6 +152,41 @@ class Engine {
     double remaining;
   };
 
+  // The components of one type (found by dynamic_cast), in creation order, kept per engine so a look-up costs
+  // the matches rather than every component. A list catches up with components attached since its last use and
+  // is rebuilt after components were released; liveness is checked at each look-up.
+  struct TypeMatch {
+    Component* component;
+    void* cast;  // the component as the looked-up type
+  };
+  struct TypeMatches {
+    std::vector<TypeMatch> matches;
+    size_t scanned = 0;
+    unsigned long long generation = 0;
+  };
+  static size_t NextTypeSlot();
+  template <class T>
+  static size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+  }
+  template <class T>
+  const std::vector<TypeMatch>& MatchesOf() const {
+    size_t slot = TypeSlot<T>();
+    if (slot >= typeMatches_.size()) typeMatches_.resize(slot + 1);
+    TypeMatches& t = typeMatches_[slot];
+    if (t.generation != componentsGeneration_) {
+      t.matches.clear();
+      t.scanned = 0;
+      t.generation = componentsGeneration_;
+    }
+    for (; t.scanned < components_.size(); ++t.scanned) {
+      Component* c = components_[t.scanned];
+      if (auto* cast = dynamic_cast<T*>(c)) t.matches.push_back({c, cast});
+    }
+    return t.matches;
+  }
+
   static bool Findable(const Component* c, bool includeInactive) {
     if (!c->Alive() || !c->object_->live_ || c->object_->destroyPending_) return false;
     return includeInactive || c->object_->activeInHierarchy_;
@@ -180,6 +211,8 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;
+  unsigned long long componentsGeneration_ = 1;  // changes whenever components_ loses entries
+  mutable std::vector<TypeMatches> typeMatches_;
   std::vector<Component*> startQueue_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<PendingCall> calls_;

@@ -236,4 +236,29 @@ TEST(Find, ByTypeTagAndPathSkipInactiveUnlessAsked) {
   EXPECT_NE(a->FindInChildren<Probe>(true), nullptr);
 }
 
+// Look-ups by type remember what they found, so they must notice components added and released in between.
+TEST(Find, ByTypeFollowsComponentsAddedAndDestroyedBetweenLookUps) {
+  Journal j;
+  Engine e;
+  auto* first = GameObject::Create("First")->Add<Probe>(j, "A");
+  EXPECT_EQ(e.FindAll<Probe>(), std::vector<Probe*>{first});
+  auto* second = GameObject::Create("Second")->Add<Probe>(j, "B");
+  EXPECT_EQ(e.FindAll<Probe>(), (std::vector<Probe*>{first, second}));
+  EXPECT_EQ(e.FindFirst<Probe>(), first);
+  EXPECT_EQ(e.FindAll<Component>().size(), 2u);  // a base type finds every kind derived from it
+
+  e.Destroy(&first->gameObject());
+  EXPECT_EQ(e.FindAll<Probe>(), std::vector<Probe*>{second});  // pending destroy: no longer found
+  e.RunFrames(1);                                               // released
+  auto* third = GameObject::Create("Third")->Add<Probe>(j, "C");
+  EXPECT_EQ(e.FindAll<Probe>(), (std::vector<Probe*>{second, third}));
+  EXPECT_EQ(e.FindFirst<Probe>(), second);
+  {
+    Engine inner;  // another engine keeps its own look-ups
+    auto* own = GameObject::Create("Own")->Add<Probe>(j, "D");
+    EXPECT_EQ(inner.FindAll<Probe>(), std::vector<Probe*>{own});
+  }
+  EXPECT_EQ(e.FindAll<Probe>(), (std::vector<Probe*>{second, third}));
+}
+
 }  // namespace
