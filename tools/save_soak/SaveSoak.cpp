@@ -200,9 +200,13 @@ void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& r
 bool SaveSoak::RunRound(int round, Report& report) {
   Game game;
   std::string errLog = (std::filesystem::path(o_.folder) / "soak-stderr.log").string();
-  if (!game.Start(o_, errLog)) {
-    Fail(report, round, "cannot start " + o_.game);
-    return false;
+  // A program being rebuilt is briefly missing: try again before giving up.
+  for (int attempt = 0; !game.Start(o_, errLog); ++attempt) {
+    if (attempt == 5) {
+      Fail(report, round, "cannot start " + o_.game);
+      return false;
+    }
+    usleep(500'000);
   }
   // One round in six ends within the first few milliseconds after the start, while the game opens (and may
   // recover) the store; the others end at a random moment after the game's first reply, so a slow start (a
