@@ -1,6 +1,7 @@
 #include "game/level/Level.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -31,8 +32,9 @@ void Level::SetPlayer() {
   if (startPosition)
     player->transform().SetPositionAndRotation(startPosition->Position(), startPosition->Rotation());
   Vec3 p = player->transform().Position();
-  Log::Info(player->Name() + "'s Location Set (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
-            std::to_string(p.z) + ")");
+  char at[96];
+  std::snprintf(at, sizeof at, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+  Log::Info(player->Name() + "'s Location Set " + at);
 }
 
 void Level::GetLocations() {
