@@ -44,6 +44,14 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
         return r;
       }
       o.frames = n;
+    } else if (a == "--autopilot") {
+      if (!value(v)) return r;
+      int n = 0;
+      if (!ParseWhole(v, n) || n < 1) {
+        r.error = "--autopilot needs a whole number of level runs, 1 or more, not \"" + v + "\"";
+        return r;
+      }
+      o.autopilot = n;
     } else if (a == "--seed") {
       if (!value(v)) return r;
       uint64_t n = 0;
@@ -75,6 +83,7 @@ std::string AppOptions::Usage() {
          "  --scene NAME       start in scene NAME (Loading, Menu, Gameplay, TestDrive)\n"
          "  --data-dir DIR     keep the store, log and analytics in DIR\n"
          "  --seed N           seed the random source\n"
+         "  --autopilot RUNS   play RUNS level runs from the stored progress, one line per run\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
          "  --bench            time 600 frames of the test-drive scene and print the figures\n"
          "  --help             show this text\n";

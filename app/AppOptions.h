@@ -17,6 +17,7 @@ struct AppOptions {
   std::string scene;                // start scene name (empty: build index 0)
   std::string dataDir;              // empty: the user's data folder
   std::optional<uint64_t> seed;
+  std::optional<int> autopilot;     // play this many level runs with the autopilot
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

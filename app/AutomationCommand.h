@@ -26,6 +26,7 @@ struct AutomationCommand {
     TimeScale,   // timescale [VALUE]   -> optional number
     Call,        // call TYPE OPERATION -> name, operation
     Screenshot,  // screenshot FILE     -> path
+    Autopilot,   // autopilot RUNS      -> count
     Quit,        // quit
   };
   enum class KeyAction { Down, Up, Press };

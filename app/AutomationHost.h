@@ -58,6 +58,9 @@ class AutomationHost {
     return Missing("a preference store");
   }
   virtual std::string Screenshot(const std::string& file) { return Missing("a renderer"); }
+  // Plays `runs` level runs with the autopilot, from the level scene as it stands; one JSON object per run
+  // ({"level", "result", "seconds", "coins"}) goes into runsJson as a list.
+  virtual std::string Autopilot(int runs, std::string& runsJson) { return Missing("autopilot"); }
 
  protected:
   static std::string Missing(std::string_view what) { return "this run has no " + std::string(what); }

@@ -11,6 +11,7 @@ namespace {
 using Kind = AutomationCommand::Kind;
 
 constexpr long long kMaxFrames = 10'000'000;
+constexpr long long kMaxAutopilotRuns = 1000;
 constexpr double kMaxSeconds = 100'000;
 
 bool IsSpace(char c) {
@@ -81,6 +82,7 @@ constexpr Spec kSpecs[] = {
     {"timescale", Kind::TimeScale, "timescale [VALUE]"},
     {"call", Kind::Call, "call TYPE OPERATION"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
+    {"autopilot", Kind::Autopilot, "autopilot RUNS"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -170,6 +172,11 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
     case Kind::Log:
     case Kind::Quit:
       if (!needArgs(0)) return usage("takes no arguments");
+      break;
+    case Kind::Autopilot:
+      if (!needArgs(1)) return usage("needs one number");
+      if (!ParseInt(args[0], c.count) || c.count < 1 || c.count > kMaxAutopilotRuns)
+        return usage("runs must be a whole number from 1 to " + std::to_string(kMaxAutopilotRuns));
       break;
     case Kind::Frames:
       if (!needArgs(1)) return usage("needs one number");

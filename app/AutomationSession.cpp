@@ -212,6 +212,11 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
     case Kind::Screenshot:
       Check(host_.Screenshot(c.path));
       return Dump(c.path);
+    case Kind::Autopilot: {
+      std::string runs;
+      Check(host_.Autopilot(static_cast<int>(c.count), runs));
+      return runs;
+    }
     case Kind::Quit:
       finished_ = true;
       engine_.RequestQuit();

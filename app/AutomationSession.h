@@ -36,6 +36,9 @@ class AutomationHost;
 //   timescale [VALUE]        read or set the time scale                    -> the time scale
 //   call TYPE OPERATION      a registered operation of the first live component of TYPE -> null
 //   screenshot FILE          write the frame as PNG (needs a window)       -> FILE
+//   autopilot RUNS           the autopilot plays RUNS level runs (Next after each end), starting in the level
+//                            scene (loaded when another scene is up)       -> list of {"level", "result",
+//                                                                             "seconds", "coins"}
 //   quit                     end the session and the game                  -> null
 class AutomationSession {
  public:

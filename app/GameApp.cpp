@@ -14,6 +14,7 @@
 
 #include "app/AutomationSession.h"
 #include "app/GameAutomationHost.h"
+#include "app/autopilot/Autopilot.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
@@ -87,6 +88,7 @@ int GameApp::Run() {
   sigaction(SIGTERM, &stop, nullptr);
 
   if (options_.bench) return RunBench();
+  if (options_.autopilot && !options_.automation) return RunAutopilot();
   if (!LoadStartScene()) return 2;
   return options_.automation ? RunAutomation() : RunPlay();
 }
@@ -209,6 +211,25 @@ int GameApp::RunPlay() {
     }
   }
   return kExitOk;
+}
+
+int GameApp::RunAutopilot() {
+  if (options_.scene.empty()) options_.scene = Autopilot::kLevelScene;
+  // Standard output carries one line per run; the diagnostic log still goes to the log file.
+  if (options_.headless) Log::SetStderr(false);
+  Autopilot& pilot = Autopilot::Attach(*engine_, *options_.autopilot);
+  pilot.onRun = [](const AutopilotRun& run) {
+    std::printf("%s\n", run.Line().c_str());
+    std::fflush(stdout);
+  };
+  if (!LoadStartScene()) return 2;
+  long long limit = options_.frames ? *options_.frames : -1;
+  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n) StepFrame();
+  Log::SetStderr(true);
+  if (!pilot.Finished())
+    std::fprintf(stderr, "fossilfares: the autopilot finished %zu of %d runs\n", pilot.Results().size(),
+                 *options_.autopilot);
+  return pilot.Finished() ? kExitOk : kExitFailed;
 }
 
 int GameApp::RunAutomation() {

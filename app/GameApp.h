@@ -38,6 +38,8 @@ class GameApp {
   void StepFrame();
   int RunPlay();
   int RunAutomation();
+  // Plays --autopilot RUNS level runs and prints one line per run.
+  int RunAutopilot();
   int RunBench();
   bool WriteScreenshot(const std::string& path, std::string& error);
 

@@ -1,5 +1,6 @@
 #include "app/GameAutomationHost.h"
 
+#include "app/autopilot/Autopilot.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +25,24 @@ void GameAutomationHost::StepFrame(Engine& engine) {
     stepFrame_();
   else
     AutomationHost::StepFrame(engine);
+}
+
+std::string GameAutomationHost::Autopilot(int runs, std::string& runsJson) {
+  if (!engine_.HasScene(ff::Autopilot::kLevelScene)) return "this game has no level scene to play";
+  ff::Autopilot& pilot = ff::Autopilot::Attach(engine_, runs);
+  pilot.Restart(runs);
+  engine_.LoadScene(ff::Autopilot::kLevelScene);
+  // A level run ends within minutes of game time; a stuck one must not hang the session.
+  const long long cap = 60LL * 60 * 10 * runs;
+  for (long long n = 0; n < cap && !pilot.Finished() && !engine_.QuitRequested(); ++n) StepFrame(engine_);
+  StepFrame(engine_);  // lets go of the controls
+  runsJson = "[";
+  for (size_t i = 0; i < pilot.Results().size(); ++i) runsJson += (i ? "," : "") + pilot.Results()[i].Json();
+  runsJson += "]";
+  if (!pilot.Finished())
+    return "the autopilot finished " + std::to_string(pilot.Results().size()) + " of " + std::to_string(runs) +
+           " runs; it stopped while " + pilot.Activity();
+  return "";
 }
 
 std::optional<Vec2> GameAutomationHost::CenterOf(const GameObject& object) {

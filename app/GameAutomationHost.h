@@ -25,6 +25,7 @@ class GameAutomationHost : public AutomationHost {
   std::string PrefGet(AutomationCommand::PrefKind kind, std::string_view key, PrefValue& out) override;
   std::string PrefSet(std::string_view key, const PrefValue& value) override;
   std::string Screenshot(const std::string& file) override;
+  std::string Autopilot(int runs, std::string& runsJson) override;
 
  private:
   Engine& engine_;

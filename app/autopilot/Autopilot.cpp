@@ -34,6 +34,8 @@ constexpr float kStuckSeconds = 2.5f;
 constexpr float kReverseSeconds = 1.2f;
 // A result screen that does not come up within this long after the end still counts the run.
 constexpr float kResultWaitSeconds = 15;
+// A level scene that shows no start control within this long is driven without one.
+constexpr float kNoStartSeconds = 3;
 // How often the pilot looks at the scene again for a better target while driving.
 constexpr float kPlanSeconds = 0.25f;
 // Cruising speed of a trophy run, where the police chase the taxi.
@@ -48,7 +50,21 @@ std::string AutopilotRun::Line() const {
   return buf;
 }
 
+std::string AutopilotRun::Json() const {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "{\"level\":%d,\"result\":\"%s\",\"seconds\":%.2f,\"coins\":%d}", level,
+                completed ? "complete" : "failed", seconds, coinsAfter);
+  return buf;
+}
+
 Autopilot::Autopilot(int runs) : runs_(runs < 0 ? 0 : runs) {}
+
+void Autopilot::Restart(int runs) {
+  runs_ = runs < 0 ? 0 : runs;
+  results_.clear();
+  released_ = false;
+  SceneLoaded();
+}
 
 Autopilot& Autopilot::Attach(Engine& engine, int runs) {
   if (Autopilot* a = engine.System<Autopilot>()) return *a;
@@ -87,7 +103,11 @@ void Autopilot::Drive(const DriveCommand& c) {
 }
 
 void Autopilot::Frame() {
-  if (Finished()) return;
+  if (Finished()) {
+    if (!released_) Drive({0, 0, 0});
+    released_ = true;
+    return;
+  }
   GameManager* gm = GameManager::instace;
   if (!gm) return;
   Engine& engine = gm->gameObject().engine();
@@ -104,6 +124,8 @@ void Autopilot::Frame() {
         activity_ = "start";
         start->Click();
         startPressed_ = true;
+      } else if (runSeconds_ > kNoStartSeconds) {
+        startPressed_ = true;  // a level scene without an instruction panel: just drive
       }
     }
     return;

@@ -21,6 +21,8 @@ struct AutopilotRun {
   int coinsAfter = 0;  // the coin balance when the result screen is up
   // "level 3 complete 41.2 s coins 2480"
   std::string Line() const;
+  // {"level":3,"result":"complete","seconds":41.2,"coins":2480}
+  std::string Json() const;
 };
 
 // A driver that plays the level scene through the player's own input: it presses the instruction panel's start
@@ -33,6 +35,9 @@ class Autopilot : public EngineSystem {
   // Plays `runs` level runs in a row, then stops driving.
   explicit Autopilot(int runs);
   static Autopilot& Attach(Engine& engine, int runs);
+  // Forgets the runs played so far and plays `runs` more, from the next level scene loaded.
+  void Restart(int runs);
+  static constexpr const char* kLevelScene = "Gameplay";
 
   // Called once per finished run (after its result screen came up and before Next is pressed).
   std::function<void(const AutopilotRun&)> onRun;
@@ -79,6 +84,7 @@ class Autopilot : public EngineSystem {
   std::vector<Ref<class PassengerController>> passengers_;
   std::vector<Ref<class CoinPickup>> coins_;
   float planIn_ = 0;  // seconds until the next look at the scene
+  bool released_ = false;  // the controls were let go after the last run
 };
 
 }  // namespace ff
