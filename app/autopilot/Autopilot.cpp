@@ -40,6 +40,8 @@ constexpr float kNoStartSeconds = 3;
 constexpr float kPlanSeconds = 0.25f;
 // Cruising speed of a trophy run, where the police chase the taxi.
 constexpr float kTrophyCruiseKmh = 100;
+// ... and it brakes late and hard for the zone, before the police catch up with a slowing taxi.
+constexpr float kTrophyStopDecel = 6.0f;
 
 }  // namespace
 
@@ -84,6 +86,7 @@ void Autopilot::SceneLoaded() {
   level_ = GameManager::instace ? GameManager::instace->QuestId() : -1;
   activity_ = "waiting";
   follower_.cruiseKmh = RouteFollower{}.cruiseKmh;
+  follower_.stopDecel = RouteFollower{}.stopDecel;
   gathered_ = false;
   passengers_.clear();
   coins_.clear();
@@ -193,6 +196,7 @@ bool Autopilot::ChooseTarget(Target& out) {
   if (level && level->trophyLevel) {
     activity_ = "trophy";
     follower_.cruiseKmh = kTrophyCruiseKmh;
+    follower_.stopDecel = kTrophyStopDecel;
     float best = std::numeric_limits<float>::infinity();
     for (const Ref<DropLocation>& z : level->dropLocations) {
       if (!z || !z->gameObject().IsActive()) continue;

@@ -115,8 +115,9 @@ void AIDriving::OnCollisionBegan(const Collision& collision) {
   PlayerController* taxi = root.Get<PlayerController>();
   if (!taxi || taxi->hitCounter > 2) return;
   long long step = gameObject().engine().PhysicsStepCount();
-  if (step == lastHitStep_) return;
-  lastHitStep_ = step;
+  bool sameCollision = lastTouchStep_ >= 0 && step - lastTouchStep_ < kSameCollisionSteps;
+  lastTouchStep_ = step;
+  if (sameCollision) return;
 
   taxi->hitCounter += 1;
   Log::Info("Police hit: " + std::to_string(taxi->hitCounter));

@@ -46,6 +46,7 @@ class AIDriving : public Component {
   static constexpr float kFrontRayLength = 5.0f;
   static constexpr float kDownforcePerSpeed = 700.0f;  // newtons per metre per second
   static constexpr int kLightSteps = 10;               // the bar switches once the count exceeds this
+  static constexpr int kSameCollisionSteps = 25;       // half a second of physics steps
 
   Transform* PlayerTransform() const { return Player.get(); }
 
@@ -61,8 +62,10 @@ class AIDriving : public Component {
   void PlaceWheel(WheelCollider* wheel, GameObject* visible);
 
   Ref<Transform> Player;
-  // A taxi whose several colliders begin touching in one physics step has been hit once.
-  long long lastHitStep_ = -1;
+  // Physics step of the last touch that began between this car and the taxi. The bodies of two cars that ram
+  // and push each other part and touch again for a few steps; touches that begin this soon after the last one
+  // belong to the same collision, as do touches of several of the taxi's colliders in one step.
+  long long lastTouchStep_ = -1;
   bool warnedNoTaxi_ = false;
 };
 

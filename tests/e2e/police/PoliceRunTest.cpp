@@ -154,35 +154,42 @@ TEST_F(PoliceRunTest, EveryTrophyLevelHasTwoToFourPoliceThatChaseAStandingTaxi) 
   }
 }
 
-TEST_F(PoliceRunTest, AutopilotWinsEveryTrophyRunWhileThePoliceChase) {
+TEST_F(PoliceRunTest, AutopilotWinsEveryTrophyRunInEveryVehicleWhileThePoliceChase) {
   std::vector<int> trophies = TrophyLevels();
   ASSERT_FALSE(trophies.empty());
+  int vehicles = 0;
+  while (engine.HasTemplate("Vehicles/" + std::to_string(vehicles))) ++vehicles;
+  ASSERT_GT(vehicles, 0);
   Log::SetStderr(false);
   float closestOverall = 1e9f;
-  for (int n : trophies) {
-    SCOPED_TRACE("level " + std::to_string(n));
-    GlobalData::UnlockedLevels = n;
-    Autopilot* pilot = engine.System<Autopilot>();
-    if (!pilot) pilot = &Autopilot::Attach(engine, 1);
-    *pilot = Autopilot(1);
-    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
-    pilot->SceneLoaded();
-    float closest = 1e9f;
-    int hits = 0;
-    for (int f = 0; f < 60 * 90 && !pilot->Finished(); ++f) {
-      engine.Frame(1.0f / 60.0f);
-      if (!GameManager::instace || !GameManager::instace->currentPlayer) continue;
-      Transform& taxi = GameManager::instace->currentPlayer->gameObject().transform();
-      hits = taxi.gameObject().Get<PlayerController>()->hitCounter;
-      for (AIDriving* p : engine.FindAll<AIDriving>())
-        closest = std::min(closest, Vec3::Distance(p->transform().Position(), taxi.Position()));
+  for (int v = 0; v < vehicles; ++v) {
+    for (int n : trophies) {
+      SCOPED_TRACE("vehicle " + std::to_string(v) + ", level " + std::to_string(n));
+      GlobalData::PlayerID = v;
+      GlobalData::UnlockedLevels = n;
+      Autopilot* pilot = engine.System<Autopilot>();
+      if (!pilot) pilot = &Autopilot::Attach(engine, 1);
+      *pilot = Autopilot(1);
+      ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+      pilot->SceneLoaded();
+      float closest = 1e9f;
+      int hits = 0;
+      for (int f = 0; f < 60 * 90 && !pilot->Finished(); ++f) {
+        engine.Frame(1.0f / 60.0f);
+        if (!GameManager::instace || !GameManager::instace->currentPlayer) continue;
+        Transform& taxi = GameManager::instace->currentPlayer->gameObject().transform();
+        hits = taxi.gameObject().Get<PlayerController>()->hitCounter;
+        for (AIDriving* p : engine.FindAll<AIDriving>())
+          closest = std::min(closest, Vec3::Distance(p->transform().Position(), taxi.Position()));
+      }
+      ASSERT_TRUE(pilot->Finished());
+      const AutopilotRun& run = pilot->Results().front();
+      std::printf("vehicle %d: %s, police hits %d, closest police %.1f m\n", v, run.Line().c_str(), hits,
+                  closest);
+      EXPECT_TRUE(run.completed) << run.Line();
+      EXPECT_EQ(run.level, n);
+      closestOverall = std::min(closestOverall, closest);
     }
-    ASSERT_TRUE(pilot->Finished());
-    const AutopilotRun& run = pilot->Results().front();
-    std::printf("%s, police hits %d, closest police %.1f m\n", run.Line().c_str(), hits, closest);
-    EXPECT_TRUE(run.completed) << run.Line();
-    EXPECT_EQ(run.level, n);
-    closestOverall = std::min(closestOverall, closest);
   }
   Log::SetStderr(true);
   // The police get close: it is a chase.

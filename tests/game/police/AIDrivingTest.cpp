@@ -136,10 +136,12 @@ class PoliceTest : public ::testing::Test {
     c.other = c.otherObject->Get<Collider>();
     ComponentEvents::CollisionBegan(*car, c);
   }
-  void NextStep() {
-    long long s = eng->PhysicsStepCount();
-    while (eng->PhysicsStepCount() == s) eng->Frame(1.0f / 60.0f);
+  void RunSteps(int steps) {
+    long long end = eng->PhysicsStepCount() + steps;
+    while (eng->PhysicsStepCount() < end) eng->Frame(1.0f / 60.0f);
   }
+  // Long enough apart for a touch of the same car to be a collision of its own.
+  void Apart() { RunSteps(AIDriving::kSameCollisionSteps + 1); }
 };
 
 TEST_F(PoliceTest, SteersTowardTheTaxiWithinTheBearingLimit) {
@@ -319,13 +321,13 @@ TEST_F(PoliceTest, HitsAreSharedSmokeAtTwoWreckAtThreeThenIgnored) {
   Ram(a);
   EXPECT_EQ(taxi->hitCounter, 1);
   EXPECT_FALSE(taxi->smokeParticles->IsActiveSelf());
-  NextStep();
+  Apart();
   Ram(b);
   EXPECT_EQ(taxi->hitCounter, 2);
   EXPECT_TRUE(taxi->smokeParticles->IsActiveSelf());
   EXPECT_FALSE(gm->RunEnded());
   EXPECT_EQ(log.Count("Level Failed Car Destroyed"), 0);
-  NextStep();
+  Apart();
   Ram(a);
   EXPECT_EQ(taxi->hitCounter, 3);
   EXPECT_TRUE(a->rb->IsKinematic());
@@ -338,7 +340,7 @@ TEST_F(PoliceTest, HitsAreSharedSmokeAtTwoWreckAtThreeThenIgnored) {
   EXPECT_TRUE(log.Contains("Police hit: 2"));
   EXPECT_TRUE(log.Contains("Police hit: 3"));
 
-  NextStep();
+  Apart();
   log.Clear();
   Ram(b);  // a fourth collision changes nothing
   EXPECT_EQ(taxi->hitCounter, 3);
@@ -347,7 +349,7 @@ TEST_F(PoliceTest, HitsAreSharedSmokeAtTwoWreckAtThreeThenIgnored) {
   EXPECT_FALSE(log.Contains("Police hit"));
 }
 
-TEST_F(PoliceTest, OnlyTheTaxiCountsAndOneStepIsOneHit) {
+TEST_F(PoliceTest, OnlyTheTaxiCountsAndTouchesCloseTogetherAreOneHit) {
   policeSpots = {{{-30, 0.05f, 0}, 0}, {{30, 0.05f, 0}, 0}};
   taxiSpot = {{0, 0.2f, 200}, 0};
   Start();
@@ -367,15 +369,23 @@ TEST_F(PoliceTest, OnlyTheTaxiCountsAndOneStepIsOneHit) {
   EXPECT_EQ(taxi->hitCounter, 0);
 
   // Two of the taxi's colliders beginning to touch in the same step: the body (a child) and the root.
-  GameObject* body =
-      taxi->transform().ChildByName("Body") ? &taxi->transform().ChildByName("Body")->gameObject() : nullptr;
-  ASSERT_NE(body, nullptr);
-  Ram(a, body);
+  Transform* bodyPart = taxi->transform().ChildByName("Body");
+  ASSERT_NE(bodyPart, nullptr);
+  Ram(a, &bodyPart->gameObject());
   Ram(a);
   EXPECT_EQ(taxi->hitCounter, 1);
-  NextStep();
-  Ram(a, body);
+  // Cars that push each other part and touch again; each touch soon after the last is the same collision.
+  for (int i = 0; i < 4; ++i) {
+    RunSteps(AIDriving::kSameCollisionSteps - 5);
+    Ram(a);
+  }
+  EXPECT_EQ(taxi->hitCounter, 1);
+  // The other car's first touch is a collision of its own.
+  Ram(police[1]);
   EXPECT_EQ(taxi->hitCounter, 2);
+  Apart();
+  Ram(a, &bodyPart->gameObject());
+  EXPECT_EQ(taxi->hitCounter, 3);
 }
 
 TEST_F(PoliceTest, ChasingCarRamsAStandingTaxi) {
