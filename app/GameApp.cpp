@@ -226,10 +226,15 @@ int GameApp::RunAutopilot() {
   long long limit = options_.frames ? *options_.frames : -1;
   for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n) StepFrame();
   Log::SetStderr(true);
-  if (!pilot.Finished())
+  if (!options_.screenshot.empty()) {
+    std::string error;
+    if (!WriteScreenshot(options_.screenshot, error)) std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+  }
+  bool cut = options_.frames && !pilot.Finished();
+  if (!pilot.Finished() && !cut)
     std::fprintf(stderr, "fossilfares: the autopilot finished %zu of %d runs\n", pilot.Results().size(),
                  *options_.autopilot);
-  return pilot.Finished() ? kExitOk : kExitFailed;
+  return pilot.Finished() || cut ? kExitOk : kExitFailed;
 }
 
 int GameApp::RunAutomation() {

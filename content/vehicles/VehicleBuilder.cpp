@@ -104,8 +104,15 @@ std::shared_ptr<const Mesh> BodyMesh(const VehicleData& d, float ride) {
   }
   // Cabin with its glass band.
   mb.Add(k.box, Vec3(0, cabY, sh.cabinZ), Quat::Identity(), sh.cabin, L.cabin);
-  mb.Add(k.box, Vec3(0, cabY + 0.02f, sh.cabinZ), Quat::Identity(),
-         Vec3(sh.cabin.x + 0.02f, sh.cabin.y * 0.55f, sh.cabin.z * 0.92f), kGlass);
+  // Windows all round: a glass band a little proud of the cabin, pillars of the cabin's colour between them.
+  mb.Add(k.box, Vec3(0, cabY + 0.04f, sh.cabinZ), Quat::Identity(),
+         Vec3(sh.cabin.x + 0.02f, sh.cabin.y * 0.55f, sh.cabin.z + 0.02f), kGlass);
+  for (float z : {-0.5f, 0.5f}) {
+    mb.Add(k.box, Vec3(0, cabY + 0.04f, sh.cabinZ + z * (sh.cabin.z - 0.12f)), Quat::Identity(),
+           Vec3(sh.cabin.x + 0.05f, sh.cabin.y * 0.6f, 0.1f), L.cabin);
+  }
+  mb.Add(k.box, Vec3(0, cabY + 0.04f, sh.cabinZ), Quat::Identity(), Vec3(sh.cabin.x + 0.05f, sh.cabin.y * 0.6f, 0.1f),
+         L.cabin);
   mb.Add(k.box, Vec3(0, roof + 0.03f, sh.cabinZ), Quat::Identity(), Vec3(sh.cabin.x * 0.98f, 0.06f, sh.cabin.z * 0.98f),
          L.body);
   // The taxi sign on the roof.
@@ -120,6 +127,17 @@ std::shared_ptr<const Mesh> BodyMesh(const VehicleData& d, float ride) {
       float y = top - 0.1f - row * 0.12f;
       mb.Add(k.box, Vec3(-b.x * 0.5f - 0.01f, y, z), Quat::Identity(), Vec3(0.03f, 0.12f, b.z / checks), c);
       mb.Add(k.box, Vec3(b.x * 0.5f + 0.01f, y, z), Quat::Identity(), Vec3(0.03f, 0.12f, b.z / checks), c);
+    }
+  }
+  // The same checkers across the back and the front, where the chase camera sees them.
+  int across = static_cast<int>(b.x / 0.3f);
+  for (int i = 0; i < across; ++i) {
+    float x = -b.x * 0.5f + (i + 0.5f) * b.x / across;
+    for (int row = 0; row < 2; ++row) {
+      const Color& c = (i + row) % 2 ? L.stripe : L.trim;
+      float y = top - 0.1f - row * 0.12f;
+      for (float z : {-b.z * 0.5f - 0.01f, b.z * 0.5f + 0.01f})
+        mb.Add(k.box, Vec3(x, y, z), Quat::Identity(), Vec3(b.x / across, 0.12f, 0.03f), c);
     }
   }
   const std::string& orn = L.ornament;
