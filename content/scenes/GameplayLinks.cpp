@@ -4,6 +4,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
 #include "game/level/Quest.h"
+#include "game/level_ui/UIManager.h"
 #include "platform/vehicle/CameraRig.h"
 
 namespace ff {
@@ -28,6 +29,9 @@ void GameplayLinks::OnStarted() {
       t.replace(at, 7, std::to_string(quest->bonusLevelTotalCoins));
     bonusText->SetText(t);
   }
+  if (bonus && bonusCounterText && UIManager::instance)
+    bonusCounterText->SetText(std::to_string(UIManager::instance->bonusCurrentCoins) + "/" +
+                              std::to_string(quest->bonusLevelTotalCoins));
 }
 
 }  // namespace ff

@@ -20,6 +20,7 @@ class GameplayLinks : public Component {
   Ref<Label> instructionTitle;
   Ref<Label> instructionText;
   Ref<Label> bonusText;
+  Ref<Label> bonusCounterText;
   Ref<GameObject> bonusCounter;
   std::string normalTitle, normalText, trophyTitle, trophyText, bonusTextFormat;
 

@@ -329,6 +329,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   links->trophyText = d.trophyText;
   links->bonusTextFormat = d.bonusText;
   links->bonusCounter = bonusCounter;
+  links->bonusCounterText = ui->bonusCurrentCoinsText;
   {
     GameObject* card = Card(instructions->transform(), {1200, 640}, d.normalTitle, kTeal);
     links->instructionTitle = card->transform().ChildByName("Title")->gameObject().Get<Label>();

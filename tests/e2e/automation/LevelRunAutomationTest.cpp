@@ -122,5 +122,23 @@ TEST_F(LevelRunAutomation, FailingThenPausingHomeKeepsProgressAndReachesTheMenu)
   EXPECT_EQ(Value("scene")["name"], "Menu");
 }
 
+TEST_F(LevelRunAutomation, BonusLevelCountsFlyingCoins) {
+  Value("pref set int UnlockedLevels 3");
+  Value("load Gameplay");
+  Value("frames 5");
+  ASSERT_TRUE(Active("LevelUI/BonusInstructionPanel"));
+  std::string counter = Text("LevelUI/MainControls/BonusCounter/Text");
+  ASSERT_EQ(counter.rfind("0/", 0), 0u) << counter;
+  std::string total = counter.substr(2);
+  Value("click LevelUI/BonusInstructionPanel/Card/Start");
+  Value("frames 2");
+  EXPECT_TRUE(Active("LevelUI/MainControls/BonusCounter"));
+  Value("call UIManager CoinCollect");
+  Value("seconds 2");
+  EXPECT_EQ(Text("LevelUI/MainControls/BonusCounter/Text"), "10/" + total);
+  EXPECT_EQ(Pref("GameCoins"), 20);
+  EXPECT_EQ(Text("LevelUI/MainControls/Coins/Text"), "earned $20");
+}
+
 }  // namespace
 }  // namespace ff
