@@ -4,6 +4,7 @@
 
 #include "content/levels/CoinPickup.h"
 #include "content/levels/LevelData.h"
+#include "content/police/PoliceAlarm.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -112,6 +113,11 @@ GameObject* LevelBuilder::Build(Engine& engine, const LevelData& data) {
     }
   }
   police->SetActive(data.policeActive);
+  if (!data.policeActive && data.policeAlarmRadius > 0 && !data.police.empty()) {
+    auto* alarm = Child(root->transform(), "PoliceAlarm", data.start.position)->Add<PoliceAlarm>();
+    alarm->level = level;
+    alarm->radius = data.policeAlarmRadius;
+  }
 
   GameObject* passengers = Child(root->transform(), "Passengers");
   bool warnedPassenger = false;

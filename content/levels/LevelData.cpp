@@ -148,6 +148,7 @@ LevelData LevelData::Parse(std::string_view text, std::string name, const std::s
   });
   r.Object("police", [&](Reader& p) {
     p.Read("active", d.policeActive);
+    p.Read("alarmRadius", d.policeAlarmRadius);
     p.List("cars", d.police, [](Reader& c, Pose& pose) { c.ReadPose(pose); });
   });
   r.List("passengers", d.passengers, [](Reader& p, Passenger& pass) {

@@ -15,7 +15,7 @@ namespace ff {
 //     "trophyLevel": false,
 //     "bonus": {"isBonusLevel": false, "totalCoins": 0},
 //     "zones": [{"position": [...], "yaw": 0, "size": [w, h, d], "walkTarget": [x, y, z], "marker": "ring"}],
-//     "police": {"active": false, "cars": [{"position": [...], "yaw": 0}]},
+//     "police": {"active": false, "alarmRadius": 0, "cars": [{"position": [...], "yaw": 0}]},
 //     "passengers": [{"position": [...], "yaw": 0, "fare": 200, "range": 12, "exitSpeed": 2.5,
 //                     "outfit": -1}],
 //     "obstacles": [{"template": "Props/Crate", "position": [...], "yaw": 0}],
@@ -60,6 +60,9 @@ struct LevelData {
   int bonusLevelTotalCoins = 0;
   std::vector<Zone> zones;
   bool policeActive = false;
+  // With the police inactive at the start: they are called out once the vehicle is this far from the start
+  // (0: never).
+  float policeAlarmRadius = 0;
   std::vector<Pose> police;
   std::vector<Passenger> passengers;
   std::vector<Obstacle> obstacles;

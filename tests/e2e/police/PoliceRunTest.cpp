@@ -126,7 +126,7 @@ TEST_F(PoliceRunTest, RammedThreeTimesFailsTheLevelOnce) {
   EXPECT_EQ(GlobalData::WinStreak_Global.Get(), 0);
 }
 
-TEST_F(PoliceRunTest, EveryTrophyLevelHasTwoToFourPoliceThatChaseAStandingTaxi) {
+TEST_F(PoliceRunTest, EveryTrophyLevelsPoliceWaitForTheDriveThenChaseTheTaxi) {
   std::vector<int> trophies = TrophyLevels();
   ASSERT_FALSE(trophies.empty());
   for (int n : trophies) {
@@ -135,12 +135,22 @@ TEST_F(PoliceRunTest, EveryTrophyLevelHasTwoToFourPoliceThatChaseAStandingTaxi) 
     Level* level = GameManager::instace->CurrentLevel();
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->policeAIContainer);
-    std::vector<AIDriving*> police =
-        level->policeAIContainer->gameObject().FindAllInChildren<AIDriving>(true);
+    GameObject& container = level->policeAIContainer->gameObject();
+    std::vector<AIDriving*> police = container.FindAllInChildren<AIDriving>(true);
     EXPECT_GE(police.size(), 2u);
     EXPECT_LE(police.size(), 4u);
     ASSERT_TRUE(Taxi().policeChase);
-    // With the taxi standing at the start, the first police car arrives well within the trophy timer.
+
+    // While the taxi waits at the start (the instructions are up), the police wait too.
+    engine.RunSeconds(5);
+    EXPECT_FALSE(container.IsActive());
+    // Once it has driven off and stopped again, they come for it and arrive well within the trophy timer.
+    InputAxes::Set("Vertical", 1);
+    engine.RunSeconds(2.5f);
+    InputAxes::Set("Vertical", -1);
+    engine.RunSeconds(1.5f);
+    InputAxes::Set("Vertical", 0);
+    EXPECT_TRUE(container.IsActive());
     Transform& taxi = Taxi().transform();
     bool reached = RunUntil(
         [&] {

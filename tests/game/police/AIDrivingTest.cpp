@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/police/PoliceAlarm.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/police/PoliceCarData.h"
 #include "engine/core/Log.h"
@@ -407,6 +408,42 @@ TEST_F(PoliceTest, TaxiDrivenIntoAFrozenCarCountsAHit) {
   for (int i = 0; i < 60 * 10 && taxi->hitCounter == 0; ++i) eng->Frame(1.0f / 60.0f);
   EXPECT_EQ(taxi->hitCounter, 1);
   EXPECT_FALSE(gm->RunEnded());
+}
+
+TEST_F(PoliceTest, AlarmCallsOutWaitingPoliceOnceTheTaxiHasDrivenOff) {
+  policeSpots = {{{0, 0.05f, -60}, 0}};
+  taxiSpot = {{0, 0.2f, 0}, 0};
+  Start();
+  Level* level = gm->CurrentLevel();
+  GameObject& container = level->policeAIContainer->gameObject();
+  container.SetActive(false);
+  GameObject* spot = GameObject::Create("PoliceAlarm");
+  spot->transform().SetPosition(taxiSpot.position);
+  auto* alarm = spot->Add<PoliceAlarm>();
+  alarm->level = level;
+  alarm->radius = 12;
+  LogCapture log;
+
+  eng->RunSeconds(1);
+  EXPECT_FALSE(container.IsActive());
+  taxi->transform().SetPosition({0, 0.2f, 11.5f});  // still inside the radius
+  eng->RunFrames(2);
+  EXPECT_FALSE(container.IsActive());
+  taxi->transform().SetPosition({0, 0.2f, 13});
+  eng->RunFrames(2);
+  EXPECT_TRUE(container.IsActive());
+  EXPECT_TRUE(alarm->Raised());
+  EXPECT_EQ(log.Count("Police alerted"), 1);
+  // Called out during the chase, the police car chases.
+  eng->RunSeconds(2);
+  EXPECT_FALSE(police[0]->rb->IsKinematic());
+  EXPECT_GT(police[0]->rb->Speed(), 1.0f);
+  // Once raised it stays quiet, even if the container is switched off again.
+  container.SetActive(false);
+  taxi->transform().SetPosition({0, 0.2f, 40});
+  eng->RunFrames(2);
+  EXPECT_FALSE(container.IsActive());
+  EXPECT_EQ(log.Count("Police alerted"), 1);
 }
 
 TEST_F(PoliceTest, NoTaxiLeavesTheCarFrozen) {
