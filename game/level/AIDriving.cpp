@@ -1,6 +1,7 @@
 #include "game/level/AIDriving.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
