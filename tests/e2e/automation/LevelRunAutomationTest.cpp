@@ -100,7 +100,7 @@ TEST_F(LevelRunAutomation, CompletingLevelZeroStoresProgressAndAwardsAndNextPlay
   EXPECT_EQ(Text("LevelUI/MainControls/WinStreak/Text"), "Win Streak : 1");
 }
 
-TEST_F(LevelRunAutomation, FailingThenPausingHomeKeepsProgressAndReachesTheMenu) {
+TEST_F(LevelRunAutomation, FailureResetsTheStreakRefusesAPoorUpgradeAndHomeReachesTheMenu) {
   Value("pref set int WinStreak_Global 2");
   Value("load Gameplay");
   Value("frames 5");
