@@ -1,5 +1,7 @@
-// Headless autopilot runs of one level: how many simulated seconds pass per second of wall-clock time.
-//   bench_autopilot --benchmark_counters_tabular=true
+// Autopilot runs of one level. Headless: how many simulated seconds pass per second of wall-clock time.
+// Windowed (1280 x 720, SDL_VIDEODRIVER=offscreen without a display): the wall time of whole frames while
+// the autopilot plays.
+//   SDL_VIDEODRIVER=offscreen bench_autopilot --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +10,9 @@
 #include "app/autopilot/HeadlessLevels.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/RenderBench.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GlobalData.h"
 
@@ -60,6 +65,45 @@ void PlayLevel(benchmark::State& state) {
 
 // Levels 7, 12 and 17 have three passengers (17 spreads them across the park); 3 is a bonus level, 5 a trophy run.
 BENCHMARK(PlayLevel)->Arg(7)->Arg(12)->Arg(17)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same level drawn at 1280 x 720 while the autopilot drives: 1800 frames (30 s of play from the start:
+// the instructions, driving and the first pick-ups).
+void PlayLevelWindowed(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  Log::SetStderr(false);
+  RenderBenchResult r;
+  for (auto _ : state) {
+    Prefs::UseInMemory();
+    GlobalData::UnlockedLevels = level;
+    Random::Seed(1000);
+    auto game = std::make_unique<HeadlessLevels>();
+    WindowOptions w;
+    w.width = 1280;
+    w.height = 720;
+    w.vsync = false;
+    w.finishEachFrame = true;
+    w.resizable = false;
+    std::string error;
+    auto gl = GlRenderBackend::Create(w, &error);
+    if (!gl) {
+      state.SkipWithError(("no OpenGL window: " + error).c_str());
+      break;
+    }
+    Renderer* renderer = game->engine().System<Renderer>();
+    renderer->SetBackend(std::move(gl));
+    Autopilot::Attach(game->engine(), 1);
+    game->engine().LoadSceneNow("Gameplay");
+    r = RenderBench::Run(game->engine(), *renderer, 1800, 30);
+  }
+  Log::SetStderr(true);
+  state.counters["median_ms"] = r.medianMs;
+  state.counters["p95_ms"] = r.p95Ms;
+  state.counters["mean_ms"] = r.meanMs;
+  state.counters["max_ms"] = r.maxMs;
+  state.SetLabel(r.renderer);
+}
+
+BENCHMARK(PlayLevelWindowed)->Arg(7)->Arg(17)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace ff

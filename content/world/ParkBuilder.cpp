@@ -99,12 +99,10 @@ GameObject* Child(const std::string& name, Transform* parent, const Vec3& pos, f
 void BuildGround(const ParkData& d, Transform* root) {
   GameObject* g = Child("Ground", root, Vec3::Zero(), 0);
   g->SetTag("Ground");
-  g->Add<MeshRenderer>(Mesh::Plane(d.groundSize, d.groundSize, 1), Material::Lit(d.colors.grass));
+  // The grass reaches well beyond the park so the fog meets grass, not the sky; the solid ground is the park.
+  g->Add<MeshRenderer>(Mesh::Plane(d.groundSize * 4, d.groundSize * 4, 1), Material::Lit(d.colors.grass));
   auto* col = g->Add<BoxCollider>(Vec3(d.groundSize, 1, d.groundSize));
   col->SetCenter(Vec3(0, -0.5f, 0));
-  // A wider plain beyond the park so the fog meets grass, not the sky.
-  GameObject* far = Child("Plain", root, Vec3(0, -0.05f, 0), 0);
-  far->Add<MeshRenderer>(Mesh::Plane(d.groundSize * 4, d.groundSize * 4, 1), Material::Lit(d.colors.grassFar));
 }
 
 void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
