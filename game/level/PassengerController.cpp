@@ -35,6 +35,9 @@ void ShowWidget(Image* img, bool on) {
   if (img) img->gameObject().SetActive(on);
 }
 
+// The run has already been completed or failed (a police wreck, say): a ride that ends now pays nothing.
+bool RunOver() { return GameManager::instace && GameManager::instace->RunEnded(); }
+
 }  // namespace
 
 void PassengerController::OnStarted() {
@@ -115,10 +118,12 @@ void PassengerController::UpdateTimer() {
   Log::Info("Time has run out!");
   baseTimer = 0;
   timerIsRunning = false;
-  if (gameplayUiManager) {
-    ShowWidget(gameplayUiManager->timer_img, false);
-    gameplayUiManager->LevelEnded(false, p_FairPrice / 2);
+  if (gameplayUiManager) ShowWidget(gameplayUiManager->timer_img, false);
+  if (RunOver()) {
+    Log::Info("The run has already ended; the timed-out ride pays nothing");
+    return;
   }
+  if (gameplayUiManager) gameplayUiManager->LevelEnded(false, p_FairPrice / 2);
   if (GameManager* gm = GameManager::instace) gm->QuestFail();
   Log::Info("Level Failed");
 }
@@ -241,6 +246,10 @@ Routine PassengerController::ExitPassengerCor() {
     Log::Info("Passenger Droppped");
   } else {
     taxi->taxiOccupied = false;
+    if (RunOver()) {
+      Log::Info("The run has already ended; the last drop pays nothing");
+      co_return;
+    }
     if (gameplayUiManager) gameplayUiManager->LevelEnded(true, p_FairPrice);
     if (GameManager* gm = GameManager::instace) gm->QuestComplete();
     Log::Info("Passenger Droppped");

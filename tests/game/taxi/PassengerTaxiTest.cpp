@@ -161,6 +161,25 @@ TEST_F(RideTimer, RingEmptiesOverTheRideAndATimeOutPaysHalfTheFare) {
   EXPECT_TRUE(p.passengerAnim->transform().IsChildOf(Taxi().transform()));
 }
 
+TEST_F(RideTimer, ARideThatEndsAfterTheRunHasEndedPaysNothing) {
+  // A police wreck can fail the run while a passenger is aboard; its ride may still time out or be delivered.
+  for (bool delivered : {false, true}) {
+    SCOPED_TRACE(delivered ? "delivered" : "timed out");
+    spec.passengers = {Vec3(0, 0, 20)};
+    spec.zones = {Vec3(120, 0, 0)};
+    Load();
+    PassengerController& p = *Passengers()[0];
+    ASSERT_TRUE(Board(p));
+    Manager().QuestFail();
+    int coins = GlobalData::Coins;
+    if (delivered)
+      ASSERT_TRUE(Deliver(p) && RunUntil([&] { return p.ExitDone(); }, 10));
+    else
+      ASSERT_TRUE(RunUntil([&] { return !p.TimerIsRunning(); }, 70));
+    EXPECT_EQ(GlobalData::Coins, coins);
+  }
+}
+
 class Delivery : public TaxiScene {};
 
 TEST_F(Delivery, TwoPassengersHandOverAndTheLastDropCompletesTheLevel) {
