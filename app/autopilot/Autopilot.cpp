@@ -47,8 +47,8 @@ constexpr float kTrophyStopDecel = 6.0f;
 
 std::string AutopilotRun::Line() const {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "level %d %s %.1f s coins %d", level, completed ? "complete" : "failed", seconds,
-                coinsAfter);
+  std::snprintf(buf, sizeof buf, "level %d %s %.1f s coins %d", level, completed ? "complete" : "failed",
+                seconds, coinsAfter);
   return buf;
 }
 
@@ -261,7 +261,8 @@ void Autopilot::Plan() {
     follower_.Clear();
     return;
   }
-  if (!hasTarget_ || t.key != target_.key || RoadNetwork::GroundDistance(t.point, target_.point) > 1.0f) SetTarget(t);
+  if (!hasTarget_ || t.key != target_.key || RoadNetwork::GroundDistance(t.point, target_.point) > 1.0f)
+    SetTarget(t);
 }
 
 void Autopilot::PhysicsStep(float fixedStep) {

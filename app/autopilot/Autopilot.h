@@ -17,7 +17,7 @@ class GameObject;
 struct AutopilotRun {
   int level = -1;
   bool completed = false;
-  float seconds = 0;  // simulated seconds from the level scene's start to the run's end
+  float seconds = 0;   // simulated seconds from the level scene's start to the run's end
   int coinsAfter = 0;  // the coin balance when the result screen is up
   // "level 3 complete 41.2 s coins 2480"
   std::string Line() const;
@@ -25,11 +25,11 @@ struct AutopilotRun {
   std::string Json() const;
 };
 
-// A driver that plays the level scene through the player's own input: it presses the instruction panel's start
-// control, drives with the axes "Horizontal", "Vertical" and "Handbrake", and presses Next (or Retry) on the
-// result screen. It reads the scene to plan: the taxi, the waiting passengers, the zone of the passenger on
-// board, the coins of a bonus level. Routes run along the park's roads; it stops in pick-up areas and zones and
-// waits while passengers board and get out.
+// A driver that plays the level scene through the player's own input: it presses the instruction panel's
+// start control, drives with the axes "Horizontal", "Vertical" and "Handbrake", and presses Next (or Retry)
+// on the result screen. It reads the scene to plan: the taxi, the waiting passengers, the zone of the
+// passenger on board, the coins of a bonus level. Routes run along the park's roads; it stops in pick-up
+// areas and zones and waits while passengers board and get out.
 class Autopilot : public EngineSystem {
  public:
   // Plays `runs` level runs in a row, then stops driving.
@@ -83,7 +83,7 @@ class Autopilot : public EngineSystem {
   bool gathered_ = false;
   std::vector<Ref<class PassengerController>> passengers_;
   std::vector<Ref<class CoinPickup>> coins_;
-  float planIn_ = 0;  // seconds until the next look at the scene
+  float planIn_ = 0;       // seconds until the next look at the scene
   bool released_ = false;  // the controls were let go after the last run
 };
 

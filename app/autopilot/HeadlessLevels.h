@@ -6,9 +6,9 @@
 
 namespace ff {
 
-// An engine set up as a headless run of the game's level scene: input, UI and a renderer without a window, the
-// physics world, the level scene "Gameplay" and every template it spawns (the park, the garage vehicles, the
-// passengers, the levels of the content data folder, the police car and the flying coin). Benchmarks and
+// An engine set up as a headless run of the game's level scene: input, UI and a renderer without a window,
+// the physics world, the level scene "Gameplay" and every template it spawns (the park, the garage vehicles,
+// the passengers, the levels of the content data folder, the police car and the flying coin). Benchmarks and
 // end-to-end tests play levels on it.
 class HeadlessLevels {
  public:

@@ -14,7 +14,9 @@ float Ground(const Vec3& a, const Vec3& b) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0, v.z); }
+Vec3 Flat(const Vec3& v) {
+  return Vec3(v.x, 0, v.z);
+}
 
 // Turn between two directions on the ground, degrees 0..180.
 float TurnDeg(const Vec3& a, const Vec3& b) {
@@ -92,7 +94,8 @@ float RouteFollower::AllowedKmh() const {
   for (size_t k = seg_ + 1; k + 1 < path_.size() && dist < 120; ++k) {
     float turn = TurnDeg(path_[k] - path_[k - 1], path_[k + 1] - path_[k]);
     if (turn > 8) {
-      float bendV = Mathf::Clamp(cruiseKmh - (cruiseKmh - bendKmh) * (turn / 90.0f), bendKmh * 0.8f, cruiseKmh);
+      float bendV =
+          Mathf::Clamp(cruiseKmh - (cruiseKmh - bendKmh) * (turn / 90.0f), bendKmh * 0.8f, cruiseKmh);
       float v = std::sqrt((bendV / 3.6f) * (bendV / 3.6f) + 2 * brakeDecel * std::max(0.0f, dist - 2)) * 3.6f;
       allowed = std::min(allowed, v);
     }

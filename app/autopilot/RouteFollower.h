@@ -24,11 +24,11 @@ struct CarState {
 class RouteFollower {
  public:
   float cruiseKmh = 68;
-  float bendKmh = 26;        // speed through a right-angle bend
-  float brakeDecel = 5.0f;   // m/s^2 planned for slowing before bends
-  float stopDecel = 2.6f;    // m/s^2 planned for the final stop
+  float bendKmh = 26;       // speed through a right-angle bend
+  float brakeDecel = 5.0f;  // m/s^2 planned for slowing before bends
+  float stopDecel = 2.6f;   // m/s^2 planned for the final stop
   float wheelbase = 2.6f;
-  float maxSteerDeg = 32;    // the car's lock at standstill and at top speed
+  float maxSteerDeg = 32;  // the car's lock at standstill and at top speed
   float highSpeedSteerDeg = 12;
   float topSpeedKmh = 120;
   // Speed at the end of the path: 0 stops there, more drives through it.
@@ -55,8 +55,8 @@ class RouteFollower {
   float AllowedKmh() const;
 
   std::vector<Vec3> path_;
-  size_t seg_ = 0;       // segment the car is on
-  float segT_ = 0;       // 0..1 along it
+  size_t seg_ = 0;  // segment the car is on
+  float segT_ = 0;  // 0..1 along it
   float remaining_ = 0;
   float offset_ = 0;
   float targetKmh_ = 0;

@@ -63,7 +63,8 @@ void PlayLevel(benchmark::State& state) {
   state.counters["completed"] = allCompleted ? 1 : 0;
 }
 
-// Levels 7, 12 and 17 have three passengers (17 spreads them across the park); 3 is a bonus level, 5 a trophy run.
+// Levels 7, 12 and 17 have three passengers (17 spreads them across the park); 3 is a bonus level, 5 a trophy
+// run.
 BENCHMARK(PlayLevel)->Arg(7)->Arg(12)->Arg(17)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same level drawn at 1280 x 720 while the autopilot drives: 1800 frames (30 s of play from the start:

@@ -23,14 +23,22 @@ struct Outfit {
 };
 
 const Outfit kOutfits[] = {
-    {Color::FromBytes(255, 112, 67), Color::FromBytes(38, 50, 56), Color::FromBytes(255, 204, 170), Color::FromBytes(62, 39, 35), true},
-    {Color::FromBytes(38, 166, 154), Color::FromBytes(215, 190, 140), Color::FromBytes(141, 85, 36), Color::FromBytes(20, 20, 20), false},
-    {Color::FromBytes(255, 202, 40), Color::FromBytes(55, 71, 79), Color::FromBytes(241, 194, 125), Color::FromBytes(230, 180, 80), false},
-    {Color::FromBytes(126, 87, 194), Color::FromBytes(120, 144, 156), Color::FromBytes(198, 134, 66), Color::FromBytes(40, 30, 25), true},
-    {Color::FromBytes(41, 182, 246), Color::FromBytes(93, 64, 55), Color::FromBytes(255, 219, 172), Color::FromBytes(183, 65, 14), false},
-    {Color::FromBytes(236, 64, 122), Color::FromBytes(26, 35, 126), Color::FromBytes(224, 172, 105), Color::FromBytes(25, 25, 25), false},
-    {Color::FromBytes(156, 204, 101), Color::FromBytes(161, 136, 127), Color::FromBytes(255, 205, 180), Color::FromBytes(158, 158, 158), true},
-    {Color::FromBytes(255, 167, 38), Color::FromBytes(0, 105, 92), Color::FromBytes(92, 58, 33), Color::FromBytes(10, 10, 10), false},
+    {Color::FromBytes(255, 112, 67), Color::FromBytes(38, 50, 56), Color::FromBytes(255, 204, 170),
+     Color::FromBytes(62, 39, 35), true},
+    {Color::FromBytes(38, 166, 154), Color::FromBytes(215, 190, 140), Color::FromBytes(141, 85, 36),
+     Color::FromBytes(20, 20, 20), false},
+    {Color::FromBytes(255, 202, 40), Color::FromBytes(55, 71, 79), Color::FromBytes(241, 194, 125),
+     Color::FromBytes(230, 180, 80), false},
+    {Color::FromBytes(126, 87, 194), Color::FromBytes(120, 144, 156), Color::FromBytes(198, 134, 66),
+     Color::FromBytes(40, 30, 25), true},
+    {Color::FromBytes(41, 182, 246), Color::FromBytes(93, 64, 55), Color::FromBytes(255, 219, 172),
+     Color::FromBytes(183, 65, 14), false},
+    {Color::FromBytes(236, 64, 122), Color::FromBytes(26, 35, 126), Color::FromBytes(224, 172, 105),
+     Color::FromBytes(25, 25, 25), false},
+    {Color::FromBytes(156, 204, 101), Color::FromBytes(161, 136, 127), Color::FromBytes(255, 205, 180),
+     Color::FromBytes(158, 158, 158), true},
+    {Color::FromBytes(255, 167, 38), Color::FromBytes(0, 105, 92), Color::FromBytes(92, 58, 33),
+     Color::FromBytes(10, 10, 10), false},
 };
 constexpr int kOutfitCount = static_cast<int>(sizeof(kOutfits) / sizeof(kOutfits[0]));
 
@@ -84,16 +92,36 @@ std::shared_ptr<AnimClip> SeatedPanic() {
 }
 
 void AddStates(Animator& a) {
-  a.AddState("Idle", 2.0f).Loop().Clip(CharacterClips::Idle())
-      .ToOnTrigger("Run", "Run").ToOnBool("Wave", "TaxiNear", true);
-  a.AddState("Wave", 1.0f).Loop().Clip(CharacterClips::Wave())
-      .ToOnTrigger("Run", "Run").ToOnBool("Idle", "TaxiNear", false);
-  a.AddState("Run", 0.6f).Loop().Clip(CharacterClips::Run()).ToOnTrigger("Sit", "Sit").ToOnTrigger("Idle", "Idle");
-  a.AddState("Sit", 1.0f).Clip(CharacterClips::Sit()).ToOnTrigger("Ride", "Go").ToOnTrigger("GetOut", "EndRide")
+  a.AddState("Idle", 2.0f)
+      .Loop()
+      .Clip(CharacterClips::Idle())
+      .ToOnTrigger("Run", "Run")
+      .ToOnBool("Wave", "TaxiNear", true);
+  a.AddState("Wave", 1.0f)
+      .Loop()
+      .Clip(CharacterClips::Wave())
+      .ToOnTrigger("Run", "Run")
+      .ToOnBool("Idle", "TaxiNear", false);
+  a.AddState("Run", 0.6f)
+      .Loop()
+      .Clip(CharacterClips::Run())
+      .ToOnTrigger("Sit", "Sit")
+      .ToOnTrigger("Idle", "Idle");
+  a.AddState("Sit", 1.0f)
+      .Clip(CharacterClips::Sit())
+      .ToOnTrigger("Ride", "Go")
+      .ToOnTrigger("GetOut", "EndRide")
       .ToOnTrigger("Panic", "Panic");
-  a.AddState("Ride", 1.0f).Loop().Clip(Seated()).ToOnTrigger("Panic", "Panic").ToOnTrigger("GetOut", "EndRide");
+  a.AddState("Ride", 1.0f)
+      .Loop()
+      .Clip(Seated())
+      .ToOnTrigger("Panic", "Panic")
+      .ToOnTrigger("GetOut", "EndRide");
   a.AddState("Panic", 2.0f).Clip(SeatedPanic()).ToOnTrigger("GetOut", "EndRide").ToAtEnd("Ride");
-  a.AddState("GetOut", 0.4f).Clip(CharacterClips::Idle()).ToOnTrigger("Stand", "Idle").ToOnTrigger("Walk", "Run");
+  a.AddState("GetOut", 0.4f)
+      .Clip(CharacterClips::Idle())
+      .ToOnTrigger("Stand", "Idle")
+      .ToOnTrigger("Walk", "Run");
   a.AddState("Stand", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnTrigger("Walk", "Run");
   a.AddState("Walk", 0.9f).Loop().Clip(CharacterClips::Walk()).ToOnTrigger("Done", "Idle");
   a.AddState("Done", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnBool("Wave", "TaxiNear", true);
@@ -140,7 +168,9 @@ GameObject* BuildPerson(const Outfit& o, Transform* parent) {
 
 }  // namespace
 
-int PassengerBuilder::OutfitCount() { return kOutfitCount; }
+int PassengerBuilder::OutfitCount() {
+  return kOutfitCount;
+}
 
 GameObject* PassengerBuilder::Build(int outfit) {
   outfit = ((outfit % kOutfitCount) + kOutfitCount) % kOutfitCount;
@@ -168,7 +198,8 @@ void PassengerBuilder::Register(Engine& engine) {
   auto next = std::make_shared<int>(0);
   engine.RegisterTemplate(std::string(kTemplate), [next](Engine&) { return Build((*next)++); });
   for (int i = 0; i < kOutfitCount; ++i)
-    engine.RegisterTemplate(std::string(kTemplate) + "/" + std::to_string(i), [i](Engine&) { return Build(i); });
+    engine.RegisterTemplate(std::string(kTemplate) + "/" + std::to_string(i),
+                            [i](Engine&) { return Build(i); });
 }
 
 }  // namespace ff

@@ -7,9 +7,9 @@
 namespace ff {
 
 // Holds a vehicle's camera points in the frame of the camera's parent: the taxi compares the points' local
-// positions with the main camera's local position, and the camera hangs under the camera rig. When it starts it
-// takes the scene rig's offset and look height and re-places the points so that each keeps its place beside the
-// vehicle (`carPositions`, in the vehicle's frame).
+// positions with the main camera's local position, and the camera hangs under the camera rig. When it starts
+// it takes the scene rig's offset and look height and re-places the points so that each keeps its place
+// beside the vehicle (`carPositions`, in the vehicle's frame).
 class CameraPointFrame : public Component {
   FF_COMPONENT(CameraPointFrame)
  public:

@@ -26,7 +26,9 @@
 namespace ff {
 namespace {
 
-Color Shade(const Color& c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
+Color Shade(const Color& c, float f) {
+  return Color(c.r * f, c.g * f, c.b * f, c.a);
+}
 
 struct Shapes {
   Mesh box = *Mesh::Box();
@@ -36,10 +38,12 @@ struct Shapes {
   std::shared_ptr<const Mesh> wheel;
   std::shared_ptr<Material> white = Material::Lit(Color::White());
   Shapes() {
-    wheel = MeshBuilder()
-                .Add(cyl, Vec3::Zero(), Quat::Euler(0, 0, 90), Vec3(1, 0.32f, 1), Color::FromBytes(38, 38, 38))
-                .Add(cyl, Vec3::Zero(), Quat::Euler(0, 0, 90), Vec3(0.55f, 0.34f, 0.55f), Color::FromBytes(224, 224, 224))
-                .Build();
+    wheel =
+        MeshBuilder()
+            .Add(cyl, Vec3::Zero(), Quat::Euler(0, 0, 90), Vec3(1, 0.32f, 1), Color::FromBytes(38, 38, 38))
+            .Add(cyl, Vec3::Zero(), Quat::Euler(0, 0, 90), Vec3(0.55f, 0.34f, 0.55f),
+                 Color::FromBytes(224, 224, 224))
+            .Build();
   }
 };
 
@@ -96,11 +100,15 @@ std::shared_ptr<const Mesh> BodyMesh(const VehicleData& d, float ride) {
   MeshBuilder mb;
   mb.Add(k.box, Vec3(0, bodyY, 0), Quat::Identity(), b, L.body);
   // Bumpers, lights and the grille.
-  mb.Add(k.box, Vec3(0, ride + 0.12f, b.z * 0.5f + 0.05f), Quat::Identity(), Vec3(b.x * 0.98f, 0.24f, 0.16f), L.trim);
-  mb.Add(k.box, Vec3(0, ride + 0.12f, -b.z * 0.5f - 0.05f), Quat::Identity(), Vec3(b.x * 0.98f, 0.24f, 0.16f), L.trim);
+  mb.Add(k.box, Vec3(0, ride + 0.12f, b.z * 0.5f + 0.05f), Quat::Identity(), Vec3(b.x * 0.98f, 0.24f, 0.16f),
+         L.trim);
+  mb.Add(k.box, Vec3(0, ride + 0.12f, -b.z * 0.5f - 0.05f), Quat::Identity(), Vec3(b.x * 0.98f, 0.24f, 0.16f),
+         L.trim);
   for (float x : {-b.x * 0.35f, b.x * 0.35f}) {
-    mb.Add(k.box, Vec3(x, bodyY + b.y * 0.15f, b.z * 0.5f + 0.02f), Quat::Identity(), Vec3(0.36f, 0.16f, 0.06f), kLight);
-    mb.Add(k.box, Vec3(x, bodyY + b.y * 0.15f, -b.z * 0.5f - 0.02f), Quat::Identity(), Vec3(0.3f, 0.14f, 0.06f), kRed);
+    mb.Add(k.box, Vec3(x, bodyY + b.y * 0.15f, b.z * 0.5f + 0.02f), Quat::Identity(),
+           Vec3(0.36f, 0.16f, 0.06f), kLight);
+    mb.Add(k.box, Vec3(x, bodyY + b.y * 0.15f, -b.z * 0.5f - 0.02f), Quat::Identity(),
+           Vec3(0.3f, 0.14f, 0.06f), kRed);
   }
   // Cabin with its glass band.
   mb.Add(k.box, Vec3(0, cabY, sh.cabinZ), Quat::Identity(), sh.cabin, L.cabin);
@@ -111,13 +119,15 @@ std::shared_ptr<const Mesh> BodyMesh(const VehicleData& d, float ride) {
     mb.Add(k.box, Vec3(0, cabY + 0.04f, sh.cabinZ + z * (sh.cabin.z - 0.12f)), Quat::Identity(),
            Vec3(sh.cabin.x + 0.05f, sh.cabin.y * 0.6f, 0.1f), L.cabin);
   }
-  mb.Add(k.box, Vec3(0, cabY + 0.04f, sh.cabinZ), Quat::Identity(), Vec3(sh.cabin.x + 0.05f, sh.cabin.y * 0.6f, 0.1f),
-         L.cabin);
-  mb.Add(k.box, Vec3(0, roof + 0.03f, sh.cabinZ), Quat::Identity(), Vec3(sh.cabin.x * 0.98f, 0.06f, sh.cabin.z * 0.98f),
-         L.body);
+  mb.Add(k.box, Vec3(0, cabY + 0.04f, sh.cabinZ), Quat::Identity(),
+         Vec3(sh.cabin.x + 0.05f, sh.cabin.y * 0.6f, 0.1f), L.cabin);
+  mb.Add(k.box, Vec3(0, roof + 0.03f, sh.cabinZ), Quat::Identity(),
+         Vec3(sh.cabin.x * 0.98f, 0.06f, sh.cabin.z * 0.98f), L.body);
   // The taxi sign on the roof.
-  mb.Add(k.box, Vec3(0, roof + 0.2f, sh.cabinZ + sh.cabin.z * 0.15f), Quat::Identity(), Vec3(0.8f, 0.26f, 0.36f), L.sign);
-  mb.Add(k.box, Vec3(0, roof + 0.2f, sh.cabinZ + sh.cabin.z * 0.15f), Quat::Identity(), Vec3(0.84f, 0.08f, 0.4f), L.trim);
+  mb.Add(k.box, Vec3(0, roof + 0.2f, sh.cabinZ + sh.cabin.z * 0.15f), Quat::Identity(),
+         Vec3(0.8f, 0.26f, 0.36f), L.sign);
+  mb.Add(k.box, Vec3(0, roof + 0.2f, sh.cabinZ + sh.cabin.z * 0.15f), Quat::Identity(),
+         Vec3(0.84f, 0.08f, 0.4f), L.trim);
   // Checker band along both sides.
   int checks = static_cast<int>(b.z / 0.3f);
   for (int i = 0; i < checks; ++i) {
@@ -144,11 +154,15 @@ std::shared_ptr<const Mesh> BodyMesh(const VehicleData& d, float ride) {
   if (orn == "claws") {
     for (float x : {-b.x * 0.5f - 0.02f, b.x * 0.5f + 0.02f})
       for (int i = 0; i < 3; ++i)
-        mb.Add(k.box, Vec3(x, bodyY - 0.08f, 0.3f + i * 0.28f), Quat::Euler(35, 0, 0), Vec3(0.03f, 0.5f, 0.08f), L.stripe);
+        mb.Add(k.box, Vec3(x, bodyY - 0.08f, 0.3f + i * 0.28f), Quat::Euler(35, 0, 0),
+               Vec3(0.03f, 0.5f, 0.08f), L.stripe);
   } else if (orn == "horns") {
-    mb.Add(k.cone, Vec3(-0.45f, top + 0.15f, b.z * 0.5f - 0.3f), Quat::Euler(70, 0, 0), Vec3(0.18f, 0.7f, 0.18f), kBone);
-    mb.Add(k.cone, Vec3(0.45f, top + 0.15f, b.z * 0.5f - 0.3f), Quat::Euler(70, 0, 0), Vec3(0.18f, 0.7f, 0.18f), kBone);
-    mb.Add(k.cone, Vec3(0, top + 0.05f, b.z * 0.5f - 0.1f), Quat::Euler(80, 0, 0), Vec3(0.14f, 0.4f, 0.14f), kBone);
+    mb.Add(k.cone, Vec3(-0.45f, top + 0.15f, b.z * 0.5f - 0.3f), Quat::Euler(70, 0, 0),
+           Vec3(0.18f, 0.7f, 0.18f), kBone);
+    mb.Add(k.cone, Vec3(0.45f, top + 0.15f, b.z * 0.5f - 0.3f), Quat::Euler(70, 0, 0),
+           Vec3(0.18f, 0.7f, 0.18f), kBone);
+    mb.Add(k.cone, Vec3(0, top + 0.05f, b.z * 0.5f - 0.1f), Quat::Euler(80, 0, 0), Vec3(0.14f, 0.4f, 0.14f),
+           kBone);
     mb.Add(k.cyl, Vec3(0, roof + 0.1f, sh.cabinZ + sh.cabin.z * 0.5f), Quat::Euler(80, 0, 0),
            Vec3(sh.cabin.x * 1.1f, 0.08f, 0.7f), L.stripe);
   } else if (orn == "plates") {
@@ -161,18 +175,25 @@ std::shared_ptr<const Mesh> BodyMesh(const VehicleData& d, float ride) {
   } else if (orn == "teeth") {
     for (int i = 0; i < 7; ++i) {
       float x = -b.x * 0.36f + i * b.x * 0.12f;
-      mb.Add(k.cone, Vec3(x, ride + 0.3f, b.z * 0.5f + 0.1f), Quat::Euler(180, 0, 0), Vec3(0.1f, 0.18f, 0.1f), kBone);
+      mb.Add(k.cone, Vec3(x, ride + 0.3f, b.z * 0.5f + 0.1f), Quat::Euler(180, 0, 0), Vec3(0.1f, 0.18f, 0.1f),
+             kBone);
     }
-    mb.Add(k.ball, Vec3(-0.45f, top + 0.05f, b.z * 0.5f - 0.4f), Quat::Identity(), Vec3(0.22f, 0.14f, 0.22f), L.stripe);
-    mb.Add(k.ball, Vec3(0.45f, top + 0.05f, b.z * 0.5f - 0.4f), Quat::Identity(), Vec3(0.22f, 0.14f, 0.22f), L.stripe);
-    mb.Add(k.box, Vec3(0, top + 0.25f, -b.z * 0.5f + 0.2f), Quat::Identity(), Vec3(b.x * 0.9f, 0.06f, 0.35f), L.trim);
-    mb.Add(k.box, Vec3(-0.6f, top + 0.12f, -b.z * 0.5f + 0.2f), Quat::Identity(), Vec3(0.06f, 0.22f, 0.1f), L.trim);
-    mb.Add(k.box, Vec3(0.6f, top + 0.12f, -b.z * 0.5f + 0.2f), Quat::Identity(), Vec3(0.06f, 0.22f, 0.1f), L.trim);
+    mb.Add(k.ball, Vec3(-0.45f, top + 0.05f, b.z * 0.5f - 0.4f), Quat::Identity(), Vec3(0.22f, 0.14f, 0.22f),
+           L.stripe);
+    mb.Add(k.ball, Vec3(0.45f, top + 0.05f, b.z * 0.5f - 0.4f), Quat::Identity(), Vec3(0.22f, 0.14f, 0.22f),
+           L.stripe);
+    mb.Add(k.box, Vec3(0, top + 0.25f, -b.z * 0.5f + 0.2f), Quat::Identity(), Vec3(b.x * 0.9f, 0.06f, 0.35f),
+           L.trim);
+    mb.Add(k.box, Vec3(-0.6f, top + 0.12f, -b.z * 0.5f + 0.2f), Quat::Identity(), Vec3(0.06f, 0.22f, 0.1f),
+           L.trim);
+    mb.Add(k.box, Vec3(0.6f, top + 0.12f, -b.z * 0.5f + 0.2f), Quat::Identity(), Vec3(0.06f, 0.22f, 0.1f),
+           L.trim);
   } else if (orn == "neck") {
     float z = sh.cabinZ - sh.cabin.z * 0.35f;
     mb.Add(k.cyl, Vec3(0, roof + 0.6f, z), Quat::Euler(25, 0, 0), Vec3(0.22f, 1.3f, 0.22f), L.stripe);
     mb.Add(k.box, Vec3(0, roof + 1.25f, z + 0.45f), Quat::Identity(), Vec3(0.3f, 0.24f, 0.45f), L.stripe);
-    mb.Add(k.ball, Vec3(0, roof + 0.2f, z - 0.1f), Quat::Identity(), Vec3(0.9f, 0.35f, 1.1f), Shade(L.stripe, 0.85f));
+    mb.Add(k.ball, Vec3(0, roof + 0.2f, z - 0.1f), Quat::Identity(), Vec3(0.9f, 0.35f, 1.1f),
+           Shade(L.stripe, 0.85f));
   } else if (orn == "wings") {
     for (float s : {-1.0f, 1.0f})
       mb.Add(k.box, Vec3(s * (b.x * 0.5f + 0.3f), top - 0.05f, -b.z * 0.3f), Quat::Euler(0, s * 25, s * -20),
@@ -184,7 +205,8 @@ std::shared_ptr<const Mesh> BodyMesh(const VehicleData& d, float ride) {
     mb.Add(k.cyl, Vec3(0, bodyY + 0.1f, -b.z * 0.5f - 0.18f), Quat::Euler(90, 0, 0), Vec3(0.7f, 0.25f, 0.7f),
            Color::FromBytes(38, 38, 38));
   } else if (L.style == "sport") {
-    mb.Add(k.box, Vec3(0, top + 0.3f, -b.z * 0.5f + 0.15f), Quat::Identity(), Vec3(b.x * 0.9f, 0.06f, 0.3f), L.stripe);
+    mb.Add(k.box, Vec3(0, top + 0.3f, -b.z * 0.5f + 0.15f), Quat::Identity(), Vec3(b.x * 0.9f, 0.06f, 0.3f),
+           L.stripe);
   }
   return mb.Build();
 }
@@ -195,7 +217,8 @@ GameObject* Node(const char* name, Transform* parent, const Vec3& pos) {
   return o;
 }
 
-void Visual(const char* name, Transform* parent, const Mesh& mesh, const Color& c, const Vec3& pos, const Vec3& size) {
+void Visual(const char* name, Transform* parent, const Mesh& mesh, const Color& c, const Vec3& pos,
+            const Vec3& size) {
   GameObject* o = Node(name, parent, pos);
   o->transform().SetLocalScale(size);
   o->Add<MeshRenderer>(std::make_shared<const Mesh>(mesh), Material::Lit(c));
@@ -216,16 +239,20 @@ GameObject* TrophyItems(const VehicleData& d, Transform* root, float roof, float
   GameObject* items = Node("TrophyItems", root, Vec3(0, roof, z));
   Visual("Rack", &items->transform(), k.box, d.look.trim, Vec3(0, 0.04f, 0), Vec3(1.3f, 0.08f, 1.1f));
   GameObject* cup = Node("Trophy", &items->transform(), Vec3(-0.3f, 0.08f, 0));
-  Visual("Base", &cup->transform(), k.box, Color::FromBytes(93, 64, 55), Vec3(0, 0.06f, 0), Vec3(0.3f, 0.12f, 0.3f));
+  Visual("Base", &cup->transform(), k.box, Color::FromBytes(93, 64, 55), Vec3(0, 0.06f, 0),
+         Vec3(0.3f, 0.12f, 0.3f));
   Visual("Stem", &cup->transform(), k.cyl, gold, Vec3(0, 0.22f, 0), Vec3(0.08f, 0.22f, 0.08f));
   Visual("Bowl", &cup->transform(), k.cone, gold, Vec3(0, 0.46f, 0), Vec3(0.34f, 0.3f, 0.34f));
   Visual("Handles", &cup->transform(), k.box, gold, Vec3(0, 0.48f, 0), Vec3(0.5f, 0.06f, 0.06f));
   GameObject* caseRoot = Node("Briefcase", &items->transform(), Vec3(0.32f, 0.08f, 0));
   GameObject* body = Node("Case", &caseRoot->transform(), Vec3::Zero());
-  Visual("Shell", &body->transform(), k.box, Color::FromBytes(62, 39, 35), Vec3(0, 0.14f, 0), Vec3(0.5f, 0.26f, 0.36f));
-  Visual("Cash", &body->transform(), k.box, Color::FromBytes(102, 187, 106), Vec3(0, 0.28f, 0), Vec3(0.44f, 0.04f, 0.3f));
+  Visual("Shell", &body->transform(), k.box, Color::FromBytes(62, 39, 35), Vec3(0, 0.14f, 0),
+         Vec3(0.5f, 0.26f, 0.36f));
+  Visual("Cash", &body->transform(), k.box, Color::FromBytes(102, 187, 106), Vec3(0, 0.28f, 0),
+         Vec3(0.44f, 0.04f, 0.3f));
   GameObject* lid = Node("Lid", &body->transform(), Vec3(0, 0.28f, -0.18f));
-  Visual("LidShell", &lid->transform(), k.box, Color::FromBytes(78, 52, 46), Vec3(0, 0.02f, 0.18f), Vec3(0.5f, 0.05f, 0.36f));
+  Visual("LidShell", &lid->transform(), k.box, Color::FromBytes(78, 52, 46), Vec3(0, 0.02f, 0.18f),
+         Vec3(0.5f, 0.05f, 0.36f));
   auto* anim = caseRoot->Add<Animator>();
   anim->AddState("Shake", 0.5f).Loop().Clip(BriefcaseShake());
   anim->SetEnabled(false);
@@ -234,7 +261,8 @@ GameObject* TrophyItems(const VehicleData& d, Transform* root, float roof, float
   return items;
 }
 
-GameObject* Effect(const char* name, Transform* root, const Vec3& pos, ParticleEmitter::Preset preset, bool loop) {
+GameObject* Effect(const char* name, Transform* root, const Vec3& pos, ParticleEmitter::Preset preset,
+                   bool loop) {
   GameObject* o = Node(name, root, pos);
   auto* e = o->Add<ParticleEmitter>(preset);
   if (loop) {
@@ -320,7 +348,8 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   }
   pc->smokeParticles = Effect("SmokeParticles", rt, Vec3(0, top + 0.1f, b.z * 0.5f - 0.4f),
                               ParticleEmitter::Preset::Smoke, true);
-  GameObject* spark = Effect("HitSpark", rt, Vec3(0, ride, b.z * 0.5f), ParticleEmitter::Preset::Sparks, false);
+  GameObject* spark =
+      Effect("HitSpark", rt, Vec3(0, ride, b.z * 0.5f), ParticleEmitter::Preset::Sparks, false);
   pc->hitSpark = spark->Get<ParticleEmitter>();
 
   pc->camMoveSpeed = 2.5f;
@@ -333,9 +362,8 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
 void VehicleBuilder::Register(Engine& engine) {
   const auto& list = VehicleData::Default();
   for (size_t i = 0; i < list.size(); ++i)
-    engine.RegisterTemplate(std::string(kPrefix) + std::to_string(i), [i](Engine&) {
-      return Build(VehicleData::Default()[i]);
-    });
+    engine.RegisterTemplate(std::string(kPrefix) + std::to_string(i),
+                            [i](Engine&) { return Build(VehicleData::Default()[i]); });
 }
 
 }  // namespace ff

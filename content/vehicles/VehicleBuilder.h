@@ -7,10 +7,11 @@ class Engine;
 class GameObject;
 struct VehicleData;
 
-// The player's vehicles, one template per garage entry: "Vehicles/0", "Vehicles/1", ... in garage order. Each root
-// carries the tag "Player", a Rigidbody with the chassis collider, the CarController with the entry's tuning and
-// the PlayerController wired to its children: two door points, three seats, three camera points, the trophy props
-// with the briefcase animator, and the money, smoke and spark effects. Every vehicle wears a livery of its own.
+// The player's vehicles, one template per garage entry: "Vehicles/0", "Vehicles/1", ... in garage order. Each
+// root carries the tag "Player", a Rigidbody with the chassis collider, the CarController with the entry's
+// tuning and the PlayerController wired to its children: two door points, three seats, three camera points,
+// the trophy props with the briefcase animator, and the money, smoke and spark effects. Every vehicle wears a
+// livery of its own.
 class VehicleBuilder {
  public:
   static constexpr std::string_view kPrefix = "Vehicles/";

@@ -63,10 +63,12 @@ std::vector<VehicleData> VehicleData::FromText(const std::string& text, const st
   }
   for (size_t i = 0; i < out.size(); ++i) {
     VehicleData& d = out[i];
-    d.size = Vec3(std::clamp(d.size.x, 1.2f, 3.0f), std::clamp(d.size.y, 0.4f, 2.0f), std::clamp(d.size.z, 3.0f, 7.0f));
+    d.size = Vec3(std::clamp(d.size.x, 1.2f, 3.0f), std::clamp(d.size.y, 0.4f, 2.0f),
+                  std::clamp(d.size.z, 3.0f, 7.0f));
     if (d.playerID != static_cast<int>(i)) {
-      std::string msg = fileName + ": vehicles[" + std::to_string(i) + "].playerID is " + std::to_string(d.playerID) +
-                        ", expected its place in the list; using " + std::to_string(i);
+      std::string msg = fileName + ": vehicles[" + std::to_string(i) + "].playerID is " +
+                        std::to_string(d.playerID) + ", expected its place in the list; using " +
+                        std::to_string(i);
       Log::Error(msg);
       found.push_back(msg);
       d.playerID = static_cast<int>(i);

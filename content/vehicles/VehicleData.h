@@ -8,9 +8,9 @@
 
 namespace ff {
 
-// One vehicle of the garage as vehicles.json describes it: the garage entry's values, its information card, its
-// livery and its driving tuning. The list order is the garage order: entry i has playerID i and is the template
-// "Vehicles/i".
+// One vehicle of the garage as vehicles.json describes it: the garage entry's values, its information card,
+// its livery and its driving tuning. The list order is the garage order: entry i has playerID i and is the
+// template "Vehicles/i".
 struct VehicleData {
   struct Album {
     std::string period, when, where, length, height, weight, diet, posture;

@@ -28,12 +28,16 @@ const Shapes& Kit() {
   return s;
 }
 
-Color Shade(const Color& c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
+Color Shade(const Color& c, float f) {
+  return Color(c.r * f, c.g * f, c.b * f, c.a);
+}
 
 class Builder {
  public:
   Builder(GameObject* root, const Color& skin)
-      : root_(root), skin_(Material::Lit(skin)), belly_(Material::Lit(Shade(skin, 1.25f))),
+      : root_(root),
+        skin_(Material::Lit(skin)),
+        belly_(Material::Lit(Shade(skin, 1.25f))),
         dark_(Material::Lit(Shade(skin, 0.7f))) {}
 
   std::shared_ptr<Material> skin() const { return skin_; }
@@ -47,8 +51,9 @@ class Builder {
     return &o->transform();
   }
   // A shape centred at pos with the given size.
-  Transform* Blob(const char* name, const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& mat,
-                  const Vec3& pos, const Vec3& size, Transform* parent = nullptr, const Quat& rot = Quat::Identity()) {
+  Transform* Blob(const char* name, const std::shared_ptr<const Mesh>& mesh,
+                  const std::shared_ptr<Material>& mat, const Vec3& pos, const Vec3& size,
+                  Transform* parent = nullptr, const Quat& rot = Quat::Identity()) {
     GameObject* o = GameObject::Create(name, parent ? parent : &root_->transform());
     o->transform().SetLocalPosition(pos);
     o->transform().SetLocalRotation(rot);
@@ -57,8 +62,9 @@ class Builder {
     return &o->transform();
   }
   // A round shape (cylinder or cone, axis along y) stretched from a to b.
-  Transform* Limb(const char* name, const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& mat,
-                  const Vec3& a, const Vec3& b, float width, Transform* parent = nullptr) {
+  Transform* Limb(const char* name, const std::shared_ptr<const Mesh>& mesh,
+                  const std::shared_ptr<Material>& mat, const Vec3& a, const Vec3& b, float width,
+                  Transform* parent = nullptr) {
     Vec3 d = b - a;
     float len = d.Length();
     Quat rot = Quat::FromToRotation(Vec3::Up(), len > 0 ? d / len : Vec3::Up());
@@ -75,16 +81,19 @@ class Builder {
       std::string name = "Leg" + std::to_string(i);
       Transform* hip = Pivot(name.c_str(), Vec3(i % 2 ? x : -x, h, zs[i / 2]));
       Limb("Shin", Kit().cyl, dark_, Vec3::Zero(), Vec3(0, -h, 0), width, hip);
-      Blob("Foot", Kit().box, dark_, Vec3(0, -h + 0.1f * width, 0.15f * width), Vec3(width * 1.2f, 0.2f * width, width * 1.4f), hip);
+      Blob("Foot", Kit().box, dark_, Vec3(0, -h + 0.1f * width, 0.15f * width),
+           Vec3(width * 1.2f, 0.2f * width, width * 1.4f), hip);
     }
   }
   void Legs2(float h, float x, float z, float width) {
     for (int i = 0; i < 2; ++i) {
       std::string name = "Leg" + std::to_string(i);
       Transform* hip = Pivot(name.c_str(), Vec3(i ? x : -x, h, z));
-      Blob("Thigh", Kit().sphere, skin_, Vec3(0, -h * 0.15f, 0), Vec3(width * 1.6f, h * 0.6f, width * 1.8f), hip);
+      Blob("Thigh", Kit().sphere, skin_, Vec3(0, -h * 0.15f, 0), Vec3(width * 1.6f, h * 0.6f, width * 1.8f),
+           hip);
       Limb("Shin", Kit().cyl, dark_, Vec3(0, -h * 0.3f, 0), Vec3(0, -h, -0.1f * h), width, hip);
-      Blob("Foot", Kit().box, dark_, Vec3(0, -h + 0.08f, 0.25f * width), Vec3(width * 1.3f, 0.16f, width * 2.2f), hip);
+      Blob("Foot", Kit().box, dark_, Vec3(0, -h + 0.08f, 0.25f * width),
+           Vec3(width * 1.3f, 0.16f, width * 2.2f), hip);
     }
   }
 
@@ -116,7 +125,8 @@ void Trike(Builder& b) {
   Transform* neck = b.Pivot("Neck", Vec3(0, 1.8f, 1.8f));
   Transform* head = b.Pivot("Head", Vec3(0, 0, 0.4f), neck);
   b.Blob("Skull", k.box, b.skin(), Vec3(0, -0.1f, 0.5f), Vec3(1.0f, 0.9f, 1.3f), head);
-  b.Blob("Frill", k.cyl, Kit().coral, Vec3(0, 0.35f, 0), Vec3(2.0f, 0.15f, 1.7f), head, Quat::Euler(70, 0, 0));
+  b.Blob("Frill", k.cyl, Kit().coral, Vec3(0, 0.35f, 0), Vec3(2.0f, 0.15f, 1.7f), head,
+         Quat::Euler(70, 0, 0));
   b.Limb("HornL", k.cone, Kit().horn, Vec3(-0.3f, 0.25f, 0.6f), Vec3(-0.35f, 0.6f, 1.7f), 0.22f, head);
   b.Limb("HornR", k.cone, Kit().horn, Vec3(0.3f, 0.25f, 0.6f), Vec3(0.35f, 0.6f, 1.7f), 0.22f, head);
   b.Limb("HornN", k.cone, Kit().horn, Vec3(0, -0.1f, 1.1f), Vec3(0, 0.25f, 1.5f), 0.18f, head);
@@ -132,8 +142,8 @@ void Plated(Builder& b) {
   for (int i = 0; i < 5; ++i) {
     float z = 1.4f - i * 0.75f;
     float h = 0.7f + 0.3f * (2 - std::abs(i - 2));
-    b.Blob("Plate", k.box, i % 2 ? Kit().coral : Kit().teal, Vec3(0, 2.9f + h * 0.4f, z), Vec3(0.15f, h, 0.7f), nullptr,
-           Quat::Euler(0, 0, 0));
+    b.Blob("Plate", k.box, i % 2 ? Kit().coral : Kit().teal, Vec3(0, 2.9f + h * 0.4f, z),
+           Vec3(0.15f, h, 0.7f), nullptr, Quat::Euler(0, 0, 0));
   }
   Transform* neck = b.Pivot("Neck", Vec3(0, 1.6f, 1.9f));
   Transform* head = b.Pivot("Head", Vec3(0, -0.2f, 0.5f), neck);
@@ -147,8 +157,10 @@ void Plated(Builder& b) {
 
 void Rex(Builder& b) {
   const Shapes& k = Kit();
-  b.Blob("Body", k.sphere, b.skin(), Vec3(0, 3.4f, 0), Vec3(2.2f, 2.4f, 4.0f), nullptr, Quat::Euler(-15, 0, 0));
-  b.Blob("Belly", k.sphere, b.belly(), Vec3(0, 3.1f, 0.4f), Vec3(1.8f, 1.9f, 3.0f), nullptr, Quat::Euler(-15, 0, 0));
+  b.Blob("Body", k.sphere, b.skin(), Vec3(0, 3.4f, 0), Vec3(2.2f, 2.4f, 4.0f), nullptr,
+         Quat::Euler(-15, 0, 0));
+  b.Blob("Belly", k.sphere, b.belly(), Vec3(0, 3.1f, 0.4f), Vec3(1.8f, 1.9f, 3.0f), nullptr,
+         Quat::Euler(-15, 0, 0));
   b.Legs2(2.6f, 0.75f, -0.4f, 0.55f);
   b.Limb("ArmL", k.cyl, b.dark(), Vec3(-0.6f, 3.4f, 1.5f), Vec3(-0.7f, 2.9f, 2.0f), 0.2f);
   b.Limb("ArmR", k.cyl, b.dark(), Vec3(0.6f, 3.4f, 1.5f), Vec3(0.7f, 2.9f, 2.0f), 0.2f);
@@ -165,7 +177,8 @@ void Rex(Builder& b) {
 
 void Raptor(Builder& b) {
   const Shapes& k = Kit();
-  b.Blob("Body", k.sphere, b.skin(), Vec3(0, 1.2f, 0), Vec3(0.8f, 0.8f, 1.7f), nullptr, Quat::Euler(-10, 0, 0));
+  b.Blob("Body", k.sphere, b.skin(), Vec3(0, 1.2f, 0), Vec3(0.8f, 0.8f, 1.7f), nullptr,
+         Quat::Euler(-10, 0, 0));
   b.Legs2(0.9f, 0.25f, -0.2f, 0.2f);
   Transform* neck = b.Pivot("Neck", Vec3(0, 1.4f, 0.7f));
   b.Limb("NeckShape", k.cyl, b.skin(), Vec3::Zero(), Vec3(0, 0.45f, 0.25f), 0.3f, neck);

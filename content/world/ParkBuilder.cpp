@@ -21,7 +21,9 @@
 namespace ff {
 namespace {
 
-Color Shade(const Color& c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
+Color Shade(const Color& c, float f) {
+  return Color(c.r * f, c.g * f, c.b * f, c.a);
+}
 
 // Side of the square patches of ground whose small props share one mesh, metres.
 constexpr float kPatch = 80.0f;
@@ -39,7 +41,8 @@ struct Kit {
     tree = MeshBuilder()
                .Add(cyl, Vec3(0, 1.2f, 0), Quat::Identity(), Vec3(0.5f, 2.4f, 0.5f), c.trunk)
                .Add(ball, Vec3(0, 3.4f, 0), Quat::Identity(), Vec3(3.2f, 2.8f, 3.2f), c.leaves)
-               .Add(ball, Vec3(0.6f, 4.5f, 0.3f), Quat::Identity(), Vec3(2.2f, 2.0f, 2.2f), Shade(c.leaves, 1.12f))
+               .Add(ball, Vec3(0.6f, 4.5f, 0.3f), Quat::Identity(), Vec3(2.2f, 2.0f, 2.2f),
+                    Shade(c.leaves, 1.12f))
                .Build();
     pine = MeshBuilder()
                .Add(cyl, Vec3(0, 0.8f, 0), Quat::Identity(), Vec3(0.45f, 1.6f, 0.45f), c.trunk)
@@ -52,33 +55,40 @@ struct Kit {
         .Add(cyl, Vec3(0.15f, 2.9f, 0), Quat::Euler(0, 0, -6), Vec3(0.4f, 2.0f, 0.4f), Shade(c.trunk, 1.1f))
         .Add(cyl, Vec3(0.35f, 4.7f, 0), Quat::Euler(0, 0, -10), Vec3(0.35f, 1.8f, 0.35f), c.trunk);
     for (int i = 0; i < 6; ++i)
-      pb.Add(box, Vec3(0.4f, 5.6f, 0), Quat::Euler(0, i * 60.0f, 0) * Quat::Euler(20, 0, 0) * Quat::Identity(),
-             Vec3(0.9f, 0.12f, 4.2f), i % 2 ? c.palm : Shade(c.palm, 0.85f));
+      pb.Add(box, Vec3(0.4f, 5.6f, 0),
+             Quat::Euler(0, i * 60.0f, 0) * Quat::Euler(20, 0, 0) * Quat::Identity(), Vec3(0.9f, 0.12f, 4.2f),
+             i % 2 ? c.palm : Shade(c.palm, 0.85f));
     palm = pb.Build();
-    bush = MeshBuilder()
-               .Add(ball, Vec3(0, 0.6f, 0), Quat::Identity(), Vec3(1.8f, 1.3f, 1.8f), c.bush)
-               .Add(ball, Vec3(0.8f, 0.5f, 0.3f), Quat::Identity(), Vec3(1.3f, 1.0f, 1.3f), Shade(c.bush, 1.15f))
-               .Add(ball, Vec3(-0.6f, 0.45f, -0.4f), Quat::Identity(), Vec3(1.2f, 0.9f, 1.2f), Shade(c.bush, 0.9f))
-               .Build();
+    bush =
+        MeshBuilder()
+            .Add(ball, Vec3(0, 0.6f, 0), Quat::Identity(), Vec3(1.8f, 1.3f, 1.8f), c.bush)
+            .Add(ball, Vec3(0.8f, 0.5f, 0.3f), Quat::Identity(), Vec3(1.3f, 1.0f, 1.3f), Shade(c.bush, 1.15f))
+            .Add(ball, Vec3(-0.6f, 0.45f, -0.4f), Quat::Identity(), Vec3(1.2f, 0.9f, 1.2f),
+                 Shade(c.bush, 0.9f))
+            .Build();
     Mesh lumpy = *Mesh::Sphere(0.5f, 3, 5);
     rock = MeshBuilder()
                .Add(lumpy, Vec3(0, 0.5f, 0), Quat::Euler(0, 20, 8), Vec3(2.2f, 1.5f, 1.8f), c.rock)
-               .Add(lumpy, Vec3(0.9f, 0.3f, 0.5f), Quat::Euler(10, 50, 0), Vec3(1.1f, 0.8f, 1.0f), Shade(c.rock, 0.88f))
+               .Add(lumpy, Vec3(0.9f, 0.3f, 0.5f), Quat::Euler(10, 50, 0), Vec3(1.1f, 0.8f, 1.0f),
+                    Shade(c.rock, 0.88f))
                .Build();
     hill = MeshBuilder()
                .Add(*Mesh::Sphere(0.5f, 4, 9), Vec3(0, 0, 0), Quat::Identity(), Vec3(60, 26, 50), c.hill)
-               .Add(*Mesh::Sphere(0.5f, 4, 9), Vec3(22, 0, 12), Quat::Identity(), Vec3(40, 18, 36), Shade(c.hill, 0.9f))
+               .Add(*Mesh::Sphere(0.5f, 4, 9), Vec3(22, 0, 12), Quat::Identity(), Vec3(40, 18, 36),
+                    Shade(c.hill, 0.9f))
                .Build();
-    this->cone = MeshBuilder()
-                     .Add(box, Vec3(0, 0.04f, 0), Quat::Identity(), Vec3(0.7f, 0.08f, 0.7f), Shade(c.cone, 0.8f))
-                     .Add(cone, Vec3(0, 0.45f, 0), Quat::Identity(), Vec3(0.55f, 0.8f, 0.55f), c.cone)
-                     .Add(cyl, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(0.42f, 0.12f, 0.42f), Color::White())
-                     .Build();
-    crate = MeshBuilder()
-                .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(1.0f, 1.0f, 1.0f), c.crate)
-                .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(1.04f, 0.16f, 1.04f), Shade(c.crate, 0.75f))
-                .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(0.16f, 1.04f, 1.04f), Shade(c.crate, 0.75f))
-                .Build();
+    this->cone =
+        MeshBuilder()
+            .Add(box, Vec3(0, 0.04f, 0), Quat::Identity(), Vec3(0.7f, 0.08f, 0.7f), Shade(c.cone, 0.8f))
+            .Add(cone, Vec3(0, 0.45f, 0), Quat::Identity(), Vec3(0.55f, 0.8f, 0.55f), c.cone)
+            .Add(cyl, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(0.42f, 0.12f, 0.42f), Color::White())
+            .Build();
+    crate =
+        MeshBuilder()
+            .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(1.0f, 1.0f, 1.0f), c.crate)
+            .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(1.04f, 0.16f, 1.04f), Shade(c.crate, 0.75f))
+            .Add(box, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(0.16f, 1.04f, 1.04f), Shade(c.crate, 0.75f))
+            .Build();
     barrel = MeshBuilder()
                  .Add(cyl, Vec3(0, 0.55f, 0), Quat::Identity(), Vec3(0.8f, 1.1f, 0.8f), c.barrel)
                  .Add(cyl, Vec3(0, 0.3f, 0), Quat::Identity(), Vec3(0.84f, 0.1f, 0.84f), Color::White())
@@ -143,23 +153,25 @@ struct Solids {
   std::vector<Vec3> vertices;
   std::vector<int> indices;
 
-  // A box of `size` centred at `center` in t's frame (t placed under the park root, which sits at the origin).
+  // A box of `size` centred at `center` in t's frame (t placed under the park root, which sits at the
+  // origin).
   void Box(const Transform& t, const Vec3& size, const Vec3& center) {
     Box(t.Position(), t.Rotation(), t.LossyScale(), size, center);
   }
   // The same for a frame given by its pose and scale.
-  void Box(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& size, const Vec3& center) {
+  void Box(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& size,
+           const Vec3& center) {
     int base = static_cast<int>(vertices.size());
     for (int k = 0; k < 8; ++k) {
       Vec3 corner(k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f);
       vertices.push_back(position + rotation * Vec3::Scale(center + Vec3::Scale(corner, size), scale));
     }
-    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (const auto& f : faces)
       for (int tri : {0, 1, 2, 0, 2, 3}) indices.push_back(base + f[tri]);
   }
 };
-
 
 void BuildBuilding(const ParkData::Scenery& s, Transform* parent, Solids& solids) {
   GameObject* o = Child("Building", parent, s.position, s.yaw, s.scale);
@@ -169,8 +181,10 @@ void BuildBuilding(const ParkData::Scenery& s, Transform* parent, Solids& solids
   MeshBuilder mb;
   mb.Add(box, Vec3(0, z.y * 0.5f, 0), Quat::Identity(), Vec3(z.x, z.y, z.z), s.color);
   mb.Add(box, Vec3(0, 0.15f, 0), Quat::Identity(), Vec3(z.x + 0.6f, 0.3f, z.z + 0.6f), Shade(s.color, 0.8f));
-  mb.Add(roof, Vec3(0, z.y + z.y * 0.25f, 0), Quat::Euler(0, 45, 0), Vec3(z.x * 1.45f, z.y * 0.5f, z.z * 1.45f), s.roof);
-  mb.Add(box, Vec3(0, 1.2f, z.z * 0.5f + 0.05f), Quat::Identity(), Vec3(1.6f, 2.4f, 0.1f), Shade(s.roof, 0.6f));
+  mb.Add(roof, Vec3(0, z.y + z.y * 0.25f, 0), Quat::Euler(0, 45, 0),
+         Vec3(z.x * 1.45f, z.y * 0.5f, z.z * 1.45f), s.roof);
+  mb.Add(box, Vec3(0, 1.2f, z.z * 0.5f + 0.05f), Quat::Identity(), Vec3(1.6f, 2.4f, 0.1f),
+         Shade(s.roof, 0.6f));
   Color glass = Color::FromBytes(128, 222, 234);
   int windows = std::max(1, static_cast<int>(z.x / 4));
   for (int i = 0; i < windows; ++i) {
@@ -197,10 +211,14 @@ void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent,
   // A skull over the middle: a round head, two horns and a jaw.
   mb.Add(ball, Vec3(0, 8.6f, 0), Quat::Identity(), Vec3(2.2f, 1.9f, 1.4f), Color::FromBytes(255, 248, 225));
   mb.Add(box, Vec3(0, 7.9f, 0.2f), Quat::Identity(), Vec3(1.6f, 0.5f, 1.2f), Color::FromBytes(255, 248, 225));
-  mb.Add(cone, Vec3(-0.9f, 9.7f, 0), Quat::Euler(0, 0, 25), Vec3(0.4f, 1.2f, 0.4f), Color::FromBytes(255, 248, 225));
-  mb.Add(cone, Vec3(0.9f, 9.7f, 0), Quat::Euler(0, 0, -25), Vec3(0.4f, 1.2f, 0.4f), Color::FromBytes(255, 248, 225));
-  mb.Add(ball, Vec3(-0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f), Color::FromBytes(55, 71, 79));
-  mb.Add(ball, Vec3(0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f), Color::FromBytes(55, 71, 79));
+  mb.Add(cone, Vec3(-0.9f, 9.7f, 0), Quat::Euler(0, 0, 25), Vec3(0.4f, 1.2f, 0.4f),
+         Color::FromBytes(255, 248, 225));
+  mb.Add(cone, Vec3(0.9f, 9.7f, 0), Quat::Euler(0, 0, -25), Vec3(0.4f, 1.2f, 0.4f),
+         Color::FromBytes(255, 248, 225));
+  mb.Add(ball, Vec3(-0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f),
+         Color::FromBytes(55, 71, 79));
+  mb.Add(ball, Vec3(0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f),
+         Color::FromBytes(55, 71, 79));
   o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
   for (float x : {-6.0f, 6.0f}) solids.Box(o->transform(), Vec3(1.3f, 7.0f, 1.3f), Vec3(x, 3.5f, 0));
 }
@@ -216,8 +234,8 @@ void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent
   o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
 }
 
-void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent, const std::shared_ptr<Material>& mat,
-                Solids& solids) {
+void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent,
+                const std::shared_ptr<Material>& mat, Solids& solids) {
   Vec3 a = f.from, b = f.to;
   float len = RoadNetwork::GroundDistance(a, b);
   if (len < 0.1f) return;

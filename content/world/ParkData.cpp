@@ -76,7 +76,9 @@ ParkData Read(DataReader r) {
 
 }  // namespace
 
-ParkData ParkData::Load(const std::string& path) { return Read(DataReader::FromFile(path)); }
+ParkData ParkData::Load(const std::string& path) {
+  return Read(DataReader::FromFile(path));
+}
 
 ParkData ParkData::FromText(const std::string& text, const std::string& fileName) {
   return Read(DataReader::FromText(text, fileName));
@@ -89,7 +91,8 @@ RoadNetwork ParkData::Network(std::vector<std::string>* problemsOut) const {
     if (problemsOut) problemsOut->push_back(msg);
   };
   for (const Node& n : nodes)
-    if (net.AddNode(n.id, n.position) < 0) problem("node \"" + n.id + "\" has an empty or repeated id; skipped");
+    if (net.AddNode(n.id, n.position) < 0)
+      problem("node \"" + n.id + "\" has an empty or repeated id; skipped");
   for (const Road& r : roads)
     if (net.AddEdge(r.from, r.to) < 0)
       problem("road \"" + r.from + "\" - \"" + r.to + "\" names an unknown node or repeats a road; skipped");

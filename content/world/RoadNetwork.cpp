@@ -127,7 +127,8 @@ std::vector<Vec3> RoadNetwork::RouteAhead(const Vec3& from, const Vec3& forward,
   // Heading toward node b of the current road?
   bool towardB = (b.x - a.x) * forward.x + (b.z - a.z) * forward.z >= 0;
   int ahead = towardB ? se.b : se.a;
-  if (nodes_[ahead].edges.size() < 2) return Route(from, to);  // a dead end ahead: turning round is the only way
+  if (nodes_[ahead].edges.size() < 2)
+    return Route(from, to);  // a dead end ahead: turning round is the only way
 
   if (s.edge == g.edge && (towardB ? g.t >= s.t : g.t <= s.t)) return {s.position, g.position};
 

@@ -8,8 +8,8 @@
 namespace ff {
 
 // The park's roads as a graph: junctions and bend points are nodes, straight road pieces are edges. Distances
-// and projections work on the ground plane (x/z); heights are ignored. The park builder lays the roads from it
-// and the autopilot plans its routes on it.
+// and projections work on the ground plane (x/z); heights are ignored. The park builder lays the roads from
+// it and the autopilot plans its routes on it.
 class RoadNetwork {
  public:
   struct Node {
@@ -24,9 +24,9 @@ class RoadNetwork {
   // A point on the road nearest to a query point.
   struct RoadPoint {
     int edge = -1;
-    float t = 0;        // 0 at the edge's node a, 1 at node b
-    Vec3 position;      // on the centre line
-    float offset = 0;   // ground distance from the query point to the centre line
+    float t = 0;       // 0 at the edge's node a, 1 at node b
+    Vec3 position;     // on the centre line
+    float offset = 0;  // ground distance from the query point to the centre line
   };
 
   // Returns the new node's index, or -1 when the id is empty or already used.
@@ -46,8 +46,8 @@ class RoadNetwork {
   // the two projections with the nodes passed in between. Empty when there are no roads or no connection.
   std::vector<Vec3> Route(const Vec3& from, const Vec3& to) const;
   // Like Route, for a driver at `from` heading along `forward` who will not turn round on the road: the way
-  // leaves through the end of the current road that lies ahead (unless that end is a dead end), so a goal behind
-  // is reached by going round. Falls back to Route when nothing ahead leads to the goal.
+  // leaves through the end of the current road that lies ahead (unless that end is a dead end), so a goal
+  // behind is reached by going round. Falls back to Route when nothing ahead leads to the goal.
   std::vector<Vec3> RouteAhead(const Vec3& from, const Vec3& forward, const Vec3& to) const;
   // Length of a polyline on the ground plane.
   static float PathLength(const std::vector<Vec3>& path);
@@ -57,7 +57,8 @@ class RoadNetwork {
   static float GroundDistance(const Vec3& a, const Vec3& b);
 
  private:
-  std::vector<Vec3> Assemble(const RoadPoint& s, const RoadPoint& g, int goalNode, const std::vector<int>& prev) const;
+  std::vector<Vec3> Assemble(const RoadPoint& s, const RoadPoint& g, int goalNode,
+                             const std::vector<int>& prev) const;
   // Shortest distances from a set of start nodes with initial costs; prev holds the predecessor node (-1).
   void Dijkstra(const std::vector<std::pair<int, float>>& starts, std::vector<float>& dist,
                 std::vector<int>& prev, int skipEdge = -1) const;

@@ -36,7 +36,9 @@ void ShowWidget(Image* img, bool on) {
 }
 
 // The run has already been completed or failed (a police wreck, say): a ride that ends now pays nothing.
-bool RunOver() { return GameManager::instace && GameManager::instace->RunEnded(); }
+bool RunOver() {
+  return GameManager::instace && GameManager::instace->RunEnded();
+}
 
 }  // namespace
 
@@ -92,7 +94,8 @@ void PassengerController::PickAnyLocation() {
       p_DropLocation = currentLevel->dropLocations[index];
       if (p_DropLocation) p_DropLocation->currentPassengerController = this;
     } else {
-      Log::Error("Passenger " + gameObject().Path() + " got no drop-off zone: the level has no free zone left");
+      Log::Error("Passenger " + gameObject().Path() +
+                 " got no drop-off zone: the level has no free zone left");
     }
   }
   if (playerController) playerController->currentPassengers.push_back(this);
@@ -202,8 +205,8 @@ Routine PassengerController::ExitPassengerCor() {
     Transform* cam = taxi->driveCamera;
     int idx = taxi->camMoveIndex;
     if (cam && idx >= 0 && idx < static_cast<int>(taxi->camPoints.size()) && taxi->camPoints[idx]) {
-      cam->SetLocalPosition(Vec3::Lerp(cam->LocalPosition(), taxi->camPoints[idx]->LocalPosition(),
-                                       taxi->camMoveSpeed * dt));
+      cam->SetLocalPosition(
+          Vec3::Lerp(cam->LocalPosition(), taxi->camPoints[idx]->LocalPosition(), taxi->camMoveSpeed * dt));
       if (body->ChildCount() > 0) cam->LookAt(*body->Child(body->ChildCount() - 1));
     }
     if (Vec3::Distance(body->Position(), walkTo->Position()) < 0.1f) break;

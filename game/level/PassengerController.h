@@ -15,18 +15,18 @@ class Level;
 class PlayerController;
 
 // A waiting passenger. It notices the empty taxi in range, is picked up when the taxi stands still inside its
-// trigger volume (the pick-up area on the same object), runs its own ride timer while it is being delivered and,
-// when the taxi stops in its drop-off zone, gets out and walks to the zone's walk target. The last drop
+// trigger volume (the pick-up area on the same object), runs its own ride timer while it is being delivered
+// and, when the taxi stops in its drop-off zone, gets out and walks to the zone's walk target. The last drop
 // completes the level; a ride timer that runs out fails it.
 class PassengerController : public Component {
   FF_COMPONENT(PassengerController)
  public:
   // Designer values.
-  Ref<Animator> passengerAnim;  // the animated body; its last child is the camera's look target
-  Ref<GameObject> pickUpZone;   // marker of the pick-up spot, hidden at pick-up
-  float range = 12.0f;          // distance at which the empty taxi is noticed, world units
-  float p_ExitMoveSpeed = 2.5f; // walking speed from the door to the walk target, units per second
-  int p_FairPrice = 200;        // the fare
+  Ref<Animator> passengerAnim;   // the animated body; its last child is the camera's look target
+  Ref<GameObject> pickUpZone;    // marker of the pick-up spot, hidden at pick-up
+  float range = 12.0f;           // distance at which the empty taxi is noticed, world units
+  float p_ExitMoveSpeed = 2.5f;  // walking speed from the door to the walk target, units per second
+  int p_FairPrice = 200;         // the fare
 
   // Set at pick-up.
   Ref<DropLocation> p_DropLocation;

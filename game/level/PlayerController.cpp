@@ -28,9 +28,13 @@ namespace ff {
 
 namespace {
 
-Animator* AnimatorOf(Transform* body) { return body ? body->gameObject().Get<Animator>() : nullptr; }
+Animator* AnimatorOf(Transform* body) {
+  return body ? body->gameObject().Get<Animator>() : nullptr;
+}
 
-Transform* LastChild(Transform* t) { return t && t->ChildCount() > 0 ? t->Child(t->ChildCount() - 1) : nullptr; }
+Transform* LastChild(Transform* t) {
+  return t && t->ChildCount() > 0 ? t->Child(t->ChildCount() - 1) : nullptr;
+}
 
 void ShowWidget(Image* img, bool on) {
   if (img) img->gameObject().SetActive(on);
@@ -142,9 +146,11 @@ void PlayerController::MoveCamera() {
 void PlayerController::MovePassenger() {
   if (!passengerBody) return;
   Transform& body = *passengerBody;
-  Transform* door = p_EnterPointIndex < static_cast<int>(p_EnterPoints.size()) ? p_EnterPoints[p_EnterPointIndex].get()
-                                                                                : nullptr;
-  Transform* seat = p_SitPosIndex < static_cast<int>(p_SitPoints.size()) ? p_SitPoints[p_SitPosIndex].get() : nullptr;
+  Transform* door = p_EnterPointIndex < static_cast<int>(p_EnterPoints.size())
+                        ? p_EnterPoints[p_EnterPointIndex].get()
+                        : nullptr;
+  Transform* seat =
+      p_SitPosIndex < static_cast<int>(p_SitPoints.size()) ? p_SitPoints[p_SitPosIndex].get() : nullptr;
   if (!passengerSideDecided) {
     passengerSideDecided = true;
     camMoveIndex = 2;
@@ -161,7 +167,8 @@ void PlayerController::MovePassenger() {
     }
     StartRoutine(PassengerSitting());
   }
-  body.SetLocalPosition(Vec3::MoveTowards(body.LocalPosition(), Vec3::Zero(), p_MoveSpeed * Time::DeltaTime()));
+  body.SetLocalPosition(
+      Vec3::MoveTowards(body.LocalPosition(), Vec3::Zero(), p_MoveSpeed * Time::DeltaTime()));
 }
 
 Routine PlayerController::PassengerSitting() {
@@ -176,7 +183,8 @@ Routine PlayerController::PassengerSitting() {
     if (sitTimer > 0.1f && body)
       body->SetLocalRotation(Quat::Slerp(body->LocalRotation(), Quat::Identity(), 2.5f * dt));
     if (sitTimer > 0.2f && driveCamera) {
-      driveCamera->SetLocalPosition(Vec3::Lerp(driveCamera->LocalPosition(), Vec3::Zero(), camReturnSpeed * dt));
+      driveCamera->SetLocalPosition(
+          Vec3::Lerp(driveCamera->LocalPosition(), Vec3::Zero(), camReturnSpeed * dt));
       driveCamera->SetLocalRotation(Quat::Slerp(driveCamera->LocalRotation(), Quat::Identity(), 2.0f * dt));
     }
   }
@@ -222,7 +230,8 @@ void PlayerController::ActiveArrow() {
   DropLocation* zone = nullptr;
   if (currentLevel && currentLevel->trophyLevel) {
     if (!currentLevel->dropLocations.empty()) zone = currentLevel->dropLocations[0];
-  } else if (droppingPassengerIndex >= 0 && droppingPassengerIndex < static_cast<int>(currentPassengers.size())) {
+  } else if (droppingPassengerIndex >= 0 &&
+             droppingPassengerIndex < static_cast<int>(currentPassengers.size())) {
     if (PassengerController* p = currentPassengers[droppingPassengerIndex]) zone = p->p_DropLocation;
   }
   if (zone) Arrow->LookAt(zone->transform().Position());
@@ -245,7 +254,8 @@ void PlayerController::StartTimer() {
   if (gameplayUiManager && gameplayUiManager->timer_img) {
     Image* widget = gameplayUiManager->timer_img;
     ShowWidget(widget, true);
-    if (widget->transform().ChildCount() > 1) timerFiller = widget->transform().Child(1)->gameObject().Get<Image>();
+    if (widget->transform().ChildCount() > 1)
+      timerFiller = widget->transform().Child(1)->gameObject().Get<Image>();
   }
   timerFillDuration = baseTimer;
   lerp = 0;

@@ -18,14 +18,14 @@ class Level;
 class ParticleEmitter;
 class PassengerController;
 
-// The taxi game on top of the vehicle's car controller, on the root of every vehicle template: boarding (door,
-// seat and camera), deliveries in pick-up order with the direction arrow, the trophy run with its own timer and
-// effects, and knocking obstacles away at speed.
+// The taxi game on top of the vehicle's car controller, on the root of every vehicle template: boarding
+// (door, seat and camera), deliveries in pick-up order with the direction arrow, the trophy run with its own
+// timer and effects, and knocking obstacles away at speed.
 class PlayerController : public Component {
   FF_COMPONENT(PlayerController)
  public:
   bool taxiOccupied = false;
-  Ref<Transform> driveCamera;  // the main camera; local pose zero while the camera rig drives it
+  Ref<Transform> driveCamera;             // the main camera; local pose zero while the camera rig drives it
   std::vector<Ref<Transform>> camPoints;  // 0 left view, 1 right view, 2 the view while the passenger runs
   int camMoveIndex = 0;
   float camMoveSpeed = 2.0f;

@@ -31,8 +31,9 @@ TEST(AutopilotLevels, FromAnEmptyStoreCompletesLevels0To17InOrder) {
   for (long long f = 0; f < frameCap && !pilot.Finished(); ++f) game.engine().Frame(1.0f / 60);
   Log::SetStderr(true);
 
-  ASSERT_EQ(pilot.Results().size(), 18u) << "stopped in level " << (pilot.Results().empty() ? 0 : pilot.Results().back().level + 1)
-                                         << " while " << pilot.Activity();
+  ASSERT_EQ(pilot.Results().size(), 18u)
+      << "stopped in level " << (pilot.Results().empty() ? 0 : pilot.Results().back().level + 1) << " while "
+      << pilot.Activity();
   std::vector<int> expectedStored;
   for (int n = 0; n < 18; ++n) {
     const AutopilotRun& run = pilot.Results()[n];

@@ -50,11 +50,13 @@ class RouteDrive : public ::testing::Test {
 
   // Drives until the car stands at the end of the path, or the time is up; true when it got there.
   bool DriveTo(const Vec3& goal, float limitSeconds = 90) {
-    follower.SetPath(ParkData::DefaultNetwork().RouteAhead(car->transform().Position(), car->transform().Forward(), goal));
+    follower.SetPath(
+        ParkData::DefaultNetwork().RouteAhead(car->transform().Position(), car->transform().Forward(), goal));
     auto* cc = car->Get<CarController>();
     int still = 0;
     for (int i = 0; i < static_cast<int>(limitSeconds * 60); ++i) {
-      DriveCommand c = follower.Step({car->transform().Position(), car->transform().Forward(), cc->ForwardSpeed()});
+      DriveCommand c =
+          follower.Step({car->transform().Position(), car->transform().Forward(), cc->ForwardSpeed()});
       InputAxes::Set("Horizontal", c.steer);
       InputAxes::Set("Vertical", c.throttle);
       InputAxes::Set("Handbrake", c.handbrake);
@@ -87,7 +89,8 @@ TEST_F(RouteDrive, ReachesAndStopsAtGoalsAcrossThePark) {
     engine.LoadSceneNow("Drive");
     seconds = maxOffset = maxKmh = 0;
     PlaceCar(trip.start, trip.yaw);
-    ASSERT_TRUE(DriveTo(trip.goal)) << "stuck " << follower.Remaining() << " m short after " << seconds << " s";
+    ASSERT_TRUE(DriveTo(trip.goal)) << "stuck " << follower.Remaining() << " m short after " << seconds
+                                    << " s";
     Vec3 end = car->transform().Position();
     EXPECT_LT(RoadNetwork::GroundDistance(end, follower.Goal()), 1.5f);
     // The car stays on the 10 m wide road (its own half width is about 1 m) and under the crash speed.

@@ -29,7 +29,8 @@ TEST(Park, LoadsCleanlyAndItsRoadsConnectAndStayClear) {
   EXPECT_TRUE(net.Connected());
   // Obstacles stand on the shoulder, clear of a car on the centre line.
   for (const ParkData::Obstacle& o : park.obstacles)
-    EXPECT_GT(net.Nearest(o.position).offset, park.roadWidth * 0.5f) << o.kind << " at " << o.position.ToString();
+    EXPECT_GT(net.Nearest(o.position).offset, park.roadWidth * 0.5f)
+        << o.kind << " at " << o.position.ToString();
   EXPECT_GE(park.dinosaurs.size(), 5u);
 }
 

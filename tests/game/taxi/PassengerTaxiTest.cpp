@@ -55,10 +55,12 @@ TEST_F(Boarding, SeatsFollowTheDoorsOfTheNewcomers) {
     ASSERT_EQ(ps.size(), 3u);
     for (int i = 0; i < 3; ++i) {
       Teleport(ps[i]->transform().Position() + Vec3(c.lateral[i], 0, 0));
-      ASSERT_TRUE(RunUntil([&] { return Taxi().PassengerContact(); }, 5)) << "passenger " << i << " not picked up";
+      ASSERT_TRUE(RunUntil([&] { return Taxi().PassengerContact(); }, 5))
+          << "passenger " << i << " not picked up";
       EXPECT_EQ(Taxi().EnterPointIndex(), c.doors[i]);
       EXPECT_EQ(Taxi().camMoveIndex, c.doors[i]);
-      ASSERT_TRUE(RunUntil([&] { return Taxi().passengersInTaxi == i + 1 && !Taxi().PassengerContact(); }, 20));
+      ASSERT_TRUE(
+          RunUntil([&] { return Taxi().passengersInTaxi == i + 1 && !Taxi().PassengerContact(); }, 20));
       EXPECT_TRUE(Car().canControl);
     }
     PlayerController& taxi = Taxi();
@@ -104,10 +106,12 @@ TEST_F(Boarding, ATaxiDrivingPastIsNoticedButPicksNobodyUp) {
   Teleport(Vec3(3, 0, 15));
   Body().SetVelocity(Vec3(0, 0, 9));  // about 32 km/h, coasting
   bool noticed = false;
-  RunUntil([&] {
-    noticed |= p.passengerAnim->GetBool("TaxiNear");
-    return Taxi().transform().Position().z > 70;
-  }, 10);
+  RunUntil(
+      [&] {
+        noticed |= p.passengerAnim->GetBool("TaxiNear");
+        return Taxi().transform().Position().z > 70;
+      },
+      10);
   EXPECT_TRUE(noticed);
   EXPECT_FALSE(p.passengerAnim->GetBool("TaxiNear"));
   EXPECT_FALSE(p.PassengerTriggered());
@@ -147,10 +151,12 @@ TEST_F(RideTimer, RingEmptiesOverTheRideAndATimeOutPaysHalfTheFare) {
   engine.Frame(1.0f / 60);
   EXPECT_GT(RingFill(), 0.99f);
   float lastFill = 1;
-  ASSERT_TRUE(RunUntil([&] {
-    if (p.TimerIsRunning()) lastFill = RingFill();
-    return !p.TimerIsRunning();
-  }, 70));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (p.TimerIsRunning()) lastFill = RingFill();
+        return !p.TimerIsRunning();
+      },
+      70));
   EXPECT_LT(lastFill, 0.01f);
   EXPECT_FALSE(TimerShown());
   EXPECT_EQ(GlobalData::Coins - coins, 100);
@@ -299,7 +305,8 @@ TEST_F(Trophy, MoneyAndBriefcaseFollowTheSpeedAbove70) {
   spec.zones = {Vec3(120, 0, 0)};
   Load();
   PlayerController& taxi = Taxi();
-  for (auto [kmh, shown] : {std::pair{71.0f, true}, std::pair{70.0f, false}, std::pair{90.0f, true}, std::pair{0.0f, false}}) {
+  for (auto [kmh, shown] :
+       {std::pair{71.0f, true}, std::pair{70.0f, false}, std::pair{90.0f, true}, std::pair{0.0f, false}}) {
     Body().SetVelocity(Vec3(0, 0, VelocityReading(kmh)));
     taxi.TrophyLevelControl();
     EXPECT_EQ(taxi.moneyParticles->IsActiveSelf(), shown) << kmh;

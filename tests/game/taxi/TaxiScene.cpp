@@ -31,7 +31,8 @@ void TaxiScene::SetUp() {
   InputAxes::Reset();
   Time::SetScale(1);
   PhysicsWorld::Of(engine);
-  engine.RegisterTemplate("Vehicles/0", [](Engine&) { return VehicleBuilder::Build(VehicleData::Default()[0]); });
+  engine.RegisterTemplate("Vehicles/0",
+                          [](Engine&) { return VehicleBuilder::Build(VehicleData::Default()[0]); });
   engine.RegisterTemplate("Levels/Level0", [this](Engine&) {
     GameObject* root = Obj("Level0");
     root->Add<Quest>();
@@ -96,16 +97,28 @@ void TaxiScene::Load(uint64_t seed) {
   engine.RunFrames(30);
 }
 
-PlayerController& TaxiScene::Taxi() const { return *GameManager::instace->currentPlayer->gameObject().Get<PlayerController>(); }
-CarController& TaxiScene::Car() const { return *GameManager::instace->currentPlayer->gameObject().Get<CarController>(); }
-Rigidbody& TaxiScene::Body() const { return *GameManager::instace->currentPlayer->gameObject().Get<Rigidbody>(); }
+PlayerController& TaxiScene::Taxi() const {
+  return *GameManager::instace->currentPlayer->gameObject().Get<PlayerController>();
+}
+CarController& TaxiScene::Car() const {
+  return *GameManager::instace->currentPlayer->gameObject().Get<CarController>();
+}
+Rigidbody& TaxiScene::Body() const {
+  return *GameManager::instace->currentPlayer->gameObject().Get<Rigidbody>();
+}
 std::vector<PassengerController*> TaxiScene::Passengers() const {
   auto all = engine.FindAll<PassengerController>(true);
   return all;
 }
-Level& TaxiScene::TheLevel() const { return *GameManager::instace->CurrentLevel(); }
-GameManager& TaxiScene::Manager() const { return *GameManager::instace; }
-Transform& TaxiScene::MainCamera() const { return Camera::Main()->transform(); }
+Level& TaxiScene::TheLevel() const {
+  return *GameManager::instace->CurrentLevel();
+}
+GameManager& TaxiScene::Manager() const {
+  return *GameManager::instace;
+}
+Transform& TaxiScene::MainCamera() const {
+  return Camera::Main()->transform();
+}
 
 void TaxiScene::Teleport(const Vec3& ground, float yaw) {
   Transform& t = GameManager::instace->currentPlayer->gameObject().transform();
