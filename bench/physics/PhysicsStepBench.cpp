@@ -147,6 +147,21 @@ void BM_WorldStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// One engine fixed step with the taxi and 100 kinematic boxes: the taxi's controller and driver, the world step
+// and its callbacks, in a frame of exactly one step.
+void BM_FixedStep_Taxi100Obstacles(benchmark::State& state) {
+  Scene scene(0, 100);
+  bench::BenchSamples samples;
+  for (auto _ : state) {
+    samples.Start();
+    scene.engine->Frame(Time::FixedStep);
+    samples.Stop();
+  }
+  samples.Report(state);
+  scene.Describe(state);
+}
+BENCHMARK(BM_FixedStep_Taxi100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
 // One world step with the taxi and 100 kinematic boxes.
 void BM_WorldStep_Taxi100Obstacles(benchmark::State& state) {
   Scene scene(0, 100);
