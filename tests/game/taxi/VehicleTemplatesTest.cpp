@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/vehicles/VehicleBuilder.h"
+#include "content/vehicles/VehicleData.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/scene/Engine.h"
+#include "game/level/PlayerController.h"
+#include "platform/traffic/InputAxes.h"
+#include "platform/vehicle/CarController.h"
+
+namespace ff {
+namespace {
+
+TEST(VehicleTemplates, EveryGarageVehicleIsAWiredTaxiThatSettlesOnItsWheels) {
+  const auto& garage = VehicleData::Default();
+  ASSERT_GE(garage.size(), 6u);
+  std::set<std::string> looks;
+  for (size_t i = 0; i < garage.size(); ++i) {
+    SCOPED_TRACE(garage[i].name);
+    Engine engine;
+    PhysicsWorld::Of(engine);
+    InputAxes::Reset();
+    VehicleBuilder::Register(engine);
+    engine.RegisterScene(0, "Flat", [i](Engine& e) {
+      GameObject* ground = GameObject::Create("Ground");
+      ground->transform().SetPosition(Vec3(0, -0.5f, 0));
+      ground->Add<BoxCollider>(Vec3(200, 1, 200));
+      e.Spawn("Vehicles/" + std::to_string(i), Vec3(0, 0.3f, 0), Quat::Identity());
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("Flat"));
+    GameObject* car = engine.FindTagged("Player");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->Name(), garage[i].name);
+    auto* pc = car->Get<PlayerController>();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_NE(car->Get<CarController>(), nullptr);
+    EXPECT_EQ(pc->p_EnterPoints.size(), 2u);
+    EXPECT_EQ(pc->p_SitPoints.size(), 3u);
+    EXPECT_EQ(pc->camPoints.size(), 3u);
+    // Door 0 and seat 0 on the left, door 1 and seat 1 on the right.
+    EXPECT_LT(pc->p_EnterPoints[0]->LocalPosition().x, 0);
+    EXPECT_GT(pc->p_EnterPoints[1]->LocalPosition().x, 0);
+    EXPECT_LT(pc->p_SitPoints[0]->LocalPosition().x, 0);
+    EXPECT_GT(pc->p_SitPoints[1]->LocalPosition().x, 0);
+    ASSERT_TRUE(pc->trophyItems && pc->briefcaseAnim && pc->moneyParticles && pc->smokeParticles &&
+                pc->hitSpark);
+    EXPECT_FALSE(pc->trophyItems->IsActiveSelf());
+    EXPECT_FALSE(pc->briefcaseAnim->IsEnabled());
+    EXPECT_FALSE(pc->moneyParticles->IsActiveSelf());
+    EXPECT_FALSE(pc->smokeParticles->IsActiveSelf());
+    EXPECT_NE(pc->moneyParticles->Get<ParticleEmitter>(), nullptr);
+    EXPECT_NE(pc->smokeParticles->Get<ParticleEmitter>(), nullptr);
+    looks.insert(garage[i].look.style + "/" + garage[i].look.ornament);
+
+    // Dropped onto flat ground it comes to rest on its wheels, reading as standing for pick-ups and zones.
+    engine.RunSeconds(3);
+    EXPECT_LE(car->Get<CarController>()->Speed(), 0.2f);
+    EXPECT_GT(car->transform().Position().y, -0.05f);
+    EXPECT_GT(car->transform().Up().y, 0.99f);
+  }
+  EXPECT_EQ(looks.size(), garage.size()) << "each vehicle looks different";
+}
+
+TEST(VehicleData, ListsProblemsAndPutsEntriesInGarageOrder) {
+  std::vector<std::string> problems;
+  auto list = VehicleData::FromText(R"({"vehicles": [
+      {"name": "A", "playerID": 0, "tuning": {"mass": -3}},
+      {"name": "B", "playerID": 7, "look": {"body": "pink"}}]})",
+                                    "vehicles.json", &problems);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].playerID, 1);
+  EXPECT_GT(list[0].tuning.mass, 0);
+  ASSERT_EQ(problems.size(), 3u);
+  for (const std::string& p : problems) EXPECT_EQ(p.rfind("vehicles.json", 0), 0u) << p;
+}
+
+}  // namespace
+}  // namespace ff
