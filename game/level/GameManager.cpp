@@ -29,15 +29,15 @@ void GameManager::OnCreated() {
   RegisterOperation("Home", [this] { Home(); });
   RegisterOperation("Next", [this] { Next(); });
   RegisterOperation("EnableEnemies", [this] { EnableEnemies(); });
+  // Clears a medium rectangle left over from the previous scene. It is done here, before the level object
+  // exists, so it always comes before the instruction panel shows its own banners when the level starts
+  // (the level object's components start before this one, as they are made while it is being created).
+  if (AdsManager_new::ins) AdsManager_new::ins->HideSimpleOrMedRecBanner(AdSize::MediumRectangle);
   Init();
 }
 
 void GameManager::OnDestroyed() {
   if (instace.get() == this) instace.reset();
-}
-
-void GameManager::OnStarted() {
-  if (AdsManager_new::ins) AdsManager_new::ins->HideSimpleOrMedRecBanner(AdSize::MediumRectangle);
 }
 
 Level* GameManager::CurrentLevel() const {

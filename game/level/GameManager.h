@@ -60,7 +60,6 @@ class GameManager : public Component {
 
  protected:
   void OnCreated() override;
-  void OnStarted() override;
   void OnDestroyed() override;
 
  private:

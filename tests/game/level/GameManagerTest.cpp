@@ -252,8 +252,8 @@ TEST_F(LevelRun, AdRequestsFollowTheRunInOrder) {
   Manager().QuestComplete();
   engine.RunSeconds(fadeSeconds + 0.2f);
   std::vector<std::string> expected = {
-      // before the first frame: the controller hides the medium rectangle, the instructions show both banners
-      "ShowBanner Simple TopRight", "ShowBanner MedRec BottomLeft", "HideBanner MedRec",
+      // level start: the controller hides the medium rectangle, then the instructions show both banners
+      "HideBanner MedRec", "ShowBanner Simple TopRight", "ShowBanner MedRec BottomLeft",
       // drive start
       "ShowBanner Simple TopRight", "HideBanner MedRec",
       // pause
@@ -262,14 +262,7 @@ TEST_F(LevelRun, AdRequestsFollowTheRunInOrder) {
       "ShowBanner Simple TopRight", "HideBanner MedRec", "HideBanner MedRec",
       // completion, then the result screen
       "HideBanner Simple", "Interstitial", "ShowBanner Simple TopRight", "ShowBanner MedRec BottomLeft"};
-  auto got = AdsManager_new::ins->requests;
-  // The order of the two start hooks depends on which object starts first; compare that part as a set.
-  ASSERT_EQ(got.size(), expected.size());
-  std::multiset<std::string> startGot(got.begin(), got.begin() + 3),
-      startWant(expected.begin(), expected.begin() + 3);
-  EXPECT_EQ(startGot, startWant);
-  EXPECT_EQ(std::vector<std::string>(got.begin() + 3, got.end()),
-            std::vector<std::string>(expected.begin() + 3, expected.end()));
+  EXPECT_EQ(AdsManager_new::ins->requests, expected);
 }
 
 TEST_F(LevelRun, TestLevelOverridesTheStoredNumberAndSendsNoAnalytics) {
