@@ -5,6 +5,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/core/GlobalData.h"
+#include "platform/camera_shake/CameraShake.h"
 #include "tests/game/taxi/TaxiScene.h"
 
 namespace ff::test {
@@ -274,7 +275,10 @@ TEST_F(Crash, ObstaclesFlyOffOnlyAbove80WithSparksShakeAndPanic) {
     EXPECT_EQ(spark->IsEmitting(), c.knocked);
     if (c.knocked) {
       EXPECT_LT(Vec3::Distance(spark->transform().Position(), contact), 1e-3f);
-      engine.Frame(1.0f / 60);
+    }
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(CameraShake::Instance()->IsShaking(), c.knocked);
+    if (c.knocked) {
       EXPECT_GT(rb->Velocity().z, 1.0f);  // pushed away from the taxi
     }
   }
