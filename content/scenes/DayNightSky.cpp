@@ -1,10 +1,26 @@
 #include "content/scenes/DayNightSky.h"
 
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "game/core/GlobalData.h"
 
 namespace ff {
+
+DayNightSky::Look DayNightSky::FromPalette(const Palette& p) {
+  return {Material::Sky(p.top, p.horizon, p.bottom), p.ambient, p.light, p.fog};
+}
+
+DayNightSky::Palette DayNightSky::DayPalette() {
+  // The fog matches the horizon so far props melt into the sky instead of standing out as grey shapes.
+  return {Color::FromBytes(72, 168, 246),  Color::FromBytes(196, 230, 252), Color::FromBytes(165, 214, 167),
+          Color::FromBytes(147, 166, 188), Color::FromBytes(255, 244, 220), Color::FromBytes(200, 228, 248)};
+}
+
+DayNightSky::Palette DayNightSky::NightPalette() {
+  return {Color::FromBytes(10, 20, 52),  Color::FromBytes(52, 68, 130),   Color::FromBytes(20, 40, 30),
+          Color::FromBytes(70, 82, 128), Color::FromBytes(150, 170, 235), Color::FromBytes(40, 52, 100)};
+}
 
 void DayNightSky::Apply() {
   isDay_ = GlobalData::IsDayTime.Get() == 1;

@@ -23,6 +23,18 @@ class DayNightSky : public Component {
     Color light;
     Color fog;
   };
+  // The colours a look is made from: the sky's three gradient stops, then ambient, sun and fog.
+  struct Palette {
+    Color top, horizon, bottom;
+    Color ambient;
+    Color light;
+    Color fog;
+  };
+  static Look FromPalette(const Palette& p);
+  // A bright midday blue that pales to the horizon, and a deep blue night with a lighter horizon.
+  static Palette DayPalette();
+  static Palette NightPalette();
+
   Look day, night;
   Ref<Light> sun;
   Ref<RenderSettings> settings;

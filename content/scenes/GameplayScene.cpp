@@ -6,6 +6,7 @@
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/DataReader.h"
+#include "content/scenes/DayNightSky.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
@@ -52,9 +53,21 @@ struct GameplayData {
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
   float cameraLookHeight = 1.2f, cameraFieldOfView = 58;
+  DayNightSky::Palette day = DayNightSky::DayPalette(), night = DayNightSky::NightPalette();
+  float fogStart = 90, fogEnd = 340;
+  Vec3 sunEuler{50, -30, 0};
   std::string storePagePrefix;
   int vehicleCount = 0;
 };
+
+void ReadPalette(DataReader& r, DayNightSky::Palette& p) {
+  r.Read("top", p.top);
+  r.Read("horizon", p.horizon);
+  r.Read("bottom", p.bottom);
+  r.Read("ambient", p.ambient);
+  r.Read("light", p.light);
+  r.Read("fog", p.fog);
+}
 
 GameplayData LoadData(const std::string& folder) {
   GameplayData d;
@@ -83,6 +96,11 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("cameraOffset", d.cameraOffset);
   r.Read("cameraLookHeight", d.cameraLookHeight);
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
+  r.Object("daySky", [&](DataReader& o) { ReadPalette(o, d.day); });
+  r.Object("nightSky", [&](DataReader& o) { ReadPalette(o, d.night); });
+  r.Read("fogStart", d.fogStart);
+  r.Read("fogEnd", d.fogEnd);
+  r.Read("sunEuler", d.sunEuler);
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
   DataReader v = DataReader::FromFile(folder + "/vehicles.json");
@@ -149,21 +167,27 @@ Label* TextIn(Transform& parent, const std::string& name, const std::string& tex
 }
 
 void BuildWorld(Engine& engine, const GameplayData& d) {
+  // The sky, sun and fog come with the level scene whatever the ground is, in the stored day or night look.
+  GameObject* env = GameObject::Create("Environment");
+  auto* rs = env->Add<RenderSettings>();
+  rs->fog = true;
+  rs->fogStart = d.fogStart;
+  rs->fogEnd = d.fogEnd;
+  GameObject* sunObj = GameObject::Create("Sun");
+  sunObj->transform().SetLocalEuler(d.sunEuler);
+  Light* sun = sunObj->Add<Light>();
+  auto* sky = env->Add<DayNightSky>();
+  sky->settings = rs;
+  sky->sun = sun;
+  sky->day = DayNightSky::FromPalette(d.day);
+  sky->night = DayNightSky::FromPalette(d.night);
+  sky->Apply();  // so the very first frame already shows the chosen look
+
   if (engine.HasTemplate(d.parkTemplate)) {
     engine.Spawn(d.parkTemplate);
     return;
   }
-  // Without the park: open grass under a day sky, so a level can still be driven.
-  GameObject* env = GameObject::Create("Environment");
-  auto* rs = env->Add<RenderSettings>();
-  rs->skyMaterial = Material::Sky(Color::FromBytes(66, 165, 245), Color::FromBytes(187, 222, 251),
-                                  Color::FromBytes(129, 199, 132));
-  rs->fog = true;
-  rs->fogStart = 80;
-  rs->fogEnd = 320;
-  GameObject* sun = GameObject::Create("Sun");
-  sun->transform().SetLocalEuler({50, -30, 0});
-  sun->Add<Light>()->color = Color::FromBytes(255, 244, 214);
+  // Without the park: open grass, so a level can still be driven.
   GameObject* ground = GameObject::Create("Ground");
   ground->SetTag("Ground");
   ground->Add<MeshRenderer>(Mesh::Plane(640, 640, 64), Material::Lit(Color::FromBytes(124, 179, 66)));
