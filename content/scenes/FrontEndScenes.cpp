@@ -1,6 +1,7 @@
 #include "content/scenes/FrontEndScenes.h"
 
 #include "content/art/ProceduralSounds.h"
+#include "content/scenes/DayNightSky.h"
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/SettingsPanel.h"
@@ -8,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/os/AppInfo.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -46,13 +48,15 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   bg->Add<UIRect>()->Fill();
   bg->Add<Image>()->color = d.background;
 
-  UiKit::Text(root, "Title", d.title, {0.5f, 0.5f}, {0, -160}, {1400, 200}, 150, d.titleColor, true);
+  GameObject* title = UiKit::ShadowText(root, "Title", d.title, {0.5f, 0.5f}, {0, -160}, {1400, 200}, 150,
+                                        d.titleColor, true);
+  UiKit::PopIn(*title, 0.45f, 0.7f);
   UiKit::Text(root, "Subtitle", d.subtitle, {0.5f, 0.5f}, {0, -30}, {1400, 80}, 46,
-              Color(d.titleColor.r, d.titleColor.g, d.titleColor.b, 0.85f));
-  GameObject* back = UiKit::Panel(root, "BarBack", {0.5f, 0.5f}, {0, 140}, {1000, 56}, d.barBack);
-  GameObject* fill = UiKit::Panel(back->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {980, 40}, d.barFill);
+              Color(d.titleColor.r, d.titleColor.g, d.titleColor.b, 0.9f));
+  // A rounded track with a rounded gold bar that grows along it.
+  GameObject* back = UiKit::Panel(root, "BarBack", {0.5f, 0.5f}, {0, 140}, {1000, 64}, d.barBack);
+  GameObject* fill = UiKit::Panel(back->transform(), "Bar", {0, 0.5f}, {10, 0}, {44, 44}, d.barFill);
   Image* bar = fill->Get<Image>();
-  bar->fillMethod = FillMethod::Horizontal;
   bar->SetFillAmount(0);
   UiKit::Text(root, "Status", d.loadingText, {0.5f, 0.5f}, {0, 230}, {800, 70}, 40, d.titleColor);
   UiKit::Text(root, "Version", "v" + AppInfo::Version(), {1, 1}, {-30, -20}, {300, 50}, 30,
@@ -60,26 +64,34 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
 
   auto* loader = canvas->Add<LoadingBar>();
   loader->bar = bar;
+  loader->growingRect = fill->Get<UIRect>();
+  loader->minWidth = 44;
+  loader->fullWidth = 980;
   loader->seconds = d.loadingSeconds;
   loader->sceneToLoad = "Menu";
 }
 
 void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   Time::SetScale(1);  // the menu always runs, whatever paused the scene before it
-  // A little diorama behind the menu: grass, the taxi and a few trees under a day sky.
+  // A little diorama behind the menu: grass, the taxi and a few trees under the chosen day or night sky.
   GameObject* env = GameObject::Create("Environment");
   auto* rs = env->Add<RenderSettings>();
-  rs->skyMaterial = Material::Sky(Color::FromBytes(66, 165, 245), Color::FromBytes(187, 222, 251),
-                                  Color::FromBytes(129, 199, 132));
   rs->fogStart = 40;
   rs->fogEnd = 160;
   GameObject* sun = GameObject::Create("Sun");
   sun->transform().SetLocalEuler({50, -30, 0});
-  sun->Add<Light>()->color = Color::FromBytes(255, 244, 214);
-  MakeCamera(d.background, {2.2f, 2.4f, -8.5f}, {10, -12, 0});
+  auto* sky = env->Add<DayNightSky>();
+  sky->settings = rs;
+  sky->sun = sun->Add<Light>();
+  sky->day = DayNightSky::FromPalette(DayNightSky::DayPalette());
+  sky->night = DayNightSky::FromPalette(DayNightSky::NightPalette());
+  sky->Apply();
+  MakeCamera(d.background, {2.6f, 2.2f, -9.5f}, {4, -14, 0});
 
   GameObject* ground = GameObject::Create("Ground");
   ground->Add<MeshRenderer>(Mesh::Plane(120, 120, 8), Material::Lit(Color::FromBytes(124, 179, 66)));
+  // Solid, so the parked taxi rests on its wheels instead of sinking out of the picture.
+  ground->Add<BoxCollider>(Vec3(120, 1, 120))->SetCenter({0, -0.5f, 0});
   GameObject* road = GameObject::Create("Road");
   road->transform().SetLocalPosition({0, 0.02f, 0});
   road->Add<MeshRenderer>(Mesh::Box({6, 0.04f, 120}), Material::Lit(Color::FromBytes(240, 210, 150)));
@@ -89,24 +101,50 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
 
   GameObject* canvas = UiKit::Canvas("Canvas");
   Transform& root = canvas->transform();
-  UiKit::Text(root, "Title", d.title, {0.5f, 0.0f}, {0, 60}, {1400, 190}, 140, d.titleColor, true);
-  UiKit::Text(root, "Subtitle", d.subtitle, {0.5f, 0.0f}, {0, 235}, {1400, 70}, 44, d.titleColor);
+  GameObject* title = UiKit::ShadowText(root, "Title", d.title, {0.5f, 0.0f}, {0, 50}, {1400, 190}, 140,
+                                        d.titleColor, true, 0.4f);
+  UiKit::PopIn(*title, 0.45f, 0.7f);
+  UiKit::ShadowText(root, "Subtitle", d.subtitle, {0.5f, 0.0f}, {0, 225}, {1400, 70}, 46, d.titleColor, true,
+                    0.45f);
 
-  GameObject* coins = UiKit::Panel(root, "Coins", {1, 0}, {-40, 40}, {320, 96}, d.panel);
+  GameObject* coins = UiKit::Panel(root, "Coins", {1, 0}, {-40, 40}, {340, 110}, d.panel);
   UiKit::Text(coins->transform(), "Text", "<#ffa000>$</color> " + std::to_string(GlobalData::Coins.Get()),
-              {0.5f, 0.5f}, {0, 0}, {300, 90}, 48, d.textDark, true);
+              {0.5f, 0.5f}, {0, 0}, {320, 100}, 52, d.textDark, true);
 
   AudioSource* sounds = UiKit::Sounds(ProceduralSounds::MenuMusic());
   Engine* e = &engine;
-  UiKit::MakeButton(
-      root, "Play", d.playText, {0.5f, 1.0f}, {0, -120}, {520, 150}, d.accent, Color::White(),
+  GameObject* play = UiKit::MakeButton(
+      root, "Play", d.playText, {0.5f, 1.0f}, {0, -110}, {560, 160}, d.accent, Color::White(),
       [e] { e->LoadScene("Gameplay"); }, sounds);
+  UiKit::PopIn(*play, 0.4f, 0.5f);
+
+  // Day and night: the current choice wears a gold frame, and the diorama's sky follows a new choice.
+  const Color gold = Color::FromBytes(255, 202, 40);
+  GameObject* dayGlow = UiKit::Panel(root, "DayHighlight", {0.0f, 1.0f}, {50, -50}, {280, 130}, gold);
+  GameObject* nightGlow = UiKit::Panel(root, "NightHighlight", {0.0f, 1.0f}, {340, -50}, {280, 130}, gold);
+  Ref<GameObject> dayRef(dayGlow), nightRef(nightGlow);
+  Ref<DayNightSky> skyRef(sky);
+  auto showChoice = [dayRef, nightRef, skyRef] {
+    bool day = GlobalData::IsDayTime.Get() == 1;
+    if (dayRef) dayRef->SetActive(day);
+    if (nightRef) nightRef->SetActive(!day);
+    if (skyRef) skyRef->Apply();
+  };
+  showChoice();
   UiKit::MakeButton(
       root, "Day", d.dayText, {0.0f, 1.0f}, {60, -60}, {260, 110}, d.panel, d.textDark,
-      [] { GlobalData::IsDayTime.Set(1); }, sounds);
+      [showChoice] {
+        GlobalData::IsDayTime.Set(1);
+        showChoice();
+      },
+      sounds);
   UiKit::MakeButton(
       root, "Night", d.nightText, {0.0f, 1.0f}, {350, -60}, {260, 110}, d.textDark, d.panel,
-      [] { GlobalData::IsDayTime.Set(0); }, sounds);
+      [showChoice] {
+        GlobalData::IsDayTime.Set(0);
+        showChoice();
+      },
+      sounds);
 
   // The sound player of the menu and the settings panel that adjusts it.
   auto* soundManager = sounds->gameObject().Add<SoundManager>();

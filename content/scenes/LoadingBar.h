@@ -7,12 +7,17 @@
 namespace ff {
 
 class Image;
+class UIRect;
 
 // Fills a bar over `seconds` of game time, then asks for the scene `sceneToLoad` once.
 class LoadingBar : public Component {
   FF_COMPONENT(LoadingBar)
  public:
   Ref<Image> bar;
+  // Optional: a rounded bar whose width grows from minWidth to fullWidth with the progress, for a look that
+  // keeps its round ends (a fill cut from a stretched rounded picture would taper).
+  Ref<UIRect> growingRect;
+  float minWidth = 0, fullWidth = 0;
   float seconds = 1.5f;
   std::string sceneToLoad = "Menu";
 
@@ -24,6 +29,8 @@ class LoadingBar : public Component {
   void OnFrame() override;
 
  private:
+  void Show();
+
   float progress_ = 0;
   bool requested_ = false;
 };

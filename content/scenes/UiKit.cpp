@@ -1,6 +1,9 @@
 #include "content/scenes/UiKit.h"
 
+#include <algorithm>
+
 #include "content/art/ProceduralSounds.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
@@ -9,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpriteMaker.h"
+#include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
 
@@ -60,6 +64,28 @@ GameObject* UiKit::Text(Transform& parent, const std::string& name, const std::s
   l->bold = bold;
   l->alignment = align;
   return o;
+}
+
+GameObject* UiKit::ShadowText(Transform& parent, const std::string& name, const std::string& text,
+                              Vec2 anchor, Vec2 offset, Vec2 size, float fontSize, const Color& color,
+                              bool bold, float shadowAlpha) {
+  float drop = std::max(2.0f, fontSize * 0.05f);
+  Text(parent, name + "Shadow", text, anchor, offset + Vec2(0, drop), size, fontSize,
+       Color(0, 0, 0, shadowAlpha), bold);
+  return Text(parent, name, text, anchor, offset, size, fontSize, color, bold);
+}
+
+void UiKit::PopIn(GameObject& o, float seconds, float from) {
+  auto* a = o.Add<Animator>();
+  a->useUnscaledTime = true;
+  a->AddState("Pop", seconds).Clip(UIClips::Pop(from));
+}
+
+void UiKit::FadeIn(GameObject& o, float seconds) {
+  if (!o.Get<UIRect>()) o.Add<UIRect>();
+  auto* a = o.Add<Animator>();
+  a->useUnscaledTime = true;
+  a->AddState("FadeIn", seconds).Clip(UIClips::Fade(0, 1));
 }
 
 GameObject* UiKit::MakeButton(Transform& parent, const std::string& name, const std::string& caption,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "content/art/ProceduralSounds.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/LoadingBar.h"
@@ -190,6 +192,66 @@ TEST_F(Scenes, SkyIsDayOnlyForAStoredOne) {
     EXPECT_EQ(settings->ambientSkyColor, (c.day ? data.day : data.night).ambient);
     EXPECT_EQ(engine.FindFirst<Light>()->color, (c.day ? data.day : data.night).light);
   }
+}
+
+TEST_F(Scenes, LevelSceneShowsTheStoredDayOrNightSky) {
+  struct Case {
+    std::optional<int> stored;
+    bool day;
+  } cases[] = {{std::nullopt, false}, {1, true}, {0, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+    Prefs::UseInMemory();
+    if (c.stored) GlobalData::IsDayTime.Set(*c.stored);
+    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+    engine.Frame(1.0f / 60);
+    auto* sky = engine.FindFirst<DayNightSky>();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->IsDay(), c.day);
+    const auto& look = c.day ? sky->day : sky->night;
+    auto* settings = RenderSettings::Active();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(look.sky, nullptr);
+    EXPECT_EQ(settings->skyMaterial, look.sky);
+    EXPECT_EQ(settings->ambientSkyColor, look.ambient);
+    ASSERT_NE(Light::Main(), nullptr);  // the park is lit by a sun, not by ambient light alone
+    EXPECT_EQ(Light::Main()->color, look.light);
+  }
+  // The two looks differ at a glance: the day sky's top is far brighter than the night's.
+  auto* sky = engine.FindFirst<DayNightSky>();
+  EXPECT_GT(sky->day.sky->skyTop.b + sky->day.sky->skyTop.g,
+            2 * (sky->night.sky->skyTop.b + sky->night.sky->skyTop.g));
+}
+
+TEST_F(Scenes, MenuDayAndNightButtonsMarkTheChoiceAndSwitchTheSky) {
+  GlobalData::IsDayTime.Set(0);
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  engine.Frame(1.0f / 60);
+  auto* sky = engine.FindFirst<DayNightSky>();
+  ASSERT_NE(sky, nullptr);
+  auto marked = [&](const char* path) { return engine.FindByPath(path)->IsActiveSelf(); };
+  EXPECT_FALSE(sky->IsDay());
+  EXPECT_TRUE(marked("Canvas/NightHighlight"));
+  EXPECT_FALSE(marked("Canvas/DayHighlight"));
+
+  Click("Canvas/Day");
+  EXPECT_TRUE(sky->IsDay());
+  EXPECT_EQ(RenderSettings::Active()->skyMaterial, sky->day.sky);
+  EXPECT_TRUE(marked("Canvas/DayHighlight"));
+  EXPECT_FALSE(marked("Canvas/NightHighlight"));
+
+  Click("Canvas/Night");
+  EXPECT_FALSE(sky->IsDay());
+  EXPECT_EQ(RenderSettings::Active()->skyMaterial, sky->night.sky);
+  EXPECT_TRUE(marked("Canvas/NightHighlight"));
+}
+
+TEST_F(Scenes, MenuTaxiRestsOnTheGround) {
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  engine.RunSeconds(3);
+  GameObject* car = engine.FindByPath("TestCar");
+  ASSERT_NE(car, nullptr);
+  EXPECT_GT(car->transform().Position().y, -0.3f);
 }
 
 }  // namespace
