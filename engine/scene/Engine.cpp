@@ -39,8 +39,12 @@ size_t Engine::NextTypeSlot() {
   return next++;
 }
 
-Engine& Engine::Current() { return *g_current; }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine& Engine::Current() {
+  return *g_current;
+}
+Engine* Engine::CurrentOrNull() {
+  return g_current;
+}
 
 // ---- objects ----
 
@@ -220,7 +224,8 @@ void Engine::ReleaseDestroyed() {
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](auto& r) { return r->stopped || !r->owner->life_.Alive(); }),
                   routines_.end());
-  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](auto& c) { return c.life.expired(); }), calls_.end());
+  calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](auto& c) { return c.life.expired(); }),
+               calls_.end());
   for (auto& o : objects_) {
     auto& comps = o->components_;
     if (o->life_.Alive())
@@ -278,7 +283,9 @@ void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builde
   scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
 }
 
-bool Engine::HasScene(std::string_view name) const { return FindScene(name) != nullptr; }
+bool Engine::HasScene(std::string_view name) const {
+  return FindScene(name) != nullptr;
+}
 
 const Engine::SceneEntry* Engine::FindScene(std::string_view name) const {
   for (auto& s : scenes_)
@@ -336,9 +343,9 @@ void Engine::DoSceneLoad(const SceneEntry& entry) {
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [](GameObject* g) { return !g->life_.Alive(); }),
                       destroyQueue_.end());
-  delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
-                                        [](auto& d) { return !d.object; }),
-                         delayedDestroys_.end());
+  delayedDestroys_.erase(
+      std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), [](auto& d) { return !d.object; }),
+      delayedDestroys_.end());
   ReleaseDestroyed();
   physicsAccumulator_ = 0;
   activeScene_ = entry.name;
@@ -353,11 +360,15 @@ void Engine::DoSceneLoad(const SceneEntry& entry) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded();
 }
 
-void Engine::RegisterTemplate(std::string path, TemplateBuilder builder) { templates_[std::move(path)] = std::move(builder); }
+void Engine::RegisterTemplate(std::string path, TemplateBuilder builder) {
+  templates_[std::move(path)] = std::move(builder);
+}
 
-bool Engine::HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
+bool Engine::HasTemplate(std::string_view path) const {
+  return templates_.find(path) != templates_.end();
+}
 
-GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
+GameObject* Engine::BuildFromTemplate(std::string_view path) {
   auto it = templates_.find(path);
   if (it == templates_.end()) {
     Log::Error("no template at \"" + std::string(path) + "\"");
@@ -380,56 +391,43 @@ GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
   // Stray roots made by the builder join with it.
   for (GameObject* g : built)
     if (g != root && !g->transform_.parent_ && g->life_.Alive()) {
-      if (buildStack_.empty()) Join(g); else buildStack_.back()->push_back(g);
+      if (buildStack_.empty())
+        Join(g);
+      else
+        buildStack_.back()->push_back(g);
     }
-  if (parent) {
-    root->transform_.SetParent(parent, false);  // joins when the parent is live
-  } else if (!buildStack_.empty()) {
-    buildStack_.back()->push_back(root);
-  } else {
-    Join(root);
-  }
   return root;
 }
 
-GameObject* Engine::Spawn(std::string_view path, const Vec3& position, const Quat& rotation, Transform* parent) {
-  // Place the copy before its created callbacks run.
-  auto it = templates_.find(path);
-  if (it == templates_.end()) {
-    Log::Error("no template at \"" + std::string(path) + "\"");
-    return nullptr;
-  }
-  std::vector<GameObject*> built;
-  buildStack_.push_back(&built);
-  GameObject* root = nullptr;
-  try {
-    root = it->second(*this);
-  } catch (const std::exception& e) {
-    Log::Error("template \"" + std::string(path) + "\" failed to build: " + e.what());
-  }
-  buildStack_.pop_back();
-  if (!root) {
-    for (GameObject* g : built) DestroyNow(g);
-    ReleaseDestroyed();
-    return nullptr;
-  }
-  for (GameObject* g : built)
-    if (g != root && !g->transform_.parent_ && g->life_.Alive()) {
-      if (buildStack_.empty()) Join(g); else buildStack_.back()->push_back(g);
-    }
+void Engine::JoinSpawned(GameObject* root, Transform* parent) {
   if (parent) {
-    root->transform_.SetParent(parent, false);
-    bool wasLive = root->live_;
-    root->transform_.SetPositionAndRotation(position, rotation);
-    (void)wasLive;
-    if (!root->live_ && parent->gameObject().live_) Join(root);
+    root->transform_.SetParent(parent, false);  // joins when the parent is live
+  } else if (!buildStack_.empty()) {
+    buildStack_.back()->push_back(root);  // joins with the tree being built
   } else {
-    root->transform_.SetPositionAndRotation(position, rotation);
-    if (!buildStack_.empty())
-      buildStack_.back()->push_back(root);
-    else
-      Join(root);
+    Join(root);
   }
+}
+
+GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
+  GameObject* root = BuildFromTemplate(path);
+  if (root) JoinSpawned(root, parent);
+  return root;
+}
+
+GameObject* Engine::Spawn(std::string_view path, const Vec3& position, const Quat& rotation,
+                          Transform* parent) {
+  GameObject* root = BuildFromTemplate(path);
+  if (!root) return nullptr;
+  // Place the copy before it joins, so its created callbacks see where it stands.
+  Transform& t = root->transform_;
+  if (parent) {
+    t.SetLocalPosition(parent->PointToLocal(position));
+    t.SetLocalRotation(parent->Rotation().Inverse() * rotation);
+  } else {
+    t.SetPositionAndRotation(position, rotation);
+  }
+  JoinSpawned(root, parent);
   return root;
 }
 

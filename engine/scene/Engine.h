@@ -36,7 +36,8 @@ struct Template {
   bool Empty() const { return path.empty(); }
 };
 
-// The running world: objects, scenes, templates, routines and the frame loop. One engine is current at a time.
+// The running world: objects, scenes, templates, routines and the frame loop. One engine is current at a
+// time.
 class Engine {
  public:
   using SceneBuilder = std::function<void(Engine&)>;
@@ -81,7 +82,8 @@ class Engine {
   bool HasTemplate(std::string_view path) const;
   // Makes a copy of the template; returns nullptr with a log line when the path is unknown.
   GameObject* Spawn(std::string_view path, Transform* parent = nullptr);
-  GameObject* Spawn(std::string_view path, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+  GameObject* Spawn(std::string_view path, const Vec3& position, const Quat& rotation,
+                    Transform* parent = nullptr);
   GameObject* Spawn(const Template& t, Transform* parent = nullptr) { return Spawn(t.path, parent); }
 
   // Destruction happens at the end of the frame.
@@ -153,8 +155,8 @@ class Engine {
   };
 
   // The components of one type (found by dynamic_cast), in creation order, kept per engine so a look-up costs
-  // the matches rather than every component. A list catches up with components attached since its last use and
-  // is rebuilt after components were released; liveness is checked at each look-up.
+  // the matches rather than every component. A list catches up with components attached since its last use
+  // and is rebuilt after components were released; liveness is checked at each look-up.
   struct TypeMatch {
     Component* component;
     void* cast;  // the component as the looked-up type
@@ -193,9 +195,12 @@ class Engine {
   }
 
   static bool Runnable(const Component* c) {
-    return c->started_ && c->enabledCalled_ && c->enabled_ && !c->destroyPending_ && !c->object_->destroyPending_;
+    return c->started_ && c->enabledCalled_ && c->enabled_ && !c->destroyPending_ &&
+           !c->object_->destroyPending_;
   }
   void Join(GameObject* root);
+  GameObject* BuildFromTemplate(std::string_view path);
+  void JoinSpawned(GameObject* root, Transform* parent);
   void RunPendingStarts();
   void RunPhysicsSteps();
   void RunRoutinesAndCalls();

@@ -107,7 +107,8 @@ const LifecycleCase kCases[] = {
        e.LoadScene(1);
        j.push_back("requested");
        e.Frame(1 / 60.f);
-       j.push_back(e.ActiveSceneName() + (e.FindByPath("Kept") ? "+kept" : "") + (e.FindByPath("Local") ? "+local" : ""));
+       j.push_back(e.ActiveSceneName() + (e.FindByPath("Kept") ? "+kept" : "") +
+                   (e.FindByPath("Local") ? "+local" : ""));
        e.Frame(1 / 60.f);
      },
      {"K.created", "K.enabled", "L.created", "L.enabled", "K.started", "L.started", "requested", "L.disabled",
@@ -208,9 +209,17 @@ TEST(Templates, SpawnPlacesTheCopyBeforeItsCreatedCallbacks) {
   EXPECT_EQ(seen, Vec3(1, 2, 3));
   auto* b = e.Spawn("Things/Box", &a->transform());
   ASSERT_NE(b, nullptr);
+  a->transform().SetRotation(Quat::Euler(0, 90, 0));
+  auto* c = e.Spawn("Things/Box", {5, 0, 0}, Quat::Identity(), &a->transform());
+  ASSERT_NE(c, nullptr);
+  EXPECT_NEAR(seen.x, 5, 1e-4f);  // placed under its parent before its created callback
+  EXPECT_NEAR(c->transform().Position().x, 5, 1e-4f);
+  EXPECT_NEAR(c->transform().Euler().y, 0, 1e-3f);
+  a->transform().SetRotation(Quat::Identity());
   EXPECT_NE(a, b);
-  EXPECT_EQ(a->transform().ChildCount(), 2);  // its own lid and the second box
-  EXPECT_EQ(j, (Journal{"Box.created", "Box.enabled", "Box.created", "Box.enabled"}));
+  EXPECT_EQ(a->transform().ChildCount(), 3);  // its own lid and two more boxes
+  EXPECT_EQ(
+      j, (Journal{"Box.created", "Box.enabled", "Box.created", "Box.enabled", "Box.created", "Box.enabled"}));
 }
 
 TEST(Find, ByTypeTagAndPathSkipInactiveUnlessAsked) {
@@ -249,7 +258,7 @@ TEST(Find, ByTypeFollowsComponentsAddedAndDestroyedBetweenLookUps) {
 
   e.Destroy(&first->gameObject());
   EXPECT_EQ(e.FindAll<Probe>(), std::vector<Probe*>{second});  // pending destroy: no longer found
-  e.RunFrames(1);                                               // released
+  e.RunFrames(1);                                              // released
   auto* third = GameObject::Create("Third")->Add<Probe>(j, "C");
   EXPECT_EQ(e.FindAll<Probe>(), (std::vector<Probe*>{second, third}));
   EXPECT_EQ(e.FindFirst<Probe>(), second);
