@@ -31,10 +31,6 @@ void FaceFlat(Transform& t, const Vec3& point) {
   if (d.SqrLength() > 1e-6f) t.SetRotation(Quat::LookRotation(d.Normalized()));
 }
 
-void ShowWidget(Image* img, bool on) {
-  if (img) img->gameObject().SetActive(on);
-}
-
 // The run has already been completed or failed (a police wreck, say): a ride that ends now pays nothing.
 bool RunOver() {
   return GameManager::instace && GameManager::instace->RunEnded();
@@ -104,7 +100,7 @@ void PassengerController::PickAnyLocation() {
 void PassengerController::StartTimer() {
   baseTimer = Random::Range(3.8f, 6.5f) * 10.0f;
   if (gameplayUiManager) {
-    ShowWidget(gameplayUiManager->timer_img, true);
+    gameplayUiManager->ShowTimer(true);
     timerFiller = gameplayUiManager->timerFiller_img;
   }
   timerFillDuration = baseTimer;
@@ -121,7 +117,7 @@ void PassengerController::UpdateTimer() {
   Log::Info("Time has run out!");
   baseTimer = 0;
   timerIsRunning = false;
-  if (gameplayUiManager) ShowWidget(gameplayUiManager->timer_img, false);
+  if (gameplayUiManager) gameplayUiManager->ShowTimer(false);
   if (RunOver()) {
     Log::Info("The run has already ended; the timed-out ride pays nothing");
     return;
@@ -132,17 +128,14 @@ void PassengerController::UpdateTimer() {
 }
 
 void PassengerController::DisplayTime(float timeToDisplay) {
-  int shown = Mathf::FloorToInt(timeToDisplay + 1);
-  if (gameplayUiManager && gameplayUiManager->timer_img)
-    if (Label* text = gameplayUiManager->timer_img->gameObject().FindInChildren<Label>(true))
-      text->SetText(std::to_string(shown));
+  if (gameplayUiManager) gameplayUiManager->SetTimerSeconds(Mathf::FloorToInt(timeToDisplay + 1));
   if (timerFillDuration > 0) lerp += Time::DeltaTime() / timerFillDuration;
   if (timerFiller) timerFiller->SetFillAmount(Mathf::Clamp01(1 - lerp));
 }
 
 void PassengerController::StopTimer() {
   timerIsRunning = false;
-  if (gameplayUiManager) ShowWidget(gameplayUiManager->timer_img, false);
+  if (gameplayUiManager) gameplayUiManager->ShowTimer(false);
   baseTimer = 0;
 }
 

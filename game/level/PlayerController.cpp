@@ -36,10 +36,6 @@ Transform* LastChild(Transform* t) {
   return t && t->ChildCount() > 0 ? t->Child(t->ChildCount() - 1) : nullptr;
 }
 
-void ShowWidget(Image* img, bool on) {
-  if (img) img->gameObject().SetActive(on);
-}
-
 }  // namespace
 
 void PlayerController::OnStarted() {
@@ -253,7 +249,7 @@ void PlayerController::StartTimer() {
   timerFiller = nullptr;
   if (gameplayUiManager && gameplayUiManager->timer_img) {
     Image* widget = gameplayUiManager->timer_img;
-    ShowWidget(widget, true);
+    gameplayUiManager->ShowTimer(true);
     if (widget->transform().ChildCount() > 1)
       timerFiller = widget->transform().Child(1)->gameObject().Get<Image>();
   }
@@ -272,7 +268,7 @@ void PlayerController::UpdateTimer() {
   baseTimer = 0;
   timerIsRunning = false;
   if (gameplayUiManager) {
-    ShowWidget(gameplayUiManager->timer_img, false);
+    gameplayUiManager->ShowTimer(false);
     gameplayUiManager->LevelEnded(false, 0);
   }
   if (GameManager* gm = GameManager::instace) gm->QuestFail();
@@ -280,17 +276,14 @@ void PlayerController::UpdateTimer() {
 }
 
 void PlayerController::DisplayTime(float timeToDisplay) {
-  int shown = Mathf::FloorToInt(timeToDisplay + 1);
-  if (gameplayUiManager && gameplayUiManager->timer_img)
-    if (Label* text = gameplayUiManager->timer_img->gameObject().FindInChildren<Label>(true))
-      text->SetText(std::to_string(shown));
+  if (gameplayUiManager) gameplayUiManager->SetTimerSeconds(Mathf::FloorToInt(timeToDisplay + 1));
   if (timerFillDuration > 0) lerp += Time::DeltaTime() / timerFillDuration;
   if (timerFiller) timerFiller->SetFillAmount(Mathf::Clamp01(1 - lerp));
 }
 
 void PlayerController::StopTimer() {
   timerIsRunning = false;
-  if (gameplayUiManager) ShowWidget(gameplayUiManager->timer_img, false);
+  if (gameplayUiManager) gameplayUiManager->ShowTimer(false);
   baseTimer = 0;
 }
 

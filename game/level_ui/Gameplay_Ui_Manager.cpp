@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "game/core/GlobalData.h"
 
 namespace ff {
@@ -40,6 +41,16 @@ void Gameplay_Ui_Manager::FadeOut() {
 void Gameplay_Ui_Manager::LevelEnded(bool success, int totalScore) {
   GlobalData::Coins += totalScore;
   Log::Info("Score : " + std::to_string(totalScore));
+}
+
+void Gameplay_Ui_Manager::ShowTimer(bool on) {
+  if (timer_img) timer_img->gameObject().SetActive(on);
+}
+
+void Gameplay_Ui_Manager::SetTimerSeconds(int seconds) {
+  if (!timer_img) return;
+  if (Label* text = timer_img->gameObject().FindInChildren<Label>(true))
+    text->SetText(std::to_string(seconds));
 }
 
 }  // namespace ff

@@ -25,6 +25,11 @@ class Gameplay_Ui_Manager : public Component {
   void FadeOut();
   void LevelEnded(bool success, int totalScore);
 
+  // The ride-timer widget as passengers and the taxi drive it: shown or hidden, and the whole seconds in its
+  // first label.
+  void ShowTimer(bool on);
+  void SetTimerSeconds(int seconds);
+
  protected:
   void OnCreated() override;
   void OnStarted() override;
