@@ -1,6 +1,6 @@
 #include "content/scenes/FrontEndData.h"
 
-#include "content/scenes/DataReader.h"
+#include "content/common/DataReader.h"
 
 namespace ff {
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
+#include "content/common/DataReader.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
-#include "content/scenes/DataReader.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
@@ -118,6 +118,8 @@ const Color kCoral = Color::FromBytes(255, 112, 67);
 const Color kGold = Color::FromBytes(255, 179, 0);
 const Color kSilver = Color::FromBytes(144, 164, 174);
 const Color kPurple = Color::FromBytes(126, 87, 194);
+// The fade before a result screen ends at the screen's own backdrop, so the hand-over does not flicker.
+const Color kResultDim = Color(0.05f, 0.07f, 0.1f, 0.6f);
 
 using Action = std::function<void()>;
 
@@ -152,7 +154,7 @@ GameObject* Btn(Transform& parent, const std::string& name, const std::string& c
 // the result screen when the state ends.
 GameObject* FadePanel(Transform& canvas, const std::string& name, float seconds,
                       std::shared_ptr<StateHook> hook) {
-  GameObject* o = Screen(canvas, name, Color(0.05f, 0.07f, 0.1f, 0.7f));
+  GameObject* o = Screen(canvas, name, kResultDim);
   auto* anim = o->Add<Animator>();
   anim->AddState("Fade", seconds).Clip(UIClips::Fade(0, 1)).Hook(std::move(hook)).ToAtEnd("Shown");
   anim->AddState("Shown", 1);
@@ -283,7 +285,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     };
   };
 
-  GameObject* canvas = UiKit::Canvas("LevelUI", 2);
+  GameObject* canvas = UiKit::Canvas("LevelUI", 3);
   Transform& root = canvas->transform();
   auto* ui = canvas->Add<UIManager>();
   Ref<UIManager> uiRef(ui);
@@ -309,23 +311,27 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     b->Get<Image>()->sprite = UiKit::CircleSprite();
     b->Add<AxisHoldControl>(axis, value);
   };
-  hold("SteerLeft", "<", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
-  hold("SteerRight", ">", {0, 1}, {270, -50}, "Horizontal", 1, ctl);
-  hold("Brake", "v", {1, 1}, {-270, -50}, "Vertical", -1, Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
-  hold("Accelerate", "^", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
+  hold("SteerLeft", "\u25C0", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
+  hold("SteerRight", "\u25B6", {0, 1}, {270, -50}, "Horizontal", 1, ctl);
+  hold("Brake", "\u25BC", {1, 1}, {-270, -50}, "Vertical", -1, Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
+  hold("Accelerate", "\u25B2", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
   Btn(hud, "Pause", "II", {0, 0}, {40, 40}, {130, 130}, kDark, clicked(call(&GameManager::QuestPause)),
       nullptr);
 
-  GameObject* coins = UiKit::Panel(hud, "Coins", {1, 0}, {-40, 40}, {400, 110}, kCard);
-  GameObject* coinIcon = UiKit::Panel(coins->transform(), "CoinIcon", {0, 0.5f}, {20, 0}, {80, 80}, kGold);
+  // The balance: a gold coin and the text beside it, wide enough for a seven-digit balance.
+  GameObject* coins = UiKit::Panel(hud, "Coins", {1, 0}, {-40, 36}, {520, 116}, kCard);
+  GameObject* coinIcon = UiKit::Panel(coins->transform(), "CoinIcon", {0, 0.5f}, {18, 0}, {84, 84}, kGold);
   coinIcon->Get<Image>()->sprite = UiKit::CircleSprite();
+  TextIn(coinIcon->transform(), "Mark", "$", {0.5f, 0.5f}, {0, 0}, {84, 84}, 52,
+         Color::FromBytes(255, 248, 225));
   ui->coinTarget = &coinIcon->transform();
-  ui->gameCoinsTxt = TextIn(coins->transform(), "Text", "earned $0", {1, 0.5f}, {-20, 0}, {290, 100}, 44,
-                            kDark, true, TextAlign::Right);
-  GameObject* streak = UiKit::Panel(hud, "WinStreak", {1, 0}, {-40, 170}, {400, 90}, kPurple);
+  ui->gameCoinsTxt = TextIn(coins->transform(), "Text", "earned $0", {0, 0.5f}, {120, 0}, {380, 104}, 48,
+                            kDark, true, TextAlign::Left);
+  GameObject* streak = UiKit::Panel(hud, "WinStreak", {1, 0}, {-40, 168}, {440, 96}, kPurple);
+  UiKit::PopIn(*streak, 0.35f, 0.5f);
   ui->winStreak = streak;
-  ui->winStreakTxt = TextIn(streak->transform(), "Text", "Win Streak : 0", {0.5f, 0.5f}, {0, 0}, {380, 80},
-                            40, Color::White());
+  ui->winStreakTxt = TextIn(streak->transform(), "Text", "Win Streak : 0", {0.5f, 0.5f}, {0, 0}, {420, 90},
+                            44, Color::White());
   GameObject* bonusCounter = UiKit::Panel(hud, "BonusCounter", {0.5f, 0}, {0, 40}, {300, 110}, kCard);
   ui->bonusCurrentCoinsText =
       TextIn(bonusCounter->transform(), "Text", "0/0", {0.5f, 0.5f}, {0, 0}, {280, 100}, 56, kGold);
@@ -337,6 +343,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   ui->bonusBg = bonusBg;
   GameObject* instructions = Screen(root, "InstructionPanel", Color(0, 0, 0, 0.35f));
   GameObject* bonusInstructions = Screen(root, "BonusInstructionPanel", Color(0, 0, 0, 0.2f));
+  UiKit::FadeIn(*instructions);
+  UiKit::FadeIn(*bonusInstructions);
   ui->instructionPanel = instructions;
   ui->bonusInstructionPanel = bonusInstructions;
   Ref<GameObject> instRef(instructions), bonusRef(bonusInstructions), bonusBgRef(bonusBg);
@@ -378,6 +386,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   GameObject* settings = nullptr;
   {
     GameObject* pause = Screen(root, "PausePanel", Color(0, 0, 0, 0.5f));
+    UiKit::FadeIn(*pause, 0.15f);
     ui->questPausePanel = pause;
     GameObject* card = Card(pause->transform(), {900, 700}, d.pauseTitle, kDark);
     Btn(card->transform(), "Resume", "Resume", {0.5f, 0}, {0, 200}, {560, 130}, kTeal,
@@ -395,7 +404,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   ui->fadeQuestFailPanel =
       FadePanel(root, "FadeQuestFail", d.failureFadeSeconds, std::make_shared<QuestFail>());
   {
-    GameObject* done = Screen(root, "QuestCompletePanel", Color(0, 0, 0, 0.45f));
+    GameObject* done = Screen(root, "QuestCompletePanel", kResultDim);
     ui->questCompletePanel = done;
     GameObject* card = Card(done->transform(), {1100, 820}, d.completeTitle, kTeal);
     Transform& c = card->transform();
@@ -415,7 +424,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     done->SetActive(false);
   }
   {
-    GameObject* fail = Screen(root, "QuestFailPanel", Color(0, 0, 0, 0.5f));
+    GameObject* fail = Screen(root, "QuestFailPanel", kResultDim);
     ui->questFailPanel = fail;
     GameObject* card = Card(fail->transform(), {1400, 900}, d.failTitle, kCoral);
     Transform& c = card->transform();
@@ -471,9 +480,10 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       if (settingsRef) settingsRef->SetActive(true);
     }));
 
-  // Overlay: the ride timer over the screens, and the fade image over the world but under the screens, so a
-  // pause or result screen opened while the picture is covered still shows.
-  GameObject* overlay = UiKit::Canvas("Overlay", 3);
+  // Overlay: the ride timer over the picture and the fade image but under the level's screens, so a card
+  // that opens (instructions, pause) is never cut by the timer; the fade image lies over the world but under
+  // the screens, so a pause or result screen opened while the picture is covered still shows.
+  GameObject* overlay = UiKit::Canvas("Overlay", 2);
   auto* overlayUi = overlay->Add<Gameplay_Ui_Manager>();
   GameObject* timer = UiKit::Panel(overlay->transform(), "Timer", {0.5f, 0}, {0, 180}, {190, 190}, kDark);
   timer->Get<Image>()->sprite = UiKit::CircleSprite();

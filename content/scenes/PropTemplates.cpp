@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "content/scenes/SceneCatalog.h"
-#include "content/scenes/WheelVisual.h"
+#include "content/common/ContentData.h"
+#include "content/common/WheelVisual.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -25,7 +25,7 @@ struct Kit {
 
 std::shared_ptr<Kit> MakeKit() {
   auto k = std::make_shared<Kit>();
-  k->data = TestDriveData::Load(SceneCatalog::DataPath("test_drive.json"));
+  k->data = TestDriveData::Load(ContentData::Path("test_drive.json"));
   const TestDriveData& d = k->data;
   MeshBuilder tree;
   tree.Add(*Mesh::Cylinder(0.22f, 1.6f, 7), {0, 0.8f, 0}, Quat::Identity(), Vec3::One(), d.trunk);

@@ -9,7 +9,7 @@ class Engine;
 // The game's scenes and templates: scene 0 "Loading", 1 "Menu", 2 "Gameplay" (the level scene), 3 "TestDrive"
 // (the test drive, for benchmarks and tools), and the templates "Props/Tree", "Props/Rock", "Props/Box",
 // "Vehicles/TestCar", the levels "Levels/Level0" ... and the flying coin "UI/Coin". Designer values come from the
-// JSON files of the content data folder.
+// JSON files of the content data folder (ContentData).
 class SceneCatalog {
  public:
   static constexpr int kLoading = 0;
@@ -18,13 +18,6 @@ class SceneCatalog {
   static constexpr int kTestDrive = 3;
 
   static void RegisterAll(Engine& engine);
-
-  // A file of the content data folder (the source tree's content/data unless set otherwise).
-  static std::string DataPath(std::string_view fileName);
-  static void SetDataFolder(std::string folder);
-
- private:
-  static std::string& Folder();
 };
 
 }  // namespace ff

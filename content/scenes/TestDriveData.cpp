@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/scenes/DataReader.h"
+#include "content/common/DataReader.h"
 
 namespace ff {
 namespace {

@@ -122,11 +122,11 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
       sounds);
 
   Color ctl = Color(d.teal.r, d.teal.g, d.teal.b, 0.85f);
-  HoldButton(root, "SteerLeft", "<", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
-  HoldButton(root, "SteerRight", ">", {0, 1}, {250, -50}, "Horizontal", 1, ctl);
-  HoldButton(root, "Brake", "v", {1, 1}, {-250, -50}, "Vertical", -1,
+  HoldButton(root, "SteerLeft", "\u25C0", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
+  HoldButton(root, "SteerRight", "\u25B6", {0, 1}, {250, -50}, "Horizontal", 1, ctl);
+  HoldButton(root, "Brake", "\u25BC", {1, 1}, {-250, -50}, "Vertical", -1,
              Color(d.coral.r, d.coral.g, d.coral.b, 0.85f));
-  HoldButton(root, "Accelerate", "^", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
+  HoldButton(root, "Accelerate", "\u25B2", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
 
   hud->pauseLabel = pause->transform().ChildByName("Text")->gameObject().Get<Label>();
   hud->pauseText = d.pauseText;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "content/scenes/WheelVisual.h"
+#include "content/common/WheelVisual.h"
 #include "content/vehicles/CameraPointFrame.h"
 #include "content/vehicles/PlayWhileActive.h"
 #include "content/vehicles/VehicleData.h"

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "content/scenes/DataReader.h"
-#include "content/scenes/SceneCatalog.h"
+#include "content/common/DataReader.h"
+#include "content/common/ContentData.h"
 #include "engine/core/Log.h"
 
 namespace ff {
@@ -93,7 +93,7 @@ std::vector<VehicleData> VehicleData::Load(const std::string& path, std::vector<
 }
 
 const std::vector<VehicleData>& VehicleData::Default() {
-  static const std::vector<VehicleData> list = Load(SceneCatalog::DataPath("vehicles.json"));
+  static const std::vector<VehicleData> list = Load(ContentData::Path("vehicles.json"));
   return list;
 }
 

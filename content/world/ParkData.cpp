@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "content/scenes/DataReader.h"
-#include "content/scenes/SceneCatalog.h"
+#include "content/common/DataReader.h"
+#include "content/common/ContentData.h"
 #include "engine/core/Log.h"
 
 namespace ff {
@@ -100,7 +100,7 @@ RoadNetwork ParkData::Network(std::vector<std::string>* problemsOut) const {
 }
 
 const ParkData& ParkData::Default() {
-  static const ParkData park = Load(SceneCatalog::DataPath("park.json"));
+  static const ParkData park = Load(ContentData::Path("park.json"));
   return park;
 }
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "content/scenes/DataReader.h"
+#include "content/common/DataReader.h"
 #include "content/scenes/FrontEndData.h"
-#include "content/scenes/SceneCatalog.h"
+#include "content/common/ContentData.h"
 #include "content/scenes/TestDriveData.h"
 #include "engine/core/Log.h"
 
@@ -87,8 +87,8 @@ TEST(DataReader, UnreadableFilesGiveDefaultsAndAMessage) {
 
 TEST(SceneData, ShippedFilesLoadCleanly) {
   LogCapture log;
-  TestDriveData drive = TestDriveData::Load(SceneCatalog::DataPath("test_drive.json"));
-  FrontEndData front = FrontEndData::Load(SceneCatalog::DataPath("front_end.json"));
+  TestDriveData drive = TestDriveData::Load(ContentData::Path("test_drive.json"));
+  FrontEndData front = FrontEndData::Load(ContentData::Path("front_end.json"));
   for (auto& line : log.Lines()) ADD_FAILURE() << line;
   EXPECT_FALSE(drive.roads.empty());
   int obstacles = 0;

@@ -5,6 +5,7 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/LoadingBar.h"
+#include "content/common/ContentData.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/TestDriveData.h"
 #include "engine/audio/AudioClip.h"
@@ -112,7 +113,7 @@ TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
   GlobalData::Coins.Set(1234);
   ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
   engine.RunFrames(5);
-  TestDriveData data = TestDriveData::Load(SceneCatalog::DataPath("test_drive.json"));
+  TestDriveData data = TestDriveData::Load(ContentData::Path("test_drive.json"));
 
   GameObject* car = engine.FindTagged("Player");
   ASSERT_NE(car, nullptr);
@@ -171,7 +172,7 @@ TEST_F(Scenes, HoldingTheOnScreenPedalDrivesTheCar) {
 }
 
 TEST_F(Scenes, SkyIsDayOnlyForAStoredOne) {
-  TestDriveData data = TestDriveData::Load(SceneCatalog::DataPath("test_drive.json"));
+  TestDriveData data = TestDriveData::Load(ContentData::Path("test_drive.json"));
   struct Case {
     std::optional<int> stored;
     bool day;

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "content/scenes/DataReader.h"
+#include "content/common/DataReader.h"
 #include "tools/fuzz/FuzzFile.h"
 
 // The settings files (settings.json, gameplay.json) are read field by field through DataReader: every kind of

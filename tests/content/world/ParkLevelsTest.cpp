@@ -4,7 +4,7 @@
 
 #include "content/levels/LevelBuilder.h"
 #include "content/levels/LevelData.h"
-#include "content/scenes/SceneCatalog.h"
+#include "content/common/ContentData.h"
 #include "content/world/ParkData.h"
 
 namespace ff {
@@ -17,7 +17,7 @@ constexpr float kPassengerMinOffset = 4.0f, kPassengerMaxOffset = 8.0f;
 
 LevelData LoadLevel(int n) {
   std::string name = "Level" + std::to_string(n);
-  return LevelData::Load(SceneCatalog::DataPath("levels/" + name + ".json"), name);
+  return LevelData::Load(ContentData::Path("levels/" + name + ".json"), name);
 }
 
 TEST(Park, LoadsCleanlyAndItsRoadsConnectAndStayClear) {

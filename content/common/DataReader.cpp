@@ -1,4 +1,4 @@
-#include "content/scenes/DataReader.h"
+#include "content/common/DataReader.h"
 
 #include <cmath>
 #include <fstream>

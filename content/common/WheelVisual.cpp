@@ -1,4 +1,4 @@
-#include "content/scenes/WheelVisual.h"
+#include "content/common/WheelVisual.h"
 
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/GameObject.h"
