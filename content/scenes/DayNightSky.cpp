@@ -14,7 +14,7 @@ DayNightSky::Look DayNightSky::FromPalette(const Palette& p) {
 DayNightSky::Palette DayNightSky::DayPalette() {
   // The fog matches the horizon so far props melt into the sky instead of standing out as grey shapes.
   return {Color::FromBytes(72, 168, 246),  Color::FromBytes(196, 230, 252), Color::FromBytes(165, 214, 167),
-          Color::FromBytes(147, 166, 188), Color::FromBytes(255, 244, 220), Color::FromBytes(200, 228, 248)};
+          Color::FromBytes(112, 126, 146), Color::FromBytes(255, 244, 220), Color::FromBytes(200, 228, 248)};
 }
 
 DayNightSky::Palette DayNightSky::NightPalette() {

@@ -52,6 +52,7 @@ GameObject* SettingsPanel::Build(Transform& canvas) {
   Image* dim = panel->Add<Image>();
   dim->color = Color(0, 0, 0, 0.55f);
   dim->blocksPointer = true;
+  UiKit::FadeIn(*panel, 0.15f);
 
   GameObject* card = UiKit::Panel(panel->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {1360, 860}, kCard);
   auto* pop = card->Add<Animator>();
