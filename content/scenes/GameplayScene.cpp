@@ -332,9 +332,14 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   ui->winStreak = streak;
   ui->winStreakTxt = TextIn(streak->transform(), "Text", "Win Streak : 0", {0.5f, 0.5f}, {0, 0}, {420, 90},
                             44, Color::White());
-  GameObject* bonusCounter = UiKit::Panel(hud, "BonusCounter", {0.5f, 0}, {0, 40}, {300, 110}, kCard);
+  GameObject* bonusCounter = UiKit::Panel(hud, "BonusCounter", {0.5f, 0}, {0, 36}, {360, 116}, kCard);
+  GameObject* bonusIcon =
+      UiKit::Panel(bonusCounter->transform(), "CoinIcon", {0, 0.5f}, {18, 0}, {84, 84}, kGold);
+  bonusIcon->Get<Image>()->sprite = UiKit::CircleSprite();
+  TextIn(bonusIcon->transform(), "Mark", "$", {0.5f, 0.5f}, {0, 0}, {84, 84}, 52,
+         Color::FromBytes(255, 248, 225));
   ui->bonusCurrentCoinsText =
-      TextIn(bonusCounter->transform(), "Text", "0/0", {0.5f, 0.5f}, {0, 0}, {280, 100}, 56, kGold);
+      TextIn(bonusCounter->transform(), "Text", "0/0", {0, 0.5f}, {110, 0}, {236, 104}, 56, kGold);
   bonusCounter->SetActive(false);
 
   // Instructions (normal and bonus). Start dismisses them and begins the drive.
@@ -461,7 +466,9 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     popAnim->AddState("Pop", 0.3f).Clip(UIClips::Pop());
     ui->statUpgradeFailGO = popup;
     ui->statUpgradeFailMessage =
-        TextIn(popup->transform(), "Message", "", {0.5f, 0}, {0, 70}, {820, 140}, 56, Color::White());
+        TextIn(popup->transform(), "Message", "", {0.5f, 0}, {0, 60}, {820, 170}, 52, Color::White());
+    ui->statUpgradeFailMessage->wrap =
+        true;  // "You are maximum upgraded!!!" is wider than one line at this size
     Ref<GameObject> popRef(popup);
     Btn(popup->transform(), "Ok", "OK", {0.5f, 1}, {0, -40}, {300, 120}, kTeal, clicked([popRef] {
           if (popRef) popRef->SetActive(false);

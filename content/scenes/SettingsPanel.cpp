@@ -90,10 +90,12 @@ GameObject* SettingsPanel::Build(Transform& canvas) {
         UiKit::Panel(c, std::string("Highlight") + names[i], {0, 0}, at - Vec2(10, 10), {280, 130}, kGold);
     glow->SetActive(false);
     settings->graphicImages.push_back(glow);
-    UiKit::MakeButton(c, std::string("Quality") + names[i], names[i], {0, 0}, at, {260, 110}, kDark,
-                      Color::White(), [ref, i] {
-                        if (ref) ref->SetQuality(i);
-                      });
+    GameObject* b = UiKit::MakeButton(c, std::string("Quality") + names[i], names[i], {0, 0}, at, {260, 110},
+                                      kDark, Color::White(), [ref, i] {
+                                        if (ref) ref->SetQuality(i);
+                                      });
+    // "Medium" at the default caption size fills the button edge to edge.
+    b->transform().ChildByName("Text")->gameObject().Get<Label>()->fontSize = 42;
   }
   GameObject* p = panel;
   UiKit::MakeButton(c, "Close", "Done", {0.5f, 1}, {0, -40}, {360, 110}, kTeal, Color::White(),
