@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ff::QuietLog();
   static ff::FuzzFile file("front_end.json");
   const std::string& path = file.Write(data, size);
-  bool valid = nlohmann::json::accept(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
+  bool valid =
+      nlohmann::json::accept(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
   ff::LogCapture log;
   ff::FrontEndData d = ff::FrontEndData::Load(path);
   if (!valid && !log.Contains(path.substr(path.find_last_of('/') + 1))) std::abort();

@@ -12,8 +12,8 @@
 
 namespace ff {
 
-// The fuzz input as a file on disk, for loaders that read a path. One file per process, rewritten for every input
-// (in /dev/shm when there is one, so no disk is touched).
+// The fuzz input as a file on disk, for loaders that read a path. One file per process, rewritten for every
+// input (in /dev/shm when there is one, so no disk is touched).
 class FuzzFile {
  public:
   explicit FuzzFile(const std::string& name) {

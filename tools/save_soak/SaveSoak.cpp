@@ -185,8 +185,8 @@ void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& r
     Fail(report, round, "write of " + c.key + " refused: " + reply);
     return;
   }
-  // Replies come in command order, so this value is the newest committed one and every earlier in-flight value
-  // of the key was overwritten by it.
+  // Replies come in command order, so this value is the newest committed one and every earlier in-flight
+  // value of the key was overwritten by it.
   for (size_t i = 0; i < k.inFlight.size(); ++i) {
     if (k.inFlight[i] == c.value) {
       k.inFlight.erase(k.inFlight.begin(), k.inFlight.begin() + long(i) + 1);
@@ -264,7 +264,8 @@ bool SaveSoak::RunRound(int round, Report& report) {
       toWrite += sent.back().line + "\n";
     }
     pollfd fds[2] = {{game.out, POLLIN, 0}, {game.in, short(toWrite.empty() ? 0 : POLLOUT), 0}};
-    int waitMs = killAt ? int(std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - now).count()) + 1 : 50;
+    int waitMs =
+        killAt ? int(std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - now).count()) + 1 : 50;
     if (poll(fds, 2, waitMs) < 0) continue;
     if (fds[1].revents & POLLOUT) {
       ssize_t n = write(game.in, toWrite.data(), toWrite.size());
@@ -298,8 +299,10 @@ void SaveSoak::Check(int round, Report& report) {
   if (!IntegrityOk(path, detail)) Fail(report, round, "integrity check failed: " + detail);
 
   auto store = PreferenceStore::Open(path);
-  if (!store->MovedAsidePath().empty()) Fail(report, round, "the store was moved aside to " + store->MovedAsidePath());
-  if (!store->IsPersistent() || store->IsReadOnly()) Fail(report, round, "the store did not open for writing");
+  if (!store->MovedAsidePath().empty())
+    Fail(report, round, "the store was moved aside to " + store->MovedAsidePath());
+  if (!store->IsPersistent() || store->IsReadOnly())
+    Fail(report, round, "the store did not open for writing");
   for (const auto& entry : fs::directory_iterator(o_.folder, ec))
     if (entry.path().filename().string().find(".corrupt") != std::string::npos)
       Fail(report, round, "a moved-aside file exists: " + entry.path().string());

@@ -76,10 +76,11 @@ int main(int argc, char** argv) {
   ff::SaveSoak::Report r = ff::SaveSoak(o).Run();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::printf("save soak: %d kills (%d during start-up), %lld acknowledged writes, %lld values checked, %.1f s, "
-              "seed %llu\n",
-              r.kills, r.killsDuringStartUp, r.acknowledged, r.checkedValues, seconds,
-              static_cast<unsigned long long>(o.seed));
+  std::printf(
+      "save soak: %d kills (%d during start-up), %lld acknowledged writes, %lld values checked, %.1f s, "
+      "seed %llu\n",
+      r.kills, r.killsDuringStartUp, r.acknowledged, r.checkedValues, seconds,
+      static_cast<unsigned long long>(o.seed));
   for (const auto& f : r.failures) std::printf("FAIL %s\n", f.c_str());
   if (keep || !r.Ok()) {
     std::printf("data folder kept: %s\n", o.folder.c_str());
