@@ -10,6 +10,7 @@
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
+#include "content/scenes/WidthFitsLabel.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -318,15 +319,19 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   Btn(hud, "Pause", "II", {0, 0}, {40, 40}, {130, 130}, kDark, clicked(call(&GameManager::QuestPause)),
       nullptr);
 
-  // The balance: a gold coin and the text beside it, wide enough for a seven-digit balance.
-  GameObject* coins = UiKit::Panel(hud, "Coins", {1, 0}, {-40, 36}, {520, 116}, kCard);
+  // The balance: a gold coin and the text beside it; the pill grows to the left as the balance gains digits.
+  GameObject* coins = UiKit::Panel(hud, "Coins", {1, 0}, {-40, 36}, {440, 116}, kCard);
   GameObject* coinIcon = UiKit::Panel(coins->transform(), "CoinIcon", {0, 0.5f}, {18, 0}, {84, 84}, kGold);
   coinIcon->Get<Image>()->sprite = UiKit::CircleSprite();
   TextIn(coinIcon->transform(), "Mark", "$", {0.5f, 0.5f}, {0, 0}, {84, 84}, 52,
          Color::FromBytes(255, 248, 225));
   ui->coinTarget = &coinIcon->transform();
-  ui->gameCoinsTxt = TextIn(coins->transform(), "Text", "earned $0", {0, 0.5f}, {120, 0}, {380, 104}, 48,
+  ui->gameCoinsTxt = TextIn(coins->transform(), "Text", "earned $0", {0, 0.5f}, {120, 0}, {300, 104}, 48,
                             kDark, true, TextAlign::Left);
+  auto* coinsFit = coins->Add<WidthFitsLabel>();
+  coinsFit->label = ui->gameCoinsTxt.get();
+  coinsFit->padding = 120 + 30;
+  coinsFit->minWidth = 440;
   GameObject* streak = UiKit::Panel(hud, "WinStreak", {1, 0}, {-40, 168}, {440, 96}, kPurple);
   UiKit::PopIn(*streak, 0.35f, 0.5f);
   ui->winStreak = streak;

@@ -100,7 +100,7 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
                                       {340, 100}, 56, dark, true);
   GameObject* coins = UiKit::Panel(root, "Coins", {1, 0}, {-40, 40}, {320, 110}, panel);
   GameObject* coinsText = UiKit::Text(coins->transform(), "Text", d.coinsPrefix + "0", {0.5f, 0.5f}, {0, 0},
-                                      {300, 100}, 56, dark, true);
+                                      {300, 100}, 48, dark, true);  // a seven-digit balance still fits
   // The drive starts with the "here we go" jingle.
   AudioSource* sounds = UiKit::Sounds(nullptr);
   sounds->clip = ProceduralSounds::HereWeGo();

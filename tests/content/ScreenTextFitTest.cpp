@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/scenes/SceneCatalog.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/GlobalData.h"
+
+using namespace ff;
+
+namespace {
+
+// Every one-line label on screen fits its box, measured with the real font metrics the renderer hands the UI,
+// with the widest values a player meets (a seven-digit balance, a long streak, maxed stats).
+class ScreenTextFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::UseInMemory();
+    std::string error;
+    auto gl = GlRenderBackend::Create(WindowOptions{}, &error);
+    if (!gl) GTEST_SKIP() << "no OpenGL window here: " << error;
+    engine.AddSystem(std::make_unique<Renderer>(std::move(gl)));
+    SceneCatalog::RegisterAll(engine);
+    GlobalData::Coins.Set(1234567);
+    GlobalData::WinStreak_Global.Set(999);
+    GlobalData::Health.Set(150);
+  }
+  void TearDown() override { Prefs::Use(nullptr); }
+
+  void Show(const std::string& path) {
+    GameObject* o = engine.FindByPath(path);
+    ASSERT_NE(o, nullptr) << path;
+    o->SetActive(true);
+  }
+
+  // Labels of active objects whose text is wider than their rectangle.
+  std::vector<std::string> Overflows() {
+    engine.RunFrames(40);  // opening pops and fades have ended
+    UISystem& ui = UISystem::Of(engine);
+    ui.LayoutNow();
+    std::vector<std::string> out;
+    for (Label* l : engine.FindAll<Label>()) {
+      if (!l->gameObject().IsActive() || l->wrap || l->PlainText().empty()) continue;
+      Vec2 text = ui.Measurer().Measure(l->PlainText(), l->fontSize, l->bold);
+      Rect box = ui.ReferenceRectOf(l->gameObject());
+      if (text.x > box.w + 1)
+        out.push_back(l->gameObject().Path() + " \"" + l->PlainText() + "\" " + std::to_string(text.x) +
+                      " > " + std::to_string(box.w));
+    }
+    return out;
+  }
+
+  Engine engine;
+};
+
+TEST_F(ScreenTextFit, EveryScreenAndState) {
+  struct Case {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> open;  // objects switched on before measuring
+  } cases[] = {
+      {"loading", "Loading", {}},
+      {"menu", "Menu", {}},
+      {"menu settings", "Menu", {"SettingsUI/SettingsPanel"}},
+      {"instructions", "Gameplay", {}},
+      {"driving", "Gameplay", {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter"}},
+      {"pause", "Gameplay", {"LevelUI/PausePanel"}},
+      {"complete", "Gameplay", {"LevelUI/QuestCompletePanel"}},
+      {"failure", "Gameplay", {"LevelUI/QuestFailPanel"}},
+      {"test drive", "TestDrive", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine.LoadSceneNow(c.scene));
+    engine.RunFrames(2);
+    for (const std::string& path : c.open) Show(path);
+    for (const std::string& o : Overflows()) ADD_FAILURE() << o;
+  }
+}
+
+}  // namespace
