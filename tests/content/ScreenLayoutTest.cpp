@@ -16,9 +16,9 @@ using namespace ff;
 
 namespace {
 
-// Every one-line label on screen fits its box, measured with the real font metrics the renderer hands the UI,
+// Layout of the screens: every one-line label fits its box, measured with the real font metrics the renderer hands the UI,
 // with the widest values a player meets (a seven-digit balance, a long streak, maxed stats).
-class ScreenTextFit : public ::testing::Test {
+class ScreenLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     Prefs::UseInMemory();
@@ -59,7 +59,7 @@ class ScreenTextFit : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(ScreenTextFit, EveryScreenAndState) {
+TEST_F(ScreenLayout, EveryScreenAndState) {
   struct Case {
     const char* name;
     const char* scene;
@@ -82,6 +82,28 @@ TEST_F(ScreenTextFit, EveryScreenAndState) {
     for (const std::string& path : c.open) Show(path);
     for (const std::string& o : Overflows()) ADD_FAILURE() << o;
   }
+}
+
+TEST_F(ScreenLayout, DrivingHudWidgetsLeaveEachOtherRoom) {
+  GlobalData::UnlockedLevels.Set(3);  // a bonus level: its counter joins the top row
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.RunFrames(2);
+  for (const char* path : {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter", "Overlay/Timer"})
+    Show(path);
+  engine.RunFrames(40);
+  UISystem& ui = UISystem::Of(engine);
+  ui.LayoutNow();
+  std::vector<std::string> widgets = {"Overlay/Timer"};
+  for (Transform* child : engine.FindByPath("LevelUI/MainControls")->transform().Children())
+    if (child->gameObject().IsActive()) widgets.push_back(child->gameObject().Path());
+  ASSERT_GE(widgets.size(), 8u);
+  for (size_t i = 0; i < widgets.size(); ++i)
+    for (size_t j = i + 1; j < widgets.size(); ++j) {
+      Rect a = ui.ReferenceRectOf(*engine.FindByPath(widgets[i]));
+      Rect b = ui.ReferenceRectOf(*engine.FindByPath(widgets[j]));
+      Rect both = Rect::Intersect(a, b);
+      EXPECT_FALSE(both.w > 0 && both.h > 0) << widgets[i] << " overlaps " << widgets[j];
+    }
 }
 
 }  // namespace
