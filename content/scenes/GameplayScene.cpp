@@ -303,6 +303,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   // Driving controls.
   GameObject* controls = GameObject::Create("MainControls", &root);
   controls->Add<UIRect>()->Fill();
+  UiKit::FadeIn(*controls);  // on the start of play and on every resume
   ui->mainControls = controls;
   Transform& hud = controls->transform();
   Color ctl = Color(kTeal.r, kTeal.g, kTeal.b, 0.88f);
@@ -345,6 +346,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
          Color::FromBytes(255, 248, 225));
   ui->bonusCurrentCoinsText =
       TextIn(bonusCounter->transform(), "Text", "0/0", {0, 0.5f}, {110, 0}, {236, 104}, 56, kGold);
+  UiKit::PopIn(*bonusCounter, 0.35f, 0.5f);
   bonusCounter->SetActive(false);
 
   // Instructions (normal and bonus). Start dismisses them and begins the drive.
@@ -507,6 +509,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   ringImg->color = kGold;
   ringImg->fillMethod = FillMethod::Radial;
   overlayUi->timer_img = timer->Get<Image>();
+  UiKit::PopIn(*timer, 0.35f, 0.4f);  // each ride's timer pops up as the ride starts
   timer->SetActive(false);
   GameObject* fadeCanvas = UiKit::Canvas("Fade", 1);
   GameObject* fade = GameObject::Create("FadeImage", &fadeCanvas->transform());

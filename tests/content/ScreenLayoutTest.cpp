@@ -16,8 +16,8 @@ using namespace ff;
 
 namespace {
 
-// Layout of the screens: every one-line label fits its box, measured with the real font metrics the renderer hands the UI,
-// with the widest values a player meets (a seven-digit balance, a long streak, maxed stats).
+// Layout of the screens: every one-line label fits its box, measured with the real font metrics the renderer
+// hands the UI, with the widest values a player meets (a seven-digit balance, a long streak, maxed stats).
 class ScreenLayout : public ::testing::Test {
  protected:
   void SetUp() override {
