@@ -57,13 +57,13 @@ bool ParseNumber(const std::string& s, double& out) {
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-struct Spec {
+struct Verb {
   std::string_view word;
   Kind kind;
   std::string_view usage;
 };
 
-constexpr Spec kSpecs[] = {
+constexpr Verb kVerbs[] = {
     {"frames", Kind::Frames, "frames N"},
     {"seconds", Kind::Seconds, "seconds S"},
     {"scene", Kind::Scene, "scene"},
@@ -112,16 +112,16 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
   size_t pos = 0;
   std::string verb;
   ReadWord(line, pos, verb);
-  const Spec* spec = nullptr;
-  for (const Spec& s : kSpecs)
-    if (s.word == verb) spec = &s;
-  if (!spec) {
+  const Verb* known = nullptr;
+  for (const Verb& s : kVerbs)
+    if (s.word == verb) known = &s;
+  if (!known) {
     r.error = "unknown command \"" + verb + "\"";
     return r;
   }
-  c.kind = spec->kind;
+  c.kind = known->kind;
   auto usage = [&](std::string why) {
-    r.error = why + "; usage: " + std::string(spec->usage);
+    r.error = why + "; usage: " + std::string(known->usage);
     return r;
   };
 

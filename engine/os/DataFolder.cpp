@@ -25,7 +25,7 @@ std::string HomeFolder() {
 
 std::string DataFolder::Path() {
   if (!override_.empty()) return override_;
-  // The base directory specification ignores relative values.
+  // Relative values of XDG_DATA_HOME are ignored, as the base directory rules say.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   fs::path base;
   if (xdg && xdg[0] == '/') {

@@ -80,8 +80,8 @@ class LevelFixture : public ::testing::Test {
   }
 
   void RegisterLevels() {
-    for (auto& [n, spec] : levels) {
-      TestLevel s = spec;
+    for (auto& [n, def] : levels) {
+      TestLevel s = def;
       engine.RegisterTemplate("Levels/Level" + std::to_string(n),
                               [s, n](Engine&) { return BuildLevel(n, s); });
     }

@@ -12,8 +12,8 @@ namespace ff::test {
 namespace {
 
 // Three passengers 40 m apart on the x = 0 line, three zones far away on the x = 120 line.
-LevelSpec ThreeAlongALine() {
-  LevelSpec s;
+LevelPlan ThreeAlongALine() {
+  LevelPlan s;
   s.passengers = {Vec3(0, 0, 0), Vec3(0, 0, 40), Vec3(0, 0, 80)};
   s.zones = {Vec3(120, 0, 0), Vec3(120, 0, 40), Vec3(120, 0, 80)};
   s.start = Vec3(60, 0.3f, -60);
@@ -50,7 +50,7 @@ TEST_F(Boarding, SeatsFollowTheDoorsOfTheNewcomers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    spec = ThreeAlongALine();
+    plan = ThreeAlongALine();
     Load();
     auto ps = Passengers();
     ASSERT_EQ(ps.size(), 3u);
@@ -79,9 +79,9 @@ TEST_F(Boarding, SeatsFollowTheDoorsOfTheNewcomers) {
 }
 
 TEST_F(Boarding, OnTheCentreLineDoorAndCameraSideAreDrawnIndependently) {
-  spec.passengers = {Vec3(0, 0, 30)};
-  spec.zones = {Vec3(120, 0, 0)};
-  spec.start = Vec3(0, 0.3f, 0);
+  plan.passengers = {Vec3(0, 0, 30)};
+  plan.zones = {Vec3(120, 0, 0)};
+  plan.start = Vec3(0, 0.3f, 0);
   Load();
   PlayerController& taxi = Taxi();
   Transform& body = Passengers()[0]->passengerAnim->transform();
@@ -100,8 +100,8 @@ TEST_F(Boarding, OnTheCentreLineDoorAndCameraSideAreDrawnIndependently) {
 }
 
 TEST_F(Boarding, ATaxiDrivingPastIsNoticedButPicksNobodyUp) {
-  spec.passengers = {Vec3(0, 0, 40)};
-  spec.zones = {Vec3(120, 0, 0)};
+  plan.passengers = {Vec3(0, 0, 40)};
+  plan.zones = {Vec3(120, 0, 0)};
   Load();
   PassengerController& p = *Passengers()[0];
   Teleport(Vec3(3, 0, 15));
@@ -122,8 +122,8 @@ TEST_F(Boarding, ATaxiDrivingPastIsNoticedButPicksNobodyUp) {
 class RideTimer : public TaxiScene {};
 
 TEST_F(RideTimer, ShowsWholeSecondsRoundedUp) {
-  spec.passengers = {Vec3(0, 0, 20)};
-  spec.zones = {Vec3(120, 0, 0)};
+  plan.passengers = {Vec3(0, 0, 20)};
+  plan.zones = {Vec3(120, 0, 0)};
   Load();
   ASSERT_TRUE(Board(*Passengers()[0]));
   PassengerController& p = *Passengers()[0];
@@ -136,8 +136,8 @@ TEST_F(RideTimer, ShowsWholeSecondsRoundedUp) {
 }
 
 TEST_F(RideTimer, RingEmptiesOverTheRideAndATimeOutPaysHalfTheFare) {
-  spec.passengers = {Vec3(0, 0, 20)};
-  spec.zones = {Vec3(120, 0, 0)};
+  plan.passengers = {Vec3(0, 0, 20)};
+  plan.zones = {Vec3(120, 0, 0)};
   Load(7);
   PassengerController& p = *Passengers()[0];
   p.p_FairPrice = 201;
@@ -172,8 +172,8 @@ TEST_F(RideTimer, ARideThatEndsAfterTheRunHasEndedPaysNothing) {
   // A police wreck can fail the run while a passenger is aboard; its ride may still time out or be delivered.
   for (bool delivered : {false, true}) {
     SCOPED_TRACE(delivered ? "delivered" : "timed out");
-    spec.passengers = {Vec3(0, 0, 20)};
-    spec.zones = {Vec3(120, 0, 0)};
+    plan.passengers = {Vec3(0, 0, 20)};
+    plan.zones = {Vec3(120, 0, 0)};
     Load();
     PassengerController& p = *Passengers()[0];
     ASSERT_TRUE(Board(p));
@@ -190,8 +190,8 @@ TEST_F(RideTimer, ARideThatEndsAfterTheRunHasEndedPaysNothing) {
 class Delivery : public TaxiScene {};
 
 TEST_F(Delivery, TwoPassengersHandOverAndTheLastDropCompletesTheLevel) {
-  spec.passengers = {Vec3(0, 0, 20), Vec3(0, 0, 60)};
-  spec.zones = {Vec3(120, 0, 0), Vec3(120, 0, 60)};
+  plan.passengers = {Vec3(0, 0, 20), Vec3(0, 0, 60)};
+  plan.zones = {Vec3(120, 0, 0), Vec3(120, 0, 60)};
   Load(3);
   auto ps = Passengers();
   int coins = GlobalData::Coins;
@@ -239,8 +239,8 @@ TEST_F(Crash, ObstaclesFlyOffOnlyAbove80WithSparksShakeAndPanic) {
   const Case cases[] = {{80, true, false}, {81, true, true}, {120, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kmh << " km/h" << (c.withBody ? "" : ", no body"));
-    spec.passengers = {Vec3(0, 0, 20)};
-    spec.zones = {Vec3(120, 0, 0)};
+    plan.passengers = {Vec3(0, 0, 20)};
+    plan.zones = {Vec3(120, 0, 0)};
     Load();
     ASSERT_TRUE(Board(*Passengers()[0]));
     PassengerController& rider = *Passengers()[0];
@@ -287,8 +287,8 @@ TEST_F(Crash, ObstaclesFlyOffOnlyAbove80WithSparksShakeAndPanic) {
 class Trophy : public TaxiScene {};
 
 TEST_F(Trophy, StartsLoadedWithAFiftyOrSixtySecondTimer) {
-  spec.trophy = true;
-  spec.zones = {Vec3(120, 0, 0)};
+  plan.trophy = true;
+  plan.zones = {Vec3(120, 0, 0)};
   bool seen[2] = {};
   for (uint64_t seed = 1; seed <= 12; ++seed) {
     Load(seed);
@@ -305,8 +305,8 @@ TEST_F(Trophy, StartsLoadedWithAFiftyOrSixtySecondTimer) {
 }
 
 TEST_F(Trophy, MoneyAndBriefcaseFollowTheSpeedAbove70) {
-  spec.trophy = true;
-  spec.zones = {Vec3(120, 0, 0)};
+  plan.trophy = true;
+  plan.zones = {Vec3(120, 0, 0)};
   Load();
   PlayerController& taxi = Taxi();
   for (auto [kmh, shown] :
@@ -319,8 +319,8 @@ TEST_F(Trophy, MoneyAndBriefcaseFollowTheSpeedAbove70) {
 }
 
 TEST_F(Trophy, DeactivatingHidesTheArrowStopsTheTimerAndTakesControl) {
-  spec.trophy = true;
-  spec.zones = {Vec3(120, 0, 0)};
+  plan.trophy = true;
+  plan.zones = {Vec3(120, 0, 0)};
   Load();
   PlayerController& taxi = Taxi();
   EXPECT_TRUE(taxi.Arrow->gameObject().IsActiveSelf());

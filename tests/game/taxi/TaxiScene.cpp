@@ -37,24 +37,24 @@ void TaxiScene::SetUp() {
     GameObject* root = Obj("Level0");
     root->Add<Quest>();
     auto* level = root->Add<Level>();
-    level->trophyLevel = spec.trophy;
-    GameObject* start = Obj("Start", &root->transform(), spec.start);
-    start->transform().SetLocalRotation(Quat::Euler(0, spec.startYaw, 0));
+    level->trophyLevel = plan.trophy;
+    GameObject* start = Obj("Start", &root->transform(), plan.start);
+    start->transform().SetLocalRotation(Quat::Euler(0, plan.startYaw, 0));
     level->startPosition = &start->transform();
     GameObject* zones = Obj("Zones", &root->transform());
     level->dropLocationsContainer = &zones->transform();
-    for (size_t i = 0; i < spec.zones.size(); ++i) {
-      GameObject* z = Obj("Zone" + std::to_string(i), &zones->transform(), spec.zones[i]);
+    for (size_t i = 0; i < plan.zones.size(); ++i) {
+      GameObject* z = Obj("Zone" + std::to_string(i), &zones->transform(), plan.zones[i]);
       z->Add<BoxCollider>(Vec3(8, 4, 8))->SetTrigger(true);
       z->Get<BoxCollider>()->SetCenter(Vec3(0, 2, 0));
       z->Add<DropLocation>();
       Obj("Walk", &z->transform(), Vec3(7, 0, 0));
       Obj("Marker", &z->transform());
     }
-    for (size_t i = 0; i < spec.passengers.size(); ++i) {
+    for (size_t i = 0; i < plan.passengers.size(); ++i) {
       GameObject* p = PassengerBuilder::Build(static_cast<int>(i));
       p->transform().SetParent(&root->transform(), false);
-      p->transform().SetLocalPosition(spec.passengers[i]);
+      p->transform().SetLocalPosition(plan.passengers[i]);
     }
     level->policeAIContainer = &Obj("Police", &root->transform())->transform();
     return root;

@@ -22,7 +22,7 @@ namespace ff::test {
 // A level scene made in code: flat ground, the main camera (with the arrow as its first child and the camera
 // shake), the overlay with its timer widget, a GameManager and one level with the given zones and passengers.
 // The first vehicle of the garage is the taxi. Positions are on the ground (y = 0).
-struct LevelSpec {
+struct LevelPlan {
   std::vector<Vec3> zones;
   std::vector<Vec3> passengers;  // each faces +z
   bool trophy = false;
@@ -33,12 +33,12 @@ struct LevelSpec {
 class TaxiScene : public ::testing::Test {
  protected:
   Engine engine;
-  LevelSpec spec;
+  LevelPlan plan;
 
   void SetUp() override;
   void TearDown() override;
 
-  // Builds and loads the scene for `spec`; runs a few frames so that everything has started.
+  // Builds and loads the scene for `plan`; runs a few frames so that everything has started.
   void Load(uint64_t seed = 1);
 
   PlayerController& Taxi() const;
