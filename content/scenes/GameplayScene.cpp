@@ -112,7 +112,7 @@ GameplayData LoadData(const std::string& folder) {
   return d;
 }
 
-const Color kCard = Color(1, 1, 1, 0.97f);
+const Color kCard = Color::FromBytes(255, 255, 255);  // opaque: the park must not show through a card
 const Color kDark = Color::FromBytes(38, 50, 56);
 const Color kTeal = Color::FromBytes(38, 166, 154);
 const Color kCoral = Color::FromBytes(255, 112, 67);
@@ -350,11 +350,11 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   bonusCounter->SetActive(false);
 
   // Instructions (normal and bonus). Start dismisses them and begins the drive.
-  GameObject* bonusBg = Screen(root, "BonusBg", Color(0.98f, 0.75f, 0.18f, 0.35f));
+  GameObject* bonusBg = Screen(root, "BonusBg", Color(1.0f, 0.82f, 0.3f, 0.28f));  // a warm glow, not a dim
   bonusBg->SetActive(false);
   ui->bonusBg = bonusBg;
   GameObject* instructions = Screen(root, "InstructionPanel", Color(0, 0, 0, 0.35f));
-  GameObject* bonusInstructions = Screen(root, "BonusInstructionPanel", Color(0, 0, 0, 0.2f));
+  GameObject* bonusInstructions = Screen(root, "BonusInstructionPanel", Color(0, 0, 0, 0.08f));
   UiKit::FadeIn(*instructions);
   UiKit::FadeIn(*bonusInstructions);
   ui->instructionPanel = instructions;
@@ -385,7 +385,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     instructions->SetActive(false);
   }
   {
-    GameObject* card = Card(bonusInstructions->transform(), {1200, 640}, d.bonusTitle, kGold);
+    GameObject* card =
+        Card(bonusInstructions->transform(), {1200, 640}, d.bonusTitle, Color::FromBytes(245, 150, 0));
     Label* text =
         TextIn(card->transform(), "Text", d.bonusText, {0.5f, 0}, {0, 190}, {1040, 240}, 50, kDark, false);
     text->wrap = true;
@@ -438,7 +439,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   {
     GameObject* fail = Screen(root, "QuestFailPanel", kResultDim);
     ui->questFailPanel = fail;
-    GameObject* card = Card(fail->transform(), {1400, 900}, d.failTitle, kCoral);
+    GameObject* card = Card(fail->transform(), {1400, 820}, d.failTitle, kCoral);
     Transform& c = card->transform();
     const char* names[] = {"Health", "Damage", "Attack Speed", "Range"};
     Ref<Label>* fields[] = {&ui->healthStatTxt, &ui->damageStatTxt, &ui->attackSpeedStatTxt,

@@ -15,7 +15,7 @@ namespace ff {
 
 namespace {
 
-const Color kCard = Color(1, 1, 1, 0.97f);
+const Color kCard = Color::FromBytes(255, 255, 255);  // opaque: the park must not show through a card
 const Color kDark = Color::FromBytes(38, 50, 56);
 const Color kTeal = Color::FromBytes(38, 166, 154);
 const Color kTrack = Color::FromBytes(207, 216, 220);
