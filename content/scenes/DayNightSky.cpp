@@ -19,7 +19,7 @@ DayNightSky::Palette DayNightSky::DayPalette() {
 
 DayNightSky::Palette DayNightSky::NightPalette() {
   return {Color::FromBytes(10, 20, 52),  Color::FromBytes(52, 68, 130),   Color::FromBytes(20, 40, 30),
-          Color::FromBytes(70, 82, 128), Color::FromBytes(150, 170, 235), Color::FromBytes(40, 52, 100)};
+          Color::FromBytes(62, 72, 120), Color::FromBytes(112, 128, 196), Color::FromBytes(40, 52, 100)};
 }
 
 void DayNightSky::Apply() {
