@@ -51,6 +51,7 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   GameObject* title = UiKit::ShadowText(root, "Title", d.title, {0.5f, 0.5f}, {0, -160}, {1400, 200}, 150,
                                         d.titleColor, true);
   UiKit::PopIn(*title, 0.45f, 0.7f);
+  UiKit::PopIn(root.ChildByName("TitleShadow")->gameObject(), 0.45f, 0.7f);
   UiKit::Text(root, "Subtitle", d.subtitle, {0.5f, 0.5f}, {0, -30}, {1400, 80}, 46,
               Color(d.titleColor.r, d.titleColor.g, d.titleColor.b, 0.9f));
   // A rounded track with a rounded gold bar that grows along it.
@@ -104,6 +105,7 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   GameObject* title = UiKit::ShadowText(root, "Title", d.title, {0.5f, 0.0f}, {0, 50}, {1400, 190}, 140,
                                         d.titleColor, true, 0.4f);
   UiKit::PopIn(*title, 0.45f, 0.7f);
+  UiKit::PopIn(root.ChildByName("TitleShadow")->gameObject(), 0.45f, 0.7f);
   UiKit::ShadowText(root, "Subtitle", d.subtitle, {0.5f, 0.0f}, {0, 225}, {1400, 70}, 46, d.titleColor, true,
                     0.45f);
 

@@ -20,6 +20,7 @@ const Color kDark = Color::FromBytes(38, 50, 56);
 const Color kTeal = Color::FromBytes(38, 166, 154);
 const Color kTrack = Color::FromBytes(207, 216, 220);
 const Color kGold = Color::FromBytes(255, 202, 40);
+const Color kKnob = Color::FromBytes(0, 121, 107);  // a white knob vanished against the white card
 
 // One slider row: caption on the left, the slider, its percentage on the right.
 Slider* SliderRow(Transform& card, const std::string& name, const std::string& caption, float y,
@@ -31,8 +32,7 @@ Slider* SliderRow(Transform& card, const std::string& name, const std::string& c
   Image* fillImg = fill->Get<Image>();
   fillImg->sprite = nullptr;  // a plain bar: a stretched rounded sprite would taper as it fills
   fillImg->fillMethod = FillMethod::Horizontal;
-  GameObject* handle =
-      UiKit::Panel(track->transform(), "Handle", {0, 0.5f}, {0, 0}, {76, 76}, Color::White());
+  GameObject* handle = UiKit::Panel(track->transform(), "Handle", {0, 0.5f}, {0, 0}, {76, 76}, kKnob);
   handle->Get<UIRect>()->SetPivot({0.5f, 0.5f});
   handle->Get<Image>()->sprite = UiKit::CircleSprite();
   auto* slider = track->Add<Slider>();
@@ -54,7 +54,7 @@ GameObject* SettingsPanel::Build(Transform& canvas) {
   dim->blocksPointer = true;
   UiKit::FadeIn(*panel, 0.15f);
 
-  GameObject* card = UiKit::Panel(panel->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {1360, 860}, kCard);
+  GameObject* card = UiKit::Panel(panel->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {1360, 920}, kCard);
   auto* pop = card->Add<Animator>();
   pop->useUnscaledTime = true;  // opens from the pause panel, where time stands still
   pop->AddState("Pop", 0.25f).Clip(UIClips::Pop());
