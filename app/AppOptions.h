@@ -11,6 +11,7 @@ struct AppOptions {
   bool headless = false;
   bool automation = false;
   bool bench = false;
+  std::string benchMode;  // the word after --bench: "cubes:N", "trophy", "first-frame"; empty: the test drive
   bool help = false;
   std::optional<long long> frames;  // stop after this many frames
   std::string screenshot;           // write the last frame here

@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <signal.h>
 #include <chrono>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/AutomationSession.h"
+#include "app/BenchScenes.h"
 #include "app/GameAutomationHost.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/scenes/SceneCatalog.h"
@@ -60,6 +62,10 @@ GameApp::~GameApp() {
 int GameApp::Run() {
   if (options_.headless && options_.bench) {
     std::fprintf(stderr, "fossilfares: --bench measures drawing and needs a window; drop --headless\n");
+    return 2;
+  }
+  if (std::string error; options_.bench && !BenchScenes::ParseMode(options_.benchMode, error)) {
+    std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
     return 2;
   }
   if (options_.headless && !options_.screenshot.empty()) {
@@ -123,6 +129,11 @@ void GameApp::SetUpEngine() {
 }
 
 bool GameApp::OpenWindow(bool forBench) {
+  // The software rasteriser frees and allocates its large per-frame buffers every frame; keeping freed memory
+  // in the heap instead of handing it back spares the page faults of mapping it again (a quarter of the frame
+  // time of 2,000 cubes).
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   WindowOptions w;
   if (forBench) {
     w.vsync = false;
@@ -254,6 +265,11 @@ int GameApp::RunAutomation() {
 }
 
 int GameApp::RunBench() {
+  if (!options_.benchMode.empty()) {
+    std::string error;
+    auto mode = BenchScenes::ParseMode(options_.benchMode, error);
+    return mode ? BenchScenes::Run(*mode, *engine_, *renderer_, options_.frames) : 2;
+  }
   std::string scene = options_.scene.empty() ? "TestDrive" : options_.scene;
   if (!engine_->LoadSceneNow(scene)) return 2;
   int frames =
