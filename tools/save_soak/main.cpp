@@ -13,10 +13,12 @@
 namespace {
 
 const char* kUsage =
-    "usage: ff_save_soak --game PATH [--kills N] [--seed N] [--max-delay-ms N] [--scene NAME] [--keep]\n"
+    "usage: ff_save_soak --game PATH [--kills N] [--seed N] [--max-delay-ms N] [--scene NAME] "
+    "[--keep|--clean]\n"
     "  Starts the game headless N times (default 50) on one fresh data folder, writes preferences while it\n"
     "  plays, SIGKILLs it at a random moment and checks the store after every kill.\n"
-    "  --keep leaves the data folder in place and prints where it is.\n";
+    "  The data folder is removed after a passing run and kept after a failing one; --keep always keeps it,\n"
+    "  --clean always removes it.\n";
 
 bool ParseNumber(const char* s, long long& out) {
   std::string_view v(s);
@@ -28,7 +30,7 @@ bool ParseNumber(const char* s, long long& out) {
 
 int main(int argc, char** argv) {
   ff::SaveSoak::Options o;
-  bool keep = false;
+  bool keep = false, clean = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto number = [&](long long lo, long long hi, long long& out) {
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
       o.maxKillDelayMs = int(n);
     } else if (a == "--keep") {
       keep = true;
+    } else if (a == "--clean") {
+      clean = true;
     } else {
       std::fprintf(stderr, "ff_save_soak: unknown or incomplete option \"%s\"\n%s", a.c_str(), kUsage);
       return 2;
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
       r.kills, r.killsDuringStartUp, r.acknowledged, r.checkedValues, seconds,
       static_cast<unsigned long long>(o.seed));
   for (const auto& f : r.failures) std::printf("FAIL %s\n", f.c_str());
-  if (keep || !r.Ok()) {
+  if (keep || (!r.Ok() && !clean)) {
     std::printf("data folder kept: %s\n", o.folder.c_str());
   } else {
     std::error_code ec;
