@@ -67,5 +67,7 @@ for i in "${!pids[@]}"; do
     grep -E 'ERROR|runtime error|deadly signal|timeout' "$dir/findings/$t.log" | head -5 >&2 || true
     failed=1
   fi
+  # Loaders that read a path get each input through a file named after the fuzzer's process.
+  rm -f /dev/shm/ff-fuzz-"${pids[$i]}"-* /tmp/ff-fuzz-"${pids[$i]}"-*
 done
 exit $failed
