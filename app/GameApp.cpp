@@ -1,7 +1,6 @@
 #include "app/GameApp.h"
 
 #include <SDL.h>
-#include <malloc.h>
 #include <signal.h>
 #include <chrono>
 
@@ -129,11 +128,6 @@ void GameApp::SetUpEngine() {
 }
 
 bool GameApp::OpenWindow(bool forBench) {
-  // The software rasteriser frees and allocates its large per-frame buffers every frame; keeping freed memory
-  // in the heap instead of handing it back spares the page faults of mapping it again (a quarter of the frame
-  // time of 2,000 cubes).
-  mallopt(M_TOP_PAD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   WindowOptions w;
   if (forBench) {
     w.vsync = false;
