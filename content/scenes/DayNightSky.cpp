@@ -3,12 +3,31 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/GameObject.h"
 #include "game/core/GlobalData.h"
 
 namespace ff {
 
 DayNightSky::Look DayNightSky::FromPalette(const Palette& p) {
   return {Material::Sky(p.top, p.horizon, p.bottom), p.ambient, p.light, p.fog};
+}
+
+DayNightSky* DayNightSky::CreateEnvironment(float fogStart, float fogEnd, const Vec3& sunEuler,
+                                            const Palette& day, const Palette& night) {
+  GameObject* env = GameObject::Create("Environment");
+  auto* rs = env->Add<RenderSettings>();
+  rs->fog = true;
+  rs->fogStart = fogStart;
+  rs->fogEnd = fogEnd;
+  GameObject* sunObj = GameObject::Create("Sun");
+  sunObj->transform().SetLocalEuler(sunEuler);
+  auto* sky = env->Add<DayNightSky>();
+  sky->settings = rs;
+  sky->sun = sunObj->Add<Light>();
+  sky->day = FromPalette(day);
+  sky->night = FromPalette(night);
+  sky->Apply();
+  return sky;
 }
 
 DayNightSky::Palette DayNightSky::DayPalette() {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Color.h"
+#include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -34,6 +35,12 @@ class DayNightSky : public Component {
   // A bright midday blue that pales to the horizon, and a deep blue night with a lighter horizon.
   static Palette DayPalette();
   static Palette NightPalette();
+
+  // Makes a scene's environment: an "Environment" object with fogged render settings and this component, and
+  // a "Sun" light turned by sunEuler; the stored choice is applied at once, so the first frame already shows
+  // it.
+  static DayNightSky* CreateEnvironment(float fogStart, float fogEnd, const Vec3& sunEuler,
+                                        const Palette& day, const Palette& night);
 
   Look day, night;
   Ref<Light> sun;

@@ -171,20 +171,7 @@ Label* TextIn(Transform& parent, const std::string& name, const std::string& tex
 
 void BuildWorld(Engine& engine, const GameplayData& d) {
   // The sky, sun and fog come with the level scene whatever the ground is, in the stored day or night look.
-  GameObject* env = GameObject::Create("Environment");
-  auto* rs = env->Add<RenderSettings>();
-  rs->fog = true;
-  rs->fogStart = d.fogStart;
-  rs->fogEnd = d.fogEnd;
-  GameObject* sunObj = GameObject::Create("Sun");
-  sunObj->transform().SetLocalEuler(d.sunEuler);
-  Light* sun = sunObj->Add<Light>();
-  auto* sky = env->Add<DayNightSky>();
-  sky->settings = rs;
-  sky->sun = sun;
-  sky->day = DayNightSky::FromPalette(d.day);
-  sky->night = DayNightSky::FromPalette(d.night);
-  sky->Apply();  // so the very first frame already shows the chosen look
+  DayNightSky::CreateEnvironment(d.fogStart, d.fogEnd, d.sunEuler, d.day, d.night);
 
   if (engine.HasTemplate(d.parkTemplate)) {
     engine.Spawn(d.parkTemplate);

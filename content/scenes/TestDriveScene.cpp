@@ -23,21 +23,12 @@
 namespace ff {
 namespace {
 
+DayNightSky::Palette PaletteOf(const TestDriveData::Sky& k) {
+  return {k.top, k.horizon, k.bottom, k.ambient, k.light, k.fog};
+}
+
 void BuildEnvironment(const TestDriveData& d) {
-  GameObject* env = GameObject::Create("Environment");
-  auto* rs = env->Add<RenderSettings>();
-  rs->fog = true;
-  rs->fogStart = d.fogStart;
-  rs->fogEnd = d.fogEnd;
-  GameObject* sunObj = GameObject::Create("Sun");
-  sunObj->transform().SetLocalEuler(d.lightEuler);
-  Light* sun = sunObj->Add<Light>();
-  auto* sky = env->Add<DayNightSky>();
-  sky->settings = rs;
-  sky->sun = sun;
-  sky->day = {Material::Sky(d.day.top, d.day.horizon, d.day.bottom), d.day.ambient, d.day.light, d.day.fog};
-  sky->night = {Material::Sky(d.night.top, d.night.horizon, d.night.bottom), d.night.ambient, d.night.light,
-                d.night.fog};
+  DayNightSky::CreateEnvironment(d.fogStart, d.fogEnd, d.lightEuler, PaletteOf(d.day), PaletteOf(d.night));
 }
 
 void BuildGround(Engine& engine, const TestDriveData& d) {
