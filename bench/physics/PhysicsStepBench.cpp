@@ -66,7 +66,9 @@ class RingDriver : public Component {
     Vec3 aim{30 * std::sin(a), 0, 30 * std::cos(a)};
     Vec3 to = transform().DirectionToLocal(aim - p);
     InputAxes::Set("Horizontal", Mathf::Clamp(std::atan2(to.x, to.z) * Mathf::Rad2Deg / 20, -1.0f, 1.0f));
-    InputAxes::Set("Vertical", 0.7f);
+    // About 40 km/h, a speed the ring can be driven at without sliding off into the boxes.
+    Rigidbody* rb = gameObject().Get<Rigidbody>();
+    InputAxes::Set("Vertical", rb && rb->Speed() > 11 ? 0.0f : 0.7f);
   }
 };
 
@@ -91,6 +93,7 @@ struct Scene {
     GameObject* taxi = CarBody::Build("Taxi");
     taxi->SetTag("Player");
     taxi->transform().SetPosition({30, 0.2f, 0});
+    taxi->transform().SetRotation(Quat::Euler(0, 180, 0));  // along the ring, the way the driver steers
     taxi->Add<CarController>();
     taxi->Add<RingDriver>();
     cars.push_back(taxi->Get<Rigidbody>());
@@ -147,8 +150,8 @@ void BM_WorldStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
-// One engine fixed step with the taxi and 100 kinematic boxes: the taxi's controller and driver, the world step
-// and its callbacks, in a frame of exactly one step.
+// One engine fixed step with the taxi and 100 kinematic boxes: the taxi's controller and driver, the world
+// step and its callbacks, in a frame of exactly one step.
 void BM_FixedStep_Taxi100Obstacles(benchmark::State& state) {
   Scene scene(0, 100);
   bench::BenchSamples samples;
