@@ -121,62 +121,44 @@ struct Scene {
   ~Scene() { InputAxes::Reset(); }
 };
 
-// One engine fixed step: the components' physics steps, the world step and its callbacks, and the frame
-// around it (a frame of exactly one step).
+enum class Step { EngineFrame, WorldOnly };
+
+// EngineFrame: one engine fixed step (the components' physics steps, the world step and its callbacks, and
+// the frame around it: a frame of exactly one step). WorldOnly: the world's own step alone (sync, wheels,
+// Bullet, contacts); no frame updates run, so the drivers stop steering and the cars coast.
+void Measure(benchmark::State& state, int police, Step step) {
+  Scene scene(police, 100);
+  bench::BenchSamples samples;
+  for (auto _ : state) {
+    samples.Start();
+    if (step == Step::EngineFrame)
+      scene.engine->Frame(Time::FixedStep);
+    else
+      scene.world->PhysicsStep(Time::FixedStep);
+    samples.Stop();
+  }
+  samples.Report(state);
+  scene.Describe(state);
+}
+
+// The taxi, six chasers and 100 kinematic obstacles.
 void BM_FixedStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
-  Scene scene(6, 100);
-  bench::BenchSamples samples;
-  for (auto _ : state) {
-    samples.Start();
-    scene.engine->Frame(Time::FixedStep);
-    samples.Stop();
-  }
-  samples.Report(state);
-  scene.Describe(state);
+  Measure(state, 6, Step::EngineFrame);
 }
-BENCHMARK(BM_FixedStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-
-// The world's own step alone (sync, wheels, Bullet, contacts), for the same scene.
 void BM_WorldStep_TaxiSixPolice100Obstacles(benchmark::State& state) {
-  Scene scene(6, 100);
-  bench::BenchSamples samples;
-  for (auto _ : state) {
-    samples.Start();
-    scene.world->PhysicsStep(Time::FixedStep);
-    samples.Stop();
-  }
-  samples.Report(state);
-  scene.Describe(state);
+  Measure(state, 6, Step::WorldOnly);
 }
-BENCHMARK(BM_WorldStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-
-// One engine fixed step with the taxi and 100 kinematic boxes: the taxi's controller and driver, the world
-// step and its callbacks, in a frame of exactly one step.
+// The taxi alone among 100 kinematic boxes.
 void BM_FixedStep_Taxi100Obstacles(benchmark::State& state) {
-  Scene scene(0, 100);
-  bench::BenchSamples samples;
-  for (auto _ : state) {
-    samples.Start();
-    scene.engine->Frame(Time::FixedStep);
-    samples.Stop();
-  }
-  samples.Report(state);
-  scene.Describe(state);
+  Measure(state, 0, Step::EngineFrame);
 }
-BENCHMARK(BM_FixedStep_Taxi100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-
-// One world step with the taxi and 100 kinematic boxes.
 void BM_WorldStep_Taxi100Obstacles(benchmark::State& state) {
-  Scene scene(0, 100);
-  bench::BenchSamples samples;
-  for (auto _ : state) {
-    samples.Start();
-    scene.world->PhysicsStep(Time::FixedStep);
-    samples.Stop();
-  }
-  samples.Report(state);
-  scene.Describe(state);
+  Measure(state, 0, Step::WorldOnly);
 }
+
+BENCHMARK(BM_FixedStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep_TaxiSixPolice100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStep_Taxi100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldStep_Taxi100Obstacles)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
