@@ -17,6 +17,9 @@ class Label;
 class UIManager : public Component {
   FF_COMPONENT(UIManager)
  public:
+  // Registers the operations callable by name (automation, screen bindings) from the start.
+  UIManager();
+
   static inline Ref<UIManager> instance;
 
   // Upgrade levels of the selected vehicle (the key's number is the stored PlayerID), 40 when absent.
