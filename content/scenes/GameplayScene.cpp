@@ -267,7 +267,7 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
     GameObject* mark = GameObject::Create("Mark", &coin->transform());
     UiKit::Place(*mark, {0.5f, 0.5f}, {0, 0}, {90, 90});
     Label* text = mark->Add<Label>();
-    text->text = "$";
+    text->SetText(std::string(1, '$'));
     try {
       std::shared_ptr<const Theme> theme = Theme::LoadShared(themePath);
       theme->Paint(*img, "coin");
