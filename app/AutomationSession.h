@@ -39,6 +39,9 @@ class AutomationHost;
 //   autopilot RUNS           the autopilot plays RUNS level runs (Next after each end), starting in the level
 //                            scene (loaded when another scene is up)       -> list of {"level", "result",
 //                                                                             "seconds", "coins"}
+//   analytics events [N]     the last N (default 100) events the analytics service wrote, oldest first
+//                            -> {"file", "collection", "events": [{"time", "session", "event",
+//                               "properties"}]}
 //   quit                     end the session and the game                  -> null
 class AutomationSession {
  public:
