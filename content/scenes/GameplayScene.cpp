@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
-#include "content/common/DataReader.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/DayNightSky.h"
@@ -14,6 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
