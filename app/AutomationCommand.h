@@ -27,6 +27,7 @@ struct AutomationCommand {
     Call,        // call TYPE OPERATION -> name, operation
     Screenshot,  // screenshot FILE     -> path
     Autopilot,   // autopilot RUNS      -> count
+    Clock,       // clock [advance HOURS] -> number (hours) when advancing
     Quit,        // quit
   };
   enum class KeyAction { Down, Up, Press };

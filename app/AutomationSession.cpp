@@ -7,6 +7,7 @@
 #include "app/AutomationParser.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
 
 namespace ff {
@@ -217,6 +218,9 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
       Check(host_.Autopilot(static_cast<int>(c.count), runs));
       return runs;
     }
+    case Kind::Clock:
+      if (c.hasNumber) Clock::AdvanceHours(c.number);
+      return Dump(Clock::FormatUtc(Clock::UtcNow()));
     case Kind::Quit:
       finished_ = true;
       engine_.RequestQuit();

@@ -3,6 +3,7 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/LoadingBar.h"
+#include "content/scenes/RewardPopup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
@@ -152,6 +153,7 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   auto* soundManager = sounds->gameObject().Add<SoundManager>();
   soundManager->click_clip = ProceduralSounds::Click();
   soundManager->clipMenu = ProceduralSounds::MenuMusic();
+  soundManager->unlock_clip = ProceduralSounds::Unlock();
   GameObject* settingsCanvas = UiKit::Canvas("SettingsUI", 4);
   Ref<GameObject> settings(SettingsPanel::Build(settingsCanvas->transform()));
   UiKit::MakeButton(
@@ -160,6 +162,7 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
         if (settings) settings->SetActive(true);
       },
       sounds);
+  RewardPopup::Build(d, sounds);
 }
 
 }  // namespace ff

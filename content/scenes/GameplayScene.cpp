@@ -47,7 +47,6 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
-  int upgradePrice = 100;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusTitle = "Bonus Level", bonusText = "Collect {total} coins!", startText = "Start";
   std::string completeTitle = "Level Complete!", failTitle = "Level Failed", pauseTitle = "Paused";
@@ -80,7 +79,6 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("failureFadeSeconds", d.failureFadeSeconds);
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
-  r.Read("upgradePrice", d.upgradePrice);
   for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
                             {"normalText", &d.normalText},
                             {"trophyTitle", &d.trophyTitle},
@@ -245,7 +243,6 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   source->clip = ProceduralSounds::MenuMusic();
   source->loop = true;
   source->playOnStart = true;
-  source->SetVolume(0.6f);
   auto* sound = soundObj->Add<SoundManager>();
   sound->click_clip = ProceduralSounds::Click();
   sound->unlock_clip = ProceduralSounds::Unlock();
@@ -440,8 +437,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       *fields[i] = TextIn(box->transform(), "Value", "40", {1, 0.5f}, {-30, 0}, {160, 100}, 52, kTeal, true,
                           TextAlign::Right);
     }
-    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(d.upgradePrice), {0.5f, 0}, {0, 460}, {620, 130}, kPurple,
-        clicked([uiRef] {
+    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(UIManager::kUpgradePrice), {0.5f, 0}, {0, 460},
+        {620, 130}, kPurple, clicked([uiRef] {
           if (uiRef) uiRef->UpgradePlayer();
         }),
         nullptr);

@@ -7,6 +7,7 @@
 #include "app/AutomationSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
 
 using namespace ff;
@@ -65,7 +66,10 @@ class AutomationSessionTest : public ::testing::Test {
     });
     engine.LoadSceneNow("Loading");
   }
-  void TearDown() override { Time::SetScale(1); }
+  void TearDown() override {
+    Time::SetScale(1);
+    Clock::Reset();
+  }
 
   json Reply(const std::string& line) {
     std::string out = session.Execute(line);
@@ -159,6 +163,15 @@ TEST_F(AutomationSessionTest, AdvancesTimeAndSetsTheTimeScale) {
   EXPECT_EQ(Value("timescale 1"), 1.0);
 }
 
+TEST_F(AutomationSessionTest, ClockReadsAndMovesTheGamesTime) {
+  Clock::Freeze(*Clock::ParseUtc("2026-12-24T15:20:00Z"));
+  EXPECT_EQ(Value("clock"), "2026-12-24T15:20:00Z");
+  EXPECT_EQ(Value("clock advance 36"), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Clock::FormatUtc(Clock::UtcNow()), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Value("clock advance -0.25"), "2026-12-26T03:05:00Z");
+  Clock::Reset();
+}
+
 TEST_F(AutomationSessionTest, LogReturnsLinesSinceTheLastLog) {
   Value("log");
   Log::Info("first line");
@@ -200,11 +213,31 @@ namespace {
 // Lines made of real verbs, real paths and awkward arguments, in random order: every one gets a JSON reply.
 TEST_F(AutomationSessionTest, RandomLinesAlwaysGetAReply) {
   Value("load Menu");
-  const char* words[] = {"frames", "seconds", "scene", "load", "tree", "find", "get", "click", "tap", "key",
-                         "axis", "type", "slide", "pref", "log", "timescale", "call", "screenshot", "quit",
-                         "Canvas", "Canvas/Play", "\"Canvas/Hidden Panel\"", "Probe", "Ping", "get", "set", "int",
-                         "float", "string", "1", "0", "-1", "2.5", "1e309", "nan", "999999999999", "\"", "\\",
-                         "\xff", "", "Menu", "Loading", "down", "up", "press", "/", "//", "Canvas//Play"};
+  const char* words[] = {"frames",      "seconds",
+                         "scene",       "load",
+                         "tree",        "find",
+                         "get",         "click",
+                         "tap",         "key",
+                         "axis",        "type",
+                         "slide",       "pref",
+                         "log",         "timescale",
+                         "call",        "screenshot",
+                         "quit",        "clock",
+                         "advance",     "Canvas",
+                         "Canvas/Play", "\"Canvas/Hidden Panel\"",
+                         "Probe",       "Ping",
+                         "get",         "set",
+                         "int",         "float",
+                         "string",      "1",
+                         "0",           "-1",
+                         "2.5",         "1e309",
+                         "nan",         "999999999999",
+                         "\"",          "\\",
+                         "\xff",        "",
+                         "Menu",        "Loading",
+                         "down",        "up",
+                         "press",       "/",
+                         "//",          "Canvas//Play"};
   std::mt19937 rng(7);
   for (int i = 0; i < 3000; ++i) {
     std::string line;
