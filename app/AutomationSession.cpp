@@ -9,6 +9,7 @@
 #include "app/AutomationParser.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
 #include "platform/analytics/AnalyticsService.h"
 
@@ -242,6 +243,9 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
     }
     case Kind::AnalyticsEvents:
       return Dump(AnalyticsEvents(c.count));
+    case Kind::Clock:
+      if (c.hasNumber) Clock::AdvanceHours(c.number);
+      return Dump(Clock::FormatUtc(Clock::UtcNow()));
     case Kind::Quit:
       finished_ = true;
       engine_.RequestQuit();

@@ -42,6 +42,8 @@ class AutomationHost;
 //   analytics events [N]     the last N (default 100) events the analytics service wrote, oldest first
 //                            -> {"file", "collection", "events": [{"time", "session", "event",
 //                               "properties"}]}
+//   clock                    the game's current UTC time                   -> "2026-12-24T15:20:07Z"
+//   clock advance HOURS      move the game's clock (negative turns it back) -> the new UTC time
 //   quit                     end the session and the game                  -> null
 class AutomationSession {
  public:

@@ -3,6 +3,7 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/LoadingBar.h"
+#include "content/scenes/RewardPopup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
@@ -157,6 +158,7 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   auto* soundManager = sounds->gameObject().Add<SoundManager>();
   soundManager->click_clip = ProceduralSounds::Click();
   soundManager->clipMenu = ProceduralSounds::MenuMusic();
+  soundManager->unlock_clip = ProceduralSounds::Unlock();
   GameObject* settingsCanvas = UiKit::Canvas("SettingsUI", 4);
   Ref<GameObject> settings(SettingsPanel::Build(settingsCanvas->transform()));
   UiKit::MakeButton(
@@ -165,6 +167,7 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
         if (settings) settings->SetActive(true);
       },
       sounds);
+  RewardPopup::Build(d, sounds);
 }
 
 }  // namespace ff

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
-#include "content/common/DataReader.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/AnalyticsOnShow.h"
@@ -15,6 +14,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -50,7 +50,6 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
-  int upgradePrice = 100;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusTitle = "Bonus Level", bonusText = "Collect {total} coins!", startText = "Start";
   std::string completeTitle = "Level Complete!", failTitle = "Level Failed", pauseTitle = "Paused";
@@ -83,7 +82,6 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("failureFadeSeconds", d.failureFadeSeconds);
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
-  r.Read("upgradePrice", d.upgradePrice);
   for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
                             {"normalText", &d.normalText},
                             {"trophyTitle", &d.trophyTitle},
@@ -249,7 +247,6 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   source->clip = ProceduralSounds::MenuMusic();
   source->loop = true;
   source->playOnStart = true;
-  source->SetVolume(0.6f);
   auto* sound = soundObj->Add<SoundManager>();
   sound->click_clip = ProceduralSounds::Click();
   sound->unlock_clip = ProceduralSounds::Unlock();
@@ -455,8 +452,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       *fields[i] = TextIn(box->transform(), "Value", "40", {1, 0.5f}, {-30, 0}, {160, 100}, 52, kTeal, true,
                           TextAlign::Right);
     }
-    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(d.upgradePrice), {0.5f, 0}, {0, 460}, {620, 130}, kPurple,
-        clicked([uiRef] {
+    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(UIManager::kUpgradePrice), {0.5f, 0}, {0, 460},
+        {620, 130}, kPurple, clicked([uiRef] {
           if (uiRef) uiRef->UpgradePlayer();
         }),
         nullptr);

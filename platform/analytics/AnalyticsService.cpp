@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/os/Clock.h"
 #include "platform/analytics/EventFile.h"
 
 namespace ff {
@@ -13,9 +14,8 @@ namespace {
 
 constexpr size_t kReceivedMax = 256;
 
-std::string UtcNow() {
+std::string FormatWithMilliseconds(Clock::TimePoint now) {
   using namespace std::chrono;
-  auto now = system_clock::now();
   std::time_t secs = system_clock::to_time_t(now);
   auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
@@ -92,7 +92,7 @@ void AnalyticsService::SetSessionTimeout(std::chrono::milliseconds timeout) {
   timeout_ = timeout;
 }
 
-std::string AnalyticsService::SessionFor(std::chrono::steady_clock::time_point now) {
+std::string AnalyticsService::SessionFor(Clock::TimePoint now) {
   if (session_.empty() || now - lastEvent_ > timeout_) session_ = NewSessionId();
   lastEvent_ = now;
   return session_;
@@ -108,9 +108,10 @@ void AnalyticsService::LogEvent(std::string_view name) {
   received_.emplace_back(name);
   if (received_.size() > kReceivedMax) received_.pop_front();
   if (!valid || !collection_) return;
-  std::string session = SessionFor(std::chrono::steady_clock::now());
+  const Clock::TimePoint now = Clock::UtcNow();
+  std::string session = SessionFor(now);
   if (!file_) return;
-  nlohmann::ordered_json line = {{"time", UtcNow()},
+  nlohmann::ordered_json line = {{"time", FormatWithMilliseconds(now)},
                                  {"session", session},
                                  {"event", std::string(name)},
                                  {"properties", nlohmann::ordered_json::object()}};

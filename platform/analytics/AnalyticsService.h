@@ -69,14 +69,14 @@ class AnalyticsService {
 
  private:
   AnalyticsService();
-  std::string SessionFor(std::chrono::steady_clock::time_point now);
+  std::string SessionFor(std::chrono::system_clock::time_point now);
 
   mutable std::mutex mu_;
   bool collection_ = false;
   std::map<std::string, std::string> properties_;
   std::chrono::milliseconds timeout_ = kDefaultSessionTimeout;
   std::string session_;
-  std::chrono::steady_clock::time_point lastEvent_{};
+  std::chrono::system_clock::time_point lastEvent_{};
   std::unique_ptr<EventFile> file_;
   std::deque<std::string> received_;
   DependencyStatus checkStatus_ = DependencyStatus::Available;

@@ -11,6 +11,7 @@
 #include "app/AutomationSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
 #include "platform/analytics/AnalyticsService.h"
 
@@ -70,7 +71,10 @@ class AutomationSessionTest : public ::testing::Test {
     });
     engine.LoadSceneNow("Loading");
   }
-  void TearDown() override { Time::SetScale(1); }
+  void TearDown() override {
+    Time::SetScale(1);
+    Clock::Reset();
+  }
 
   json Reply(const std::string& line) {
     std::string out = session.Execute(line);
@@ -164,6 +168,15 @@ TEST_F(AutomationSessionTest, AdvancesTimeAndSetsTheTimeScale) {
   EXPECT_EQ(Value("timescale 1"), 1.0);
 }
 
+TEST_F(AutomationSessionTest, ClockReadsAndMovesTheGamesTime) {
+  Clock::Freeze(*Clock::ParseUtc("2026-12-24T15:20:00Z"));
+  EXPECT_EQ(Value("clock"), "2026-12-24T15:20:00Z");
+  EXPECT_EQ(Value("clock advance 36"), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Clock::FormatUtc(Clock::UtcNow()), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Value("clock advance -0.25"), "2026-12-26T03:05:00Z");
+  Clock::Reset();
+}
+
 TEST_F(AutomationSessionTest, LogReturnsLinesSinceTheLastLog) {
   Value("log");
   Log::Info("first line");
@@ -238,7 +251,8 @@ TEST_F(AutomationSessionTest, RandomLinesAlwaysGetAReply) {
                          "slide",       "pref",
                          "log",         "timescale",
                          "call",        "screenshot",
-                         "quit",        "Canvas",
+                         "quit",        "clock",
+                         "advance",     "Canvas",
                          "Canvas/Play", "\"Canvas/Hidden Panel\"",
                          "Probe",       "Ping",
                          "get",         "set",

@@ -88,7 +88,8 @@ class LevelFixture : public ::testing::Test {
   }
 
   void RegisterLevels() {
-    for (auto& [n, def] : levels) {
+    for (const auto& [number, def] : levels) {
+      int n = number;
       TestLevel s = def;
       engine.RegisterTemplate("Levels/Level" + std::to_string(n),
                               [s, n](Engine&) { return BuildLevel(n, s); });

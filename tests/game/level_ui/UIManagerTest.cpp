@@ -125,6 +125,72 @@ TEST_F(LevelScreens, BonusLevelOfThirtyCompletesOnTheThirdLandedCoinOnce) {
   EXPECT_EQ(GlobalData::Coins.Get(), 80 + award);
 }
 
+TEST_F(LevelScreens, CoinStillFlyingWhenTheBonusLevelCompletesPaysOnce) {
+  levels[0] = {.bonus = true, .bonusTotal = 30};
+  Load();
+  RegisterCoin(0.5f);
+  Ui().coinPrefab = {"UI/Coin"};
+  // As in the level scene, the coin counter sits on the driving controls that completion hides.
+  Ui().coinTarget->SetParent(&Ui().mainControls->transform(), true);
+  Manager().EnableEnemies();
+  for (int i = 0; i < 2; ++i) {
+    Ui().CoinCollect();
+    engine.RunSeconds(0.6f);
+  }
+  ASSERT_EQ(Ui().bonusCurrentCoinsText->Text(), "20/30");
+  LogCapture log;
+  Ui().CoinCollect();
+  engine.RunSeconds(0.25f);
+  Ui().CoinCollect();  // still flying when the third coin completes the level
+  engine.RunSeconds(0.3f);
+  EXPECT_FALSE(Active(Ui().mainControls));
+  int award = std::stoi(Ui().goldenCoinsTxt->Text());
+  EXPECT_EQ(GlobalData::Coins.Get(), 80 + award);
+  EXPECT_EQ(Ui().bonusCurrentCoinsText->Text(), "40/30");
+  EXPECT_TRUE(engine.FindAll<CoinMover>(true).empty());
+  engine.RunSeconds(3);
+  EXPECT_EQ(GlobalData::Coins.Get(), 80 + award);
+  EXPECT_EQ(GlobalData::UnlockedLevels.Get(), 1);
+  EXPECT_EQ(log.Count("QuestComplete ignored: the run has already ended"), 1);
+}
+
+TEST_F(LevelScreens, CoinStillFlyingPaysWhenTheRunFailsOrIsLeft) {
+  struct Case {
+    const char* name;
+    std::function<void(GameManager&)> end;
+    const char* bonusText;
+  } cases[] = {
+      {"failure", [](GameManager& gm) { gm.QuestFail(); }, "10/30"},
+      // Leaving from the pause screen pays the coin but finishes nothing.
+      {"home",
+       [](GameManager& gm) {
+         gm.QuestPause();
+         gm.Home();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalData::Coins = 0;
+    levels[0] = {.bonus = true, .bonusTotal = 30};
+    Load();
+    RegisterCoin(5);
+    Ui().coinPrefab = {"UI/Coin"};
+    Ui().coinTarget->SetParent(&Ui().mainControls->transform(), true);
+    Manager().EnableEnemies();
+    Ui().CoinCollect();
+    engine.RunFrames(2);
+    ASSERT_EQ(GlobalData::Coins.Get(), 0);
+    c.end(Manager());
+    EXPECT_EQ(GlobalData::Coins.Get(), 20);
+    EXPECT_EQ(Ui().bonusCurrentCoinsText->Text(), c.bonusText);
+    engine.RunSeconds(6);
+    EXPECT_EQ(GlobalData::Coins.Get(), 20);
+    EXPECT_EQ(GlobalData::UnlockedLevels.Get(), 0);
+    Time::SetScale(1);
+  }
+}
+
 TEST_F(LevelScreens, RateUsStoresTheFlagAndOpensTheStorePage) {
   std::vector<std::string> opened;
   UrlOpener::SetHandler([&](const std::string& url) {

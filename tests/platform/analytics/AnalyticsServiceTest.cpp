@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/os/Clock.h"
 
 namespace ff {
 namespace {
@@ -40,6 +41,7 @@ class AnalyticsServiceTest : public ::testing::Test {
   }
   void TearDown() override {
     service.Reset();
+    Clock::Reset();
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, ec);
     fs::remove_all(dir, ec);
@@ -83,15 +85,19 @@ TEST_F(AnalyticsServiceTest, EachLineCarriesUtcTimeSessionNameAndThePropertiesSe
 
 TEST_F(AnalyticsServiceTest, AQuietSpellLongerThanTheTimeoutStartsANewSession) {
   service.SetCollectionEnabled(true);
-  service.SetSessionTimeout(30ms);
+  service.SetSessionTimeout(10min);
   service.LogEvent("A");
-  service.LogEvent("B");
-  std::this_thread::sleep_for(60ms);
+  Clock::Advance(9min);
+  service.LogEvent("B");  // 9 minutes after A: the same session, and B restarts the wait
+  Clock::Advance(9min);
   service.LogEvent("C");
+  Clock::Advance(11min);
+  service.LogEvent("D");
   auto events = Events();
-  ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0]["session"], events[1]["session"]);
-  EXPECT_NE(events[1]["session"], events[2]["session"]);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0]["session"], events[2]["session"]);
+  EXPECT_NE(events[2]["session"], events[3]["session"]);
+  EXPECT_EQ(Clock::ParseUtc(events[3]["time"].get<std::string>()).has_value(), true);
 }
 
 TEST_F(AnalyticsServiceTest, EventNamesFollowTheNamingRule) {
