@@ -93,7 +93,7 @@ void Menu_UI_Manager::ShowInterstitial() {
 }
 
 void Menu_UI_Manager::ShowRewardedAd() {
-  if (AdsManager_new::ins) AdsManager_new::ins->requests.push_back("RewardedVideo freeCoins");  // XXX ads
+  if (AdsManager_new::ins) Log::Info("Rewarded video requested: freeCoins");
 }
 
 void Menu_UI_Manager::OpenUrl(const std::string& url) {
