@@ -29,6 +29,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
+#include "platform/analytics/AnalyticsService.h"
 #include "platform/traffic/InputAxes.h"
 
 namespace ff {
@@ -109,6 +110,7 @@ bool GameApp::OpenDataFolder() {
   dataDir_ = *dir;
   Log::SetFile(DataFolder::FilePath("fossilfares.log"));
   Prefs::Use(PreferenceStore::OpenInFolder(dataDir_));
+  AnalyticsService::Instance().UseFolder(dataDir_);
   return true;
 }
 
@@ -229,11 +231,13 @@ int GameApp::RunAutopilot() {
   };
   if (!LoadStartScene()) return 2;
   long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n) StepFrame();
+  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n)
+    StepFrame();
   Log::SetStderr(true);
   if (!options_.screenshot.empty()) {
     std::string error;
-    if (!WriteScreenshot(options_.screenshot, error)) std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+    if (!WriteScreenshot(options_.screenshot, error))
+      std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
   }
   bool cut = options_.frames && !pilot.Finished();
   if (!pilot.Finished() && !cut)

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
-#include "content/common/DataReader.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
+#include "content/scenes/AnalyticsOnShow.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
@@ -14,6 +14,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -36,6 +37,8 @@
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -47,7 +50,6 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
-  int upgradePrice = 100;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusTitle = "Bonus Level", bonusText = "Collect {total} coins!", startText = "Start";
   std::string completeTitle = "Level Complete!", failTitle = "Level Failed", pauseTitle = "Paused";
@@ -80,7 +82,6 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("failureFadeSeconds", d.failureFadeSeconds);
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
-  r.Read("upgradePrice", d.upgradePrice);
   for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
                             {"normalText", &d.normalText},
                             {"trophyTitle", &d.trophyTitle},
@@ -236,6 +237,7 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
 
 void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   GameplayData d = LoadData(dataFolder);
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
 
@@ -245,7 +247,6 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   source->clip = ProceduralSounds::MenuMusic();
   source->loop = true;
   source->playOnStart = true;
-  source->SetVolume(0.6f);
   auto* sound = soundObj->Add<SoundManager>();
   sound->click_clip = ProceduralSounds::Click();
   sound->unlock_clip = ProceduralSounds::Unlock();
@@ -351,6 +352,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     for (const Ref<GameObject>& o : {instRef, bonusRef, bonusBgRef})
       if (o) o->SetActive(false);
     if (gmRef) gmRef->EnableEnemies();
+    if (gmRef && !gmRef->isTestLevel && MetrionAnalyticsHandler::ins)
+      MetrionAnalyticsHandler::ins->LevelStartEvent(gmRef->QuestId());
   });
   auto* links = canvas->Add<GameplayLinks>();
   links->rig = rig;
@@ -403,6 +406,15 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       FadePanel(root, "FadeQuestComplete", d.completionFadeSeconds, std::make_shared<QuestComplete>());
   ui->fadeQuestFailPanel =
       FadePanel(root, "FadeQuestFail", d.failureFadeSeconds, std::make_shared<QuestFail>());
+  // The result fades mark a completed or failed run for analytics, with the level number the run played.
+  auto levelEvent = [gmRef](void (MetrionAnalyticsHandler::*op)(int)) {
+    return [gmRef, op](MetrionAnalyticsHandler& h) {
+      if (gmRef && !gmRef->isTestLevel) (h.*op)(gmRef->QuestId());
+    };
+  };
+  ui->fadeQuestCompletePanel->Add<AnalyticsOnShow>()->send =
+      levelEvent(&MetrionAnalyticsHandler::LevelUpEvent);
+  ui->fadeQuestFailPanel->Add<AnalyticsOnShow>()->send = levelEvent(&MetrionAnalyticsHandler::LevelFailEvent);
   {
     GameObject* done = Screen(root, "QuestCompletePanel", kResultDim);
     ui->questCompletePanel = done;
@@ -440,8 +452,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       *fields[i] = TextIn(box->transform(), "Value", "40", {1, 0.5f}, {-30, 0}, {160, 100}, 52, kTeal, true,
                           TextAlign::Right);
     }
-    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(d.upgradePrice), {0.5f, 0}, {0, 460}, {620, 130}, kPurple,
-        clicked([uiRef] {
+    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(UIManager::kUpgradePrice), {0.5f, 0}, {0, 460},
+        {620, 130}, kPurple, clicked([uiRef] {
           if (uiRef) uiRef->UpgradePlayer();
         }),
         nullptr);

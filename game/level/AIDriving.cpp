@@ -116,9 +116,8 @@ void AIDriving::OnCollisionBegan(const Collision& collision) {
   PlayerController* taxi = root.Get<PlayerController>();
   if (!taxi || taxi->hitCounter > 2) return;
   long long step = gameObject().engine().PhysicsStepCount();
-  bool sameCollision = lastTouchStep_ >= 0 && step - lastTouchStep_ < kSameCollisionSteps;
-  lastTouchStep_ = step;
-  if (sameCollision) return;
+  if (lastHitStep_ >= 0 && step - lastHitStep_ < kSameCollisionSteps) return;
+  lastHitStep_ = step;
 
   taxi->hitCounter += 1;
   Log::Info("Police hit: " + std::to_string(taxi->hitCounter));

@@ -38,6 +38,11 @@ Transform* LastChild(Transform* t) {
 
 }  // namespace
 
+void PlayerController::OnCreated() {
+  // Called by animation events and controls only.
+  RegisterOperation("SetNewCamPoint", [this] { SetNewCamPoint(); });
+}
+
 void PlayerController::OnStarted() {
   carController = gameObject().Get<CarController>();
   if (Camera* cam = Camera::Main()) {

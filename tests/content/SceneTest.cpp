@@ -3,12 +3,13 @@
 #include <optional>
 
 #include "content/art/ProceduralSounds.h"
+#include "content/common/ContentData.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/LoadingBar.h"
-#include "content/common/ContentData.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/TestDriveData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
+#include "game/core/SoundManager.h"
+#include "game/level_ui/UIManager.h"
 #include "platform/traffic/InputAxes.h"
 
 using namespace ff;
@@ -222,6 +225,28 @@ TEST_F(Scenes, LevelSceneShowsTheStoredDayOrNightSky) {
   auto* sky = engine.FindFirst<DayNightSky>();
   EXPECT_GT(sky->day.sky->skyTop.b + sky->day.sky->skyTop.g,
             2 * (sky->night.sky->skyTop.b + sky->night.sky->skyTop.g));
+}
+
+TEST_F(Scenes, LevelMusicPlaysAtTheStoredMusicVolume) {
+  GlobalData::musicVolume = 0.3f;
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.Frame(1.0f / 60);
+  ASSERT_TRUE(SoundManager::ins && SoundManager::ins->Source);
+  EXPECT_TRUE(SoundManager::ins->Source->IsPlaying());
+  EXPECT_FLOAT_EQ(SoundManager::ins->Source->Volume(), 0.3f);
+}
+
+TEST_F(Scenes, UpgradeButtonShowsThePriceTheUpgradeCharges) {
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.Frame(1.0f / 60);
+  std::vector<std::string> captions;
+  for (Label* l : engine.FindAll<Label>(true))
+    if (l->Text().rfind("Upgrade", 0) == 0) captions.push_back(l->Text());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Upgrade  $" + std::to_string(UIManager::kUpgradePrice)}));
+  GlobalData::Coins = 300;
+  ASSERT_TRUE(UIManager::instance);
+  UIManager::instance->UpgradePlayer();
+  EXPECT_EQ(GlobalData::Coins.Get(), 300 - UIManager::kUpgradePrice);
 }
 
 TEST_F(Scenes, MenuDayAndNightButtonsMarkTheChoiceAndSwitchTheSky) {

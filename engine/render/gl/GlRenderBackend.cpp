@@ -692,80 +692,34 @@ struct GlRenderBackend::Impl {
     }
   }
 
-  struct Piece {
-    std::string text;
-    Color color;
-    float width;
-  };
-
+  // Draws the item's lines as laid out; pieces are placed by the advance of the font at the drawn size.
   void UiText(const UIDrawItem& it) {
     if (!fonts->Ready() || it.fontSize <= 0) return;
     int px = std::clamp(int(std::lround(it.fontSize)), 1, 512);
     float lineH = float(fonts->LineSkip(px, it.bold));
-    // Lines of coloured pieces; "\n" breaks a line, and with wrap on, words move to a new line at the edge.
-    std::vector<std::vector<Piece>> lines(1);
-    std::vector<float> widths(1, 0);
-    auto addPiece = [&](std::string s, const Color& c) {
-      if (s.empty()) return;
-      float w = fonts->MeasureLine(s, px, it.bold).x;
-      if (!lines.back().empty() && lines.back().back().color == c) {
-        lines.back().back().text += s;
-        lines.back().back().width = fonts->MeasureLine(lines.back().back().text, px, it.bold).x;
-        float total = 0;
-        for (auto& p : lines.back()) total += p.width;
-        widths.back() = total;
-        return;
-      }
-      lines.back().push_back({std::move(s), c, w});
-      widths.back() += w;
-    };
-    for (const TextRun& run : it.runs) {
-      size_t start = 0;
-      while (start <= run.text.size()) {
-        size_t nl = run.text.find('\n', start);
-        std::string seg = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!it.wrap) {
-          addPiece(seg, run.color);
-        } else {
-          // Word by word, keeping the spaces with the word before them.
-          size_t p = 0;
-          while (p < seg.size()) {
-            size_t sp = seg.find(' ', p);
-            std::string word = seg.substr(p, sp == std::string::npos ? std::string::npos : sp - p + 1);
-            float ww = fonts->MeasureLine(word, px, it.bold).x;
-            if (widths.back() > 0 && widths.back() + ww > it.rect.w + 0.5f) {
-              lines.emplace_back();
-              widths.push_back(0);
-            }
-            addPiece(word, run.color);
-            if (sp == std::string::npos) break;
-            p = sp + 1;
-          }
-        }
-        if (nl == std::string::npos) break;
-        lines.emplace_back();
-        widths.push_back(0);
-        start = nl + 1;
-      }
-    }
-    float blockH = lineH * float(lines.size());
+    float blockH = lineH * float(it.lines.size());
     int col = int(it.alignment) % 3, row = int(it.alignment) / 3;
     float y = row == 0   ? it.rect.y
               : row == 1 ? it.rect.y + (it.rect.h - blockH) * 0.5f
                          : it.rect.Bottom() - blockH;
-    for (size_t li = 0; li < lines.size(); ++li, y += lineH) {
-      float w = widths[li];
+    std::vector<float>& widths = pieceWidths;
+    for (const TextLine& line : it.lines) {
+      widths.clear();
+      float w = 0;
+      for (const TextRun& r : line.runs) w += widths.emplace_back(fonts->MeasureLine(r.text, px, it.bold).x);
       float x = col == 0 ? it.rect.x : col == 1 ? it.rect.x + (it.rect.w - w) * 0.5f : it.rect.Right() - w;
-      for (const Piece& p : lines[li]) {
-        if (const TextTexture* t = TextFor(p.text, px, it.bold)) {
+      for (size_t i = 0; i < line.runs.size(); ++i) {
+        if (const TextTexture* t = TextFor(line.runs[i].text, px, it.bold)) {
           UiState(t->tex, it.clipped, it.clip);
           float x0 = std::round(x), y0 = std::round(y);
-          UiQuad(x0, y0, x0 + t->width, y0 + t->height, 0, 0, 1, 1, p.color);
+          UiQuad(x0, y0, x0 + t->width, y0 + t->height, 0, 0, 1, 1, line.runs[i].color);
         }
-        x += p.width;
+        x += widths[i];
       }
+      y += lineH;
     }
   }
+  std::vector<float> pieceWidths;
 
   void DrawUi(const RenderFrame& f) {
     if (!f.ui || f.ui->empty()) return;

@@ -375,17 +375,20 @@ TEST_F(PoliceTest, OnlyTheTaxiCountsAndTouchesCloseTogetherAreOneHit) {
   Ram(a, &bodyPart->gameObject());
   Ram(a);
   EXPECT_EQ(taxi->hitCounter, 1);
-  // Cars that push each other part and touch again; each touch soon after the last is the same collision.
-  for (int i = 0; i < 4; ++i) {
-    RunSteps(AIDriving::kSameCollisionSteps - 5);
-    Ram(a);
-  }
+  // Cars that push each other part and touch again: a touch soon after the counted hit is the same collision,
+  // and an ignored touch does not restart the window, so a car that keeps re-touching still scores once the
+  // window of its last counted hit has passed.
+  RunSteps(AIDriving::kSameCollisionSteps - 5);
+  Ram(a);
   EXPECT_EQ(taxi->hitCounter, 1);
+  RunSteps(6);
+  Ram(a);
+  EXPECT_EQ(taxi->hitCounter, 2);
+  RunSteps(AIDriving::kSameCollisionSteps - 5);
+  Ram(a, &bodyPart->gameObject());
+  EXPECT_EQ(taxi->hitCounter, 2);
   // The other car's first touch is a collision of its own.
   Ram(police[1]);
-  EXPECT_EQ(taxi->hitCounter, 2);
-  Apart();
-  Ram(a, &bodyPart->gameObject());
   EXPECT_EQ(taxi->hitCounter, 3);
 }
 
