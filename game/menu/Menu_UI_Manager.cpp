@@ -11,6 +11,7 @@
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
 #include "game/services/AdsManager_new.h"
+#include "game/services/GA_Analytics.h"
 
 namespace ff {
 
@@ -38,7 +39,9 @@ void Menu_UI_Manager::OnStarted() {
   if (SoundManager::ins) SoundManager::ins->SetBGSound(SoundManager::ins->clipMenu);
 }
 
-void Menu_UI_Manager::OnDisabled() {}
+void Menu_UI_Manager::OnDisabled() {
+  if (GA_Analytics::ins) GA_Analytics::ins->MenuProgress(GA_Analytics::EventClick::menuExit);
+}
 
 void Menu_UI_Manager::UpdateCoinsTxt() {
   const std::string text = std::to_string(GlobalData::Coins.Get());

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/os/UrlOpener.h"
 #include "engine/scene/Engine.h"
@@ -20,6 +21,7 @@
 #include "game/menu/MenuCamera.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "game/services/AdsManager_new.h"
+#include "game/services/GA_Analytics.h"
 
 using namespace ff;
 
@@ -204,6 +206,15 @@ TEST_F(MenuScene, RunsWithoutSoundAndAdManagers) {
   menu->ShowInterstitial();
   menu->ShowRewardedAd();
   EXPECT_EQ(location->Text(), "Place 0");
+}
+
+TEST_F(MenuScene, LeavingTheMenuReportsMenuExitToTheSink) {
+  Load();
+  GA_Analytics* sink = GameObject::Create("Sink")->Add<GA_Analytics>();
+  LogCapture log;
+  menu->gameObject().SetActive(false);
+  EXPECT_TRUE(log.Contains("MenuProgress menuExit"));
+  EXPECT_FALSE(sink->canCall);
 }
 
 TEST_F(MenuScene, AdControlsGoThroughTheAdManager) {
