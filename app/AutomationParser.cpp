@@ -12,7 +12,10 @@ using Kind = AutomationCommand::Kind;
 
 constexpr long long kMaxFrames = 10'000'000;
 constexpr long long kMaxAutopilotRuns = 1000;
+constexpr long long kDefaultAnalyticsEvents = 100;
+constexpr long long kMaxAnalyticsEvents = 100000;
 constexpr double kMaxSeconds = 100'000;
+constexpr double kMaxClockHours = 24.0 * 366 * 100;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -83,6 +86,8 @@ constexpr Verb kVerbs[] = {
     {"call", Kind::Call, "call TYPE OPERATION"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
     {"autopilot", Kind::Autopilot, "autopilot RUNS"},
+    {"analytics", Kind::AnalyticsEvents, "analytics events [N]"},
+    {"clock", Kind::Clock, "clock | clock advance HOURS"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -178,6 +183,13 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
       if (!ParseInt(args[0], c.count) || c.count < 1 || c.count > kMaxAutopilotRuns)
         return usage("runs must be a whole number from 1 to " + std::to_string(kMaxAutopilotRuns));
       break;
+    case Kind::AnalyticsEvents:
+      if (args.empty() || args[0] != "events" || args.size() > 2) return usage("needs events");
+      c.count = kDefaultAnalyticsEvents;
+      if (args.size() == 2 && (!ParseInt(args[1], c.count) || c.count < 1 || c.count > kMaxAnalyticsEvents))
+        return usage("the number of events must be a whole number from 1 to " +
+                     std::to_string(kMaxAnalyticsEvents));
+      break;
     case Kind::Frames:
       if (!needArgs(1)) return usage("needs one number");
       if (!ParseInt(args[0], c.count) || c.count < 0 || c.count > kMaxFrames)
@@ -249,6 +261,15 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
           return usage("time scale must be a number from 0 to 100");
         c.hasNumber = true;
       }
+      break;
+    case Kind::Clock:
+      if (args.empty()) break;
+      if (args[0] != "advance" || args.size() != 2) return usage("takes nothing or advance and a number");
+      if (!ParseNumber(args[1], c.number) || c.number < -kMaxClockHours || c.number > kMaxClockHours)
+        return usage("hours must be a number from -" +
+                     std::to_string(static_cast<long long>(kMaxClockHours)) + " to " +
+                     std::to_string(static_cast<long long>(kMaxClockHours)));
+      c.hasNumber = true;
       break;
     case Kind::Call:
       if (!needArgs(2)) return usage("needs a type name and an operation");

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
-#include "content/common/DataReader.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
+#include "content/scenes/AnalyticsOnShow.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
@@ -14,7 +14,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -23,6 +25,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -32,6 +35,7 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/QuestComplete.h"
@@ -39,6 +43,8 @@
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -50,7 +56,6 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
-  int upgradePrice = 100;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusText = "Collect {total} coins!";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
@@ -82,7 +87,6 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("failureFadeSeconds", d.failureFadeSeconds);
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
-  r.Read("upgradePrice", d.upgradePrice);
   for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
                             {"normalText", &d.normalText},
                             {"trophyTitle", &d.trophyTitle},
@@ -119,7 +123,7 @@ void BuildWorld(Engine& engine, const GameplayData& d) {
   }
   // Without the park: open grass, so a level can still be driven.
   GameObject* ground = GameObject::Create("Ground");
-  ground->SetTag("Ground");
+  ground->SetTag(GameTags::kGround);
   ground->Add<MeshRenderer>(Mesh::Plane(640, 640, 64), Material::Lit(Color::FromBytes(124, 179, 66)));
   ground->Add<BoxCollider>(Vec3(640, 1, 640))->SetCenter({0, -0.5f, 0});
 }
@@ -130,7 +134,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
   c->fieldOfView = d.cameraFieldOfView;
@@ -152,7 +156,8 @@ CameraRig* BuildCamera(const GameplayData& d) {
 }
 
 // The level's screens from their layout files, bound by id to the components that drive them.
-void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig) {
+void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm) {
+  Ref<GameManager> gmRef(gm);
   const std::string ui = dataFolder + "/ui/";
   Layout layout(Theme::LoadShared(ui + "theme.json"));
   GameObject* canvas = layout.LoadCanvas(ui + "level_hud.json");
@@ -201,8 +206,9 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
     const char* axis;
     float value;
   };
-  for (const Hold& h : {Hold{"steerLeft", "Horizontal", -1}, Hold{"steerRight", "Horizontal", 1},
-                        Hold{"brake", "Vertical", -1}, Hold{"accelerate", "Vertical", 1}})
+  for (const Hold& h :
+       {Hold{"steerLeft", AxisNames::kHorizontal, -1}, Hold{"steerRight", AxisNames::kHorizontal, 1},
+        Hold{"brake", AxisNames::kVertical, -1}, Hold{"accelerate", AxisNames::kVertical, 1}})
     layout.Object(h.id).Add<AxisHoldControl>(h.axis, h.value);
   auto* coinsFit = layout.Object("coins").Add<WidthFitsLabel>();
   coinsFit->label = uiManager->gameCoinsTxt.get();
@@ -229,7 +235,7 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   Label& upgrade = layout.Caption("upgrade");
   std::string caption = upgrade.Text();
   if (auto at = caption.find("{price}"); at != std::string::npos)
-    caption.replace(at, 7, std::to_string(d.upgradePrice));
+    caption.replace(at, 7, std::to_string(UIManager::kUpgradePrice));
   upgrade.SetText(caption);
 
   // The fade before a result screen: the dim layer fades in over the data's seconds; the hook on the fade
@@ -241,6 +247,16 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   };
   fade("fadeQuestCompletePanel", d.completionFadeSeconds, std::make_shared<QuestComplete>());
   fade("fadeQuestFailPanel", d.failureFadeSeconds, std::make_shared<QuestFail>());
+  // The result fades mark a completed or failed run for analytics, with the level number the run played.
+  auto levelEvent = [gmRef](void (MetrionAnalyticsHandler::*op)(int)) {
+    return [gmRef, op](MetrionAnalyticsHandler& h) {
+      if (gmRef && !gmRef->isTestLevel) (h.*op)(gmRef->QuestId());
+    };
+  };
+  layout.Object("fadeQuestCompletePanel").Add<AnalyticsOnShow>()->send =
+      levelEvent(&MetrionAnalyticsHandler::LevelUpEvent);
+  layout.Object("fadeQuestFailPanel").Add<AnalyticsOnShow>()->send =
+      levelEvent(&MetrionAnalyticsHandler::LevelFailEvent);
 
   auto* overlayUi = overlay->Add<Gameplay_Ui_Manager>();
   layout.Bind(overlayUi->timer_img, "timer_img");
@@ -248,6 +264,12 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   overlayUi->fadeImg->SetOpacity(1);  // the level opens covered; the overlay's first fade uncovers it
 
   layout.BindActions();
+  // A started run is marked for analytics after the drive has begun.
+  for (const char* id : {"start", "bonusStart"})
+    layout.Get<Button>(id).boundActions.push_back([gmRef] {
+      if (gmRef && !gmRef->isTestLevel && MetrionAnalyticsHandler::ins)
+        MetrionAnalyticsHandler::ins->LevelStartEvent(gmRef->QuestId());
+    });
 }
 
 }  // namespace
@@ -284,6 +306,7 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
 
 void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   GameplayData d = LoadData(dataFolder);
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
 
@@ -293,7 +316,6 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   source->clip = ProceduralSounds::MenuMusic();
   source->loop = true;
   source->playOnStart = true;
-  source->SetVolume(0.6f);
   auto* sound = soundObj->Add<SoundManager>();
   sound->click_clip = ProceduralSounds::Click();
   sound->unlock_clip = ProceduralSounds::Unlock();
@@ -315,7 +337,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     gm->players.push_back({d.fallbackVehicle});
   }
   try {
-    BuildScreens(dataFolder, d, rig);
+    BuildScreens(dataFolder, d, rig, gm);
   } catch (const LayoutError& e) {
     // The level still runs (and can be left from the automation or the window) with what was built.
     Log::Error(std::string("Gameplay: the level's screens cannot be built: ") + e.what());

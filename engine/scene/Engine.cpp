@@ -468,7 +468,13 @@ void Engine::StopRoutines(Component* owner) {
 }
 
 void Engine::StopRoutine(Component* owner, const RoutineHandle& h) {
-  if (auto s = h.Lock()) s->stopped = true;
+  auto s = h.Lock();
+  if (!s) return;
+  if (s->owner != owner) {
+    Log::Warning("StopRoutine refused: the routine belongs to another component");
+    return;
+  }
+  s->stopped = true;
 }
 
 void Engine::CallLater(Component* owner, std::string_view name, float delay) {

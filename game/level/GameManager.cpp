@@ -175,6 +175,8 @@ void GameManager::QuestResume() {
 
 void GameManager::Home() {
   if (AdsManager_new::ins) AdsManager_new::ins->HideSimpleOrMedRecBanner(AdSize::MediumRectangle);
+  // Coins collected before the player left still pay; the level is left, not finished.
+  if (UIManager::instance) UIManager::instance->LandFlyingCoins(false);
   gameObject().engine().LoadScene(kMenuScene);
 }
 

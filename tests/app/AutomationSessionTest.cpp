@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -7,7 +11,9 @@
 #include "app/AutomationSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
+#include "platform/analytics/AnalyticsService.h"
 
 using namespace ff;
 using json = nlohmann::json;
@@ -65,7 +71,10 @@ class AutomationSessionTest : public ::testing::Test {
     });
     engine.LoadSceneNow("Loading");
   }
-  void TearDown() override { Time::SetScale(1); }
+  void TearDown() override {
+    Time::SetScale(1);
+    Clock::Reset();
+  }
 
   json Reply(const std::string& line) {
     std::string out = session.Execute(line);
@@ -159,12 +168,45 @@ TEST_F(AutomationSessionTest, AdvancesTimeAndSetsTheTimeScale) {
   EXPECT_EQ(Value("timescale 1"), 1.0);
 }
 
+TEST_F(AutomationSessionTest, ClockReadsAndMovesTheGamesTime) {
+  Clock::Freeze(*Clock::ParseUtc("2026-12-24T15:20:00Z"));
+  EXPECT_EQ(Value("clock"), "2026-12-24T15:20:00Z");
+  EXPECT_EQ(Value("clock advance 36"), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Clock::FormatUtc(Clock::UtcNow()), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Value("clock advance -0.25"), "2026-12-26T03:05:00Z");
+  Clock::Reset();
+}
+
 TEST_F(AutomationSessionTest, LogReturnsLinesSinceTheLastLog) {
   Value("log");
   Log::Info("first line");
   Log::Warning("second line");
   EXPECT_EQ(Value("log"), json({"first line", "second line"}));
   EXPECT_EQ(Value("log"), json::array());
+}
+
+TEST_F(AutomationSessionTest, AnalyticsEventsAreTheLastOnesWrittenOldestFirstAcrossRotations) {
+  AnalyticsService& service = AnalyticsService::Instance();
+  service.Reset();
+  EXPECT_NE(Error("analytics events").find("no analytics events file"), std::string::npos);
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ff-automation-analytics-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  service.UseFolder(dir.string());
+  std::ofstream(dir / "analytics.jsonl.1") << "{\"event\":\"Old_1\"}\n{\"event\":\"Old_2\"}\nnot json\n";
+  service.SetCollectionEnabled(true);
+  service.LogEvent("New_1");
+  service.LogEvent("New_2");
+  json v = Value("analytics events 3");
+  EXPECT_EQ(v["collection"], true);
+  EXPECT_EQ(v["file"], (dir / "analytics.jsonl").string());
+  std::vector<std::string> names;
+  for (const json& e : v["events"]) names.push_back(e["event"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Old_2", "New_1", "New_2"}));
+  EXPECT_EQ(Value("analytics events")["events"].size(), 4u);
+  service.Reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AutomationSessionTest, MissingFacilitiesAndBadInputGiveErrorReplies) {
@@ -200,11 +242,31 @@ namespace {
 // Lines made of real verbs, real paths and awkward arguments, in random order: every one gets a JSON reply.
 TEST_F(AutomationSessionTest, RandomLinesAlwaysGetAReply) {
   Value("load Menu");
-  const char* words[] = {"frames", "seconds", "scene", "load", "tree", "find", "get", "click", "tap", "key",
-                         "axis", "type", "slide", "pref", "log", "timescale", "call", "screenshot", "quit",
-                         "Canvas", "Canvas/Play", "\"Canvas/Hidden Panel\"", "Probe", "Ping", "get", "set", "int",
-                         "float", "string", "1", "0", "-1", "2.5", "1e309", "nan", "999999999999", "\"", "\\",
-                         "\xff", "", "Menu", "Loading", "down", "up", "press", "/", "//", "Canvas//Play"};
+  const char* words[] = {"frames",      "seconds",
+                         "scene",       "load",
+                         "tree",        "find",
+                         "get",         "click",
+                         "tap",         "key",
+                         "axis",        "type",
+                         "slide",       "pref",
+                         "log",         "timescale",
+                         "call",        "screenshot",
+                         "quit",        "clock",
+                         "advance",     "Canvas",
+                         "Canvas/Play", "\"Canvas/Hidden Panel\"",
+                         "Probe",       "Ping",
+                         "get",         "set",
+                         "int",         "float",
+                         "string",      "1",
+                         "0",           "-1",
+                         "2.5",         "1e309",
+                         "nan",         "999999999999",
+                         "\"",          "\\",
+                         "\xff",        "",
+                         "Menu",        "Loading",
+                         "down",        "up",
+                         "press",       "/",
+                         "//",          "Canvas//Play"};
   std::mt19937 rng(7);
   for (int i = 0; i < 3000; ++i) {
     std::string line;

@@ -3,12 +3,13 @@
 #include <optional>
 
 #include "content/art/ProceduralSounds.h"
+#include "content/common/ContentData.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/LoadingBar.h"
-#include "content/common/ContentData.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/TestDriveData.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
@@ -20,7 +21,10 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
+#include "game/core/SoundManager.h"
+#include "game/level_ui/UIManager.h"
 #include "platform/traffic/InputAxes.h"
 
 using namespace ff;
@@ -115,13 +119,13 @@ TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
   engine.RunFrames(5);
   TestDriveData data = TestDriveData::Load(ContentData::Path("test_drive.json"));
 
-  GameObject* car = engine.FindTagged("Player");
+  GameObject* car = engine.FindTagged(GameTags::kPlayer);
   ASSERT_NE(car, nullptr);
   EXPECT_NE(engine.FindByPath("CameraRig/Main Camera"), nullptr);
 
   size_t expectedObstacles = 0;
   for (auto& p : data.props) expectedObstacles += (p.kind == "box" || p.kind == "crate");
-  auto obstacles = engine.FindAllTagged("Obstacle");
+  auto obstacles = engine.FindAllTagged(GameTags::kObstacle);
   EXPECT_EQ(obstacles.size(), expectedObstacles);
   for (GameObject* o : obstacles) {
     auto* body = o->Get<Rigidbody>();
@@ -154,7 +158,7 @@ TEST_F(Scenes, HoldingTheOnScreenPedalDrivesTheCar) {
   int feed = InputAxes::AddFeed("Vertical", [input] { return input->Axis("Vertical"); });
   ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
   engine.RunFrames(30);
-  GameObject* car = engine.FindTagged("Player");
+  GameObject* car = engine.FindTagged(GameTags::kPlayer);
   ASSERT_NE(car, nullptr);
   float startZ = car->transform().Position().z;
 
@@ -222,6 +226,28 @@ TEST_F(Scenes, LevelSceneShowsTheStoredDayOrNightSky) {
   auto* sky = engine.FindFirst<DayNightSky>();
   EXPECT_GT(sky->day.sky->skyTop.b + sky->day.sky->skyTop.g,
             2 * (sky->night.sky->skyTop.b + sky->night.sky->skyTop.g));
+}
+
+TEST_F(Scenes, LevelMusicPlaysAtTheStoredMusicVolume) {
+  GlobalData::musicVolume = 0.3f;
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.Frame(1.0f / 60);
+  ASSERT_TRUE(SoundManager::ins && SoundManager::ins->Source);
+  EXPECT_TRUE(SoundManager::ins->Source->IsPlaying());
+  EXPECT_FLOAT_EQ(SoundManager::ins->Source->Volume(), 0.3f);
+}
+
+TEST_F(Scenes, UpgradeButtonShowsThePriceTheUpgradeCharges) {
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.Frame(1.0f / 60);
+  std::vector<std::string> captions;
+  for (Label* l : engine.FindAll<Label>(true))
+    if (l->Text().rfind("Upgrade", 0) == 0) captions.push_back(l->Text());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Upgrade  $" + std::to_string(UIManager::kUpgradePrice)}));
+  GlobalData::Coins = 300;
+  ASSERT_TRUE(UIManager::instance);
+  UIManager::instance->UpgradePlayer();
+  EXPECT_EQ(GlobalData::Coins.Get(), 300 - UIManager::kUpgradePrice);
 }
 
 TEST_F(Scenes, MenuDayAndNightButtonsMarkTheChoiceAndSwitchTheSky) {
