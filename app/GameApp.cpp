@@ -29,6 +29,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
+#include "platform/analytics/AnalyticsService.h"
 #include "platform/traffic/InputAxes.h"
 
 namespace ff {
@@ -109,6 +110,7 @@ bool GameApp::OpenDataFolder() {
   dataDir_ = *dir;
   Log::SetFile(DataFolder::FilePath("fossilfares.log"));
   Prefs::Use(PreferenceStore::OpenInFolder(dataDir_));
+  AnalyticsService::Instance().UseFolder(dataDir_);
   return true;
 }
 

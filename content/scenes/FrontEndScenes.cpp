@@ -24,6 +24,8 @@
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 
 namespace ff {
 namespace {
@@ -42,6 +44,8 @@ GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
 }  // namespace
 
 void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
+  // The analytics handler starts here, the first scene, and lives on across every later load.
+  GameObject::Create("MetrionAnalytics")->Add<MetrionAnalyticsHandler>();
   MakeCamera(d.background, {0, 1, -10}, {0, 0, 0});
   GameObject* canvas = UiKit::Canvas("Canvas");
   Transform& root = canvas->transform();
@@ -75,6 +79,7 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
 
 void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   Time::SetScale(1);  // the menu always runs, whatever paused the scene before it
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   // A little diorama behind the menu: grass, the taxi and a few trees under the chosen day or night sky.
   GameObject* env = GameObject::Create("Environment");
   auto* rs = env->Add<RenderSettings>();

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
-#include "content/common/DataReader.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
+#include "content/scenes/AnalyticsOnShow.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
@@ -14,6 +14,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -36,6 +37,8 @@
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -234,6 +237,7 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
 
 void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   GameplayData d = LoadData(dataFolder);
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
 
@@ -348,6 +352,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     for (const Ref<GameObject>& o : {instRef, bonusRef, bonusBgRef})
       if (o) o->SetActive(false);
     if (gmRef) gmRef->EnableEnemies();
+    if (gmRef && !gmRef->isTestLevel && MetrionAnalyticsHandler::ins)
+      MetrionAnalyticsHandler::ins->LevelStartEvent(gmRef->QuestId());
   });
   auto* links = canvas->Add<GameplayLinks>();
   links->rig = rig;
@@ -400,6 +406,15 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       FadePanel(root, "FadeQuestComplete", d.completionFadeSeconds, std::make_shared<QuestComplete>());
   ui->fadeQuestFailPanel =
       FadePanel(root, "FadeQuestFail", d.failureFadeSeconds, std::make_shared<QuestFail>());
+  // The result fades mark a completed or failed run for analytics, with the level number the run played.
+  auto levelEvent = [gmRef](void (MetrionAnalyticsHandler::*op)(int)) {
+    return [gmRef, op](MetrionAnalyticsHandler& h) {
+      if (gmRef && !gmRef->isTestLevel) (h.*op)(gmRef->QuestId());
+    };
+  };
+  ui->fadeQuestCompletePanel->Add<AnalyticsOnShow>()->send =
+      levelEvent(&MetrionAnalyticsHandler::LevelUpEvent);
+  ui->fadeQuestFailPanel->Add<AnalyticsOnShow>()->send = levelEvent(&MetrionAnalyticsHandler::LevelFailEvent);
   {
     GameObject* done = Screen(root, "QuestCompletePanel", kResultDim);
     ui->questCompletePanel = done;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/common/DataReader.h"
+#include "engine/data/DataReader.h"
 
 namespace ff {
 namespace {

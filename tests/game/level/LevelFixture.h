@@ -33,6 +33,14 @@
 
 namespace ff::test {
 
+// The hooks the analytics sink marked in the log, without the "GA_Analytics " prefix ("LevelStart 4").
+inline std::vector<std::string> SinkMarks(const LogCapture& log) {
+  std::vector<std::string> marks;
+  for (const std::string& line : log.Lines())
+    if (line.rfind("GA_Analytics ", 0) == 0) marks.push_back(line.substr(13));
+  return marks;
+}
+
 // What one level template holds.
 struct TestLevel {
   int zones = 0;
