@@ -21,6 +21,7 @@
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/os/DataFolder.h"
 #include "engine/render/Renderer.h"
@@ -121,11 +122,11 @@ void GameApp::SetUpEngine() {
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
-  for (const char* axis : {"Horizontal", "Vertical"})
+  for (const char* axis : {AxisNames::kHorizontal, AxisNames::kVertical})
     axisFeeds_.push_back(
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   axisFeeds_.push_back(
-      InputAxes::AddFeed("Handbrake", [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+      InputAxes::AddFeed(AxisNames::kHandbrake, [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 

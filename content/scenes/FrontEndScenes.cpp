@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -32,7 +33,7 @@ namespace {
 
 GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   cam->transform().SetLocalPosition(pos);
   cam->transform().SetLocalEuler(euler);
   Camera* c = cam->Add<Camera>();

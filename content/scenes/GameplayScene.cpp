@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -24,12 +25,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpriteMaker.h"
 #include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/QuestComplete.h"
@@ -180,7 +183,7 @@ void BuildWorld(Engine& engine, const GameplayData& d) {
   }
   // Without the park: open grass, so a level can still be driven.
   GameObject* ground = GameObject::Create("Ground");
-  ground->SetTag("Ground");
+  ground->SetTag(GameTags::kGround);
   ground->Add<MeshRenderer>(Mesh::Plane(640, 640, 64), Material::Lit(Color::FromBytes(124, 179, 66)));
   ground->Add<BoxCollider>(Vec3(640, 1, 640))->SetCenter({0, -0.5f, 0});
 }
@@ -191,7 +194,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
   c->fieldOfView = d.cameraFieldOfView;
@@ -301,10 +304,11 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     b->Get<Image>()->sprite = UiKit::CircleSprite();
     b->Add<AxisHoldControl>(axis, value);
   };
-  hold("SteerLeft", "\u25C0", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
-  hold("SteerRight", "\u25B6", {0, 1}, {270, -50}, "Horizontal", 1, ctl);
-  hold("Brake", "\u25BC", {1, 1}, {-270, -50}, "Vertical", -1, Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
-  hold("Accelerate", "\u25B2", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
+  hold("SteerLeft", "\u25C0", {0, 1}, {50, -50}, AxisNames::kHorizontal, -1, ctl);
+  hold("SteerRight", "\u25B6", {0, 1}, {270, -50}, AxisNames::kHorizontal, 1, ctl);
+  hold("Brake", "\u25BC", {1, 1}, {-270, -50}, AxisNames::kVertical, -1,
+       Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
+  hold("Accelerate", "\u25B2", {1, 1}, {-50, -50}, AxisNames::kVertical, 1, ctl);
   Btn(hud, "Pause", "II", {0, 0}, {40, 40}, {130, 130}, kDark, clicked(call(&GameManager::QuestPause)),
       nullptr);
 
