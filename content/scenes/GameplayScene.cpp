@@ -1,6 +1,7 @@
 #include "content/scenes/GameplayScene.h"
 
 #include <memory>
+#include <optional>
 
 #include "content/art/ProceduralSounds.h"
 #include "content/levels/LevelBuilder.h"
@@ -57,7 +58,6 @@ struct GameplayData {
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
   std::string storePagePrefix;
-  int vehicleCount = 0;
 };
 
 void ReadPalette(DataReader& r, DayNightSky::Palette& p) {
@@ -102,11 +102,6 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("sunEuler", d.sunEuler);
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
-  DataReader v = DataReader::FromFile(folder + "/vehicles.json");
-  struct Entry {};
-  std::vector<Entry> entries;
-  v.List<Entry>("vehicles", entries, [](DataReader&, Entry&) {});
-  d.vehicleCount = static_cast<int>(entries.size());
   return d;
 }
 
@@ -214,8 +209,11 @@ CameraRig* BuildCamera(const GameplayData& d) {
 void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFolder) {
   LevelBuilder::Register(engine, dataFolder + "/levels");
   PoliceCarBuilder::Register(engine, dataFolder);
-  engine.RegisterTemplate(kCoinTemplate, [dataFolder](Engine&) {
-    GameplayData d = LoadData(dataFolder);
+  // Coins are spawned many times a level: the template reads its values once and keeps them.
+  auto coinData = std::make_shared<std::optional<GameplayData>>();
+  engine.RegisterTemplate(kCoinTemplate, [dataFolder, coinData](Engine&) {
+    if (!*coinData) *coinData = LoadData(dataFolder);
+    const GameplayData& d = **coinData;
     GameObject* coin = GameObject::Create("Coin");
     coin->Add<UIRect>()->SetSize({90, 90});
     coin->transform().SetLocalScale({0.3f, 0.3f, 1});
@@ -256,9 +254,9 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   gm->gameCoins = d.gameCoins;
   gm->silverCoins = d.silverCoins;
   gm->xp = d.xp;
-  for (int i = 0; i < d.vehicleCount; ++i)
-    if (engine.HasTemplate("Vehicles/" + std::to_string(i)))
-      gm->players.push_back({"Vehicles/" + std::to_string(i)});
+  // The garage templates are registered from vehicles.json as "Vehicles/0", "Vehicles/1", ...
+  for (int i = 0; engine.HasTemplate("Vehicles/" + std::to_string(i)); ++i)
+    gm->players.push_back({"Vehicles/" + std::to_string(i)});
   if (gm->players.empty()) {
     Log::Warning("Gameplay: no garage vehicle templates; driving \"" + d.fallbackVehicle + "\"");
     gm->players.push_back({d.fallbackVehicle});

@@ -98,7 +98,7 @@ DataReader DataReader::FromText(std::string_view text, std::string fileName, Log
   const json* node = &shared->root;
   DataReader r(shared, node, "");
   if (!why.empty()) {
-    r.FileProblem("not a JSON object" + why + "; using built-in defaults");
+    r.FileProblem("not a JSON object" + why);
     shared->root = json::object();
   }
   return r;
@@ -109,7 +109,7 @@ DataReader DataReader::FromFile(const std::string& path, std::string displayName
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     DataReader r = FromText("{}", displayName, logging);
-    r.FileProblem("cannot read " + path + "; using built-in defaults");
+    r.FileProblem("cannot read " + path);
     return r;
   }
   ++filesRead;

@@ -62,11 +62,14 @@ TEST(LevelData, RejectsBrokenFilesWithTheFileAndField) {
     const char* problem;
   } cases[] = {
       {"not json", "Level9.json: not a JSON object"},
-      {R"({"trophyLevel": "yes"})", "Level9.json.trophyLevel: expected true or false"},
-      {R"({"start": {"position": [1, 2]}})", "Level9.json.start.position: expected [x, y, z]"},
-      {R"({"zones": [{"walkTarget": [0, 0, 0], "marker": "smoke"}]})", "Level9.json.zones[0].marker"},
-      {R"({"passengers": [{"fare": 1.5}]})", "Level9.json.passengers[0].fare: expected a whole number"},
-      {R"({"coins": {"position": [0, 0, 0]}})", "Level9.json.coins: expected a list"},
+      {R"({"trophyLevel": "yes"})", "Level9.json: field \"trophyLevel\" must be true or false"},
+      {R"({"start": {"position": [1, 2]}})",
+       "Level9.json: field \"start.position\" must be an array of three numbers"},
+      {R"({"zones": [{"walkTarget": [0, 0, 0], "marker": "smoke"}]})",
+       "Level9.json: field \"zones[0].marker\""},
+      {R"({"passengers": [{"fare": 1.5}]})",
+       "Level9.json: field \"passengers[0].fare\" must be a whole number"},
+      {R"({"coins": {"position": [0, 0, 0]}})", "Level9.json: field \"coins\" must be an array"},
   };
   for (const Case& c : cases) {
     LevelData d = LevelData::Parse(c.text, "Level9", "Level9.json");
