@@ -1,7 +1,6 @@
 #include "content/scenes/GameplayScene.h"
 
 #include <memory>
-#include <optional>
 
 #include "content/art/ProceduralSounds.h"
 #include "content/levels/LevelBuilder.h"
@@ -103,6 +102,18 @@ GameplayData LoadData(const std::string& folder) {
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
   return d;
+}
+
+// The values the level scene read at its last load from `folder` (read now when it has not, or when
+// `reload`), so the templates it spawns read no file of their own.
+std::shared_ptr<const GameplayData> LastRead(const std::string& folder, bool reload = false) {
+  static std::string lastFolder;
+  static std::shared_ptr<const GameplayData> last;
+  if (reload || !last || lastFolder != folder) {
+    last = std::make_shared<const GameplayData>(LoadData(folder));
+    lastFolder = folder;
+  }
+  return last;
 }
 
 const Color kCard = Color::FromBytes(255, 255, 255);  // opaque: the park must not show through a card
@@ -209,11 +220,10 @@ CameraRig* BuildCamera(const GameplayData& d) {
 void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFolder) {
   LevelBuilder::Register(engine, dataFolder + "/levels");
   PoliceCarBuilder::Register(engine, dataFolder);
-  // Coins are spawned many times a level: the template reads its values once and keeps them.
-  auto coinData = std::make_shared<std::optional<GameplayData>>();
-  engine.RegisterTemplate(kCoinTemplate, [dataFolder, coinData](Engine&) {
-    if (!*coinData) *coinData = LoadData(dataFolder);
-    const GameplayData& d = **coinData;
+  engine.RegisterTemplate(kCoinTemplate, [dataFolder](Engine&) {
+    // Coins are spawned many times a level: they use what the level scene read.
+    std::shared_ptr<const GameplayData> data = LastRead(dataFolder);
+    const GameplayData& d = *data;
     GameObject* coin = GameObject::Create("Coin");
     coin->Add<UIRect>()->SetSize({90, 90});
     coin->transform().SetLocalScale({0.3f, 0.3f, 1});
@@ -231,7 +241,8 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
 }
 
 void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
-  GameplayData d = LoadData(dataFolder);
+  std::shared_ptr<const GameplayData> data = LastRead(dataFolder, true);
+  const GameplayData& d = *data;
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
 
