@@ -9,6 +9,7 @@
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/AxisNames.h"
 #include "engine/ui/Button.h"
 #include "game/core/GlobalData.h"
 #include "game/level/DropLocation.h"
@@ -100,9 +101,9 @@ Button* Autopilot::ActiveButton(Engine& engine, const char* name) {
 }
 
 void Autopilot::Drive(const DriveCommand& c) {
-  InputAxes::Set("Horizontal", c.steer);
-  InputAxes::Set("Vertical", c.throttle);
-  InputAxes::Set("Handbrake", c.handbrake);
+  InputAxes::Set(AxisNames::kHorizontal, c.steer);
+  InputAxes::Set(AxisNames::kVertical, c.throttle);
+  InputAxes::Set(AxisNames::kHandbrake, c.handbrake);
 }
 
 void Autopilot::Frame() {

@@ -18,19 +18,22 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 
 namespace ff {
 namespace {
 
 GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   cam->transform().SetLocalPosition(pos);
   cam->transform().SetLocalEuler(euler);
   Camera* c = cam->Add<Camera>();
@@ -42,6 +45,8 @@ GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
 }  // namespace
 
 void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
+  // The analytics handler starts here, the first scene, and lives on across every later load.
+  GameObject::Create("MetrionAnalytics")->Add<MetrionAnalyticsHandler>();
   MakeCamera(d.background, {0, 1, -10}, {0, 0, 0});
   GameObject* canvas = UiKit::Canvas("Canvas");
   Transform& root = canvas->transform();
@@ -75,6 +80,7 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
 
 void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   Time::SetScale(1);  // the menu always runs, whatever paused the scene before it
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   // A little diorama behind the menu: grass, the taxi and a few trees under the chosen day or night sky.
   GameObject* env = GameObject::Create("Environment");
   auto* rs = env->Add<RenderSettings>();

@@ -5,6 +5,7 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
+#include "content/scenes/AnalyticsOnShow.h"
 #include "content/scenes/DayNightSky.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/SettingsPanel.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -23,12 +25,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpriteMaker.h"
 #include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/QuestComplete.h"
@@ -36,6 +40,8 @@
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -183,7 +189,7 @@ void BuildWorld(Engine& engine, const GameplayData& d) {
   }
   // Without the park: open grass, so a level can still be driven.
   GameObject* ground = GameObject::Create("Ground");
-  ground->SetTag("Ground");
+  ground->SetTag(GameTags::kGround);
   ground->Add<MeshRenderer>(Mesh::Plane(640, 640, 64), Material::Lit(Color::FromBytes(124, 179, 66)));
   ground->Add<BoxCollider>(Vec3(640, 1, 640))->SetCenter({0, -0.5f, 0});
 }
@@ -194,7 +200,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
   c->fieldOfView = d.cameraFieldOfView;
@@ -243,6 +249,7 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
 void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   std::shared_ptr<const GameplayData> data = LastRead(dataFolder, true);
   const GameplayData& d = *data;
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
 
@@ -306,10 +313,11 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     b->Get<Image>()->sprite = UiKit::CircleSprite();
     b->Add<AxisHoldControl>(axis, value);
   };
-  hold("SteerLeft", "\u25C0", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
-  hold("SteerRight", "\u25B6", {0, 1}, {270, -50}, "Horizontal", 1, ctl);
-  hold("Brake", "\u25BC", {1, 1}, {-270, -50}, "Vertical", -1, Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
-  hold("Accelerate", "\u25B2", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
+  hold("SteerLeft", "\u25C0", {0, 1}, {50, -50}, AxisNames::kHorizontal, -1, ctl);
+  hold("SteerRight", "\u25B6", {0, 1}, {270, -50}, AxisNames::kHorizontal, 1, ctl);
+  hold("Brake", "\u25BC", {1, 1}, {-270, -50}, AxisNames::kVertical, -1,
+       Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
+  hold("Accelerate", "\u25B2", {1, 1}, {-50, -50}, AxisNames::kVertical, 1, ctl);
   Btn(hud, "Pause", "II", {0, 0}, {40, 40}, {130, 130}, kDark, clicked(call(&GameManager::QuestPause)),
       nullptr);
 
@@ -357,6 +365,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     for (const Ref<GameObject>& o : {instRef, bonusRef, bonusBgRef})
       if (o) o->SetActive(false);
     if (gmRef) gmRef->EnableEnemies();
+    if (gmRef && !gmRef->isTestLevel && MetrionAnalyticsHandler::ins)
+      MetrionAnalyticsHandler::ins->LevelStartEvent(gmRef->QuestId());
   });
   auto* links = canvas->Add<GameplayLinks>();
   links->rig = rig;
@@ -409,6 +419,15 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       FadePanel(root, "FadeQuestComplete", d.completionFadeSeconds, std::make_shared<QuestComplete>());
   ui->fadeQuestFailPanel =
       FadePanel(root, "FadeQuestFail", d.failureFadeSeconds, std::make_shared<QuestFail>());
+  // The result fades mark a completed or failed run for analytics, with the level number the run played.
+  auto levelEvent = [gmRef](void (MetrionAnalyticsHandler::*op)(int)) {
+    return [gmRef, op](MetrionAnalyticsHandler& h) {
+      if (gmRef && !gmRef->isTestLevel) (h.*op)(gmRef->QuestId());
+    };
+  };
+  ui->fadeQuestCompletePanel->Add<AnalyticsOnShow>()->send =
+      levelEvent(&MetrionAnalyticsHandler::LevelUpEvent);
+  ui->fadeQuestFailPanel->Add<AnalyticsOnShow>()->send = levelEvent(&MetrionAnalyticsHandler::LevelFailEvent);
   {
     GameObject* done = Screen(root, "QuestCompletePanel", kResultDim);
     ui->questCompletePanel = done;

@@ -6,6 +6,7 @@
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/AxisHoldControl.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -14,8 +15,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "platform/vehicle/CameraRig.h"
 #include "platform/vehicle/CarController.h"
@@ -33,7 +36,7 @@ void BuildEnvironment(const TestDriveData& d) {
 
 void BuildGround(Engine& engine, const TestDriveData& d) {
   GameObject* ground = GameObject::Create("Ground");
-  ground->SetTag("Ground");
+  ground->SetTag(GameTags::kGround);
   ground->Add<MeshRenderer>(Mesh::Plane(d.groundSize, d.groundSize, d.groundSize / 10),
                             Material::Lit(d.grass));
   ground->Add<BoxCollider>(Vec3(d.groundSize, 1, d.groundSize))->SetCenter({0, -0.5f, 0});
@@ -113,11 +116,11 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
       sounds);
 
   Color ctl = Color(d.teal.r, d.teal.g, d.teal.b, 0.85f);
-  HoldButton(root, "SteerLeft", "\u25C0", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
-  HoldButton(root, "SteerRight", "\u25B6", {0, 1}, {250, -50}, "Horizontal", 1, ctl);
-  HoldButton(root, "Brake", "\u25BC", {1, 1}, {-250, -50}, "Vertical", -1,
+  HoldButton(root, "SteerLeft", "\u25C0", {0, 1}, {50, -50}, AxisNames::kHorizontal, -1, ctl);
+  HoldButton(root, "SteerRight", "\u25B6", {0, 1}, {250, -50}, AxisNames::kHorizontal, 1, ctl);
+  HoldButton(root, "Brake", "\u25BC", {1, 1}, {-250, -50}, AxisNames::kVertical, -1,
              Color(d.coral.r, d.coral.g, d.coral.b, 0.85f));
-  HoldButton(root, "Accelerate", "\u25B2", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
+  HoldButton(root, "Accelerate", "\u25B2", {1, 1}, {-50, -50}, AxisNames::kVertical, 1, ctl);
 
   hud->pauseLabel = pause->transform().ChildByName("Text")->gameObject().Get<Label>();
   hud->pauseText = d.pauseText;
@@ -145,7 +148,7 @@ void TestDriveScene::Build(Engine& engine, const TestDriveData& d) {
   follow->offset = d.cameraOffset;
   follow->lookHeight = d.cameraLookHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rig->transform());
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
   c->fieldOfView = d.cameraFieldOfView;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -9,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
+#include "platform/analytics/AnalyticsService.h"
 
 using namespace ff;
 using json = nlohmann::json;
@@ -178,6 +183,30 @@ TEST_F(AutomationSessionTest, LogReturnsLinesSinceTheLastLog) {
   Log::Warning("second line");
   EXPECT_EQ(Value("log"), json({"first line", "second line"}));
   EXPECT_EQ(Value("log"), json::array());
+}
+
+TEST_F(AutomationSessionTest, AnalyticsEventsAreTheLastOnesWrittenOldestFirstAcrossRotations) {
+  AnalyticsService& service = AnalyticsService::Instance();
+  service.Reset();
+  EXPECT_NE(Error("analytics events").find("no analytics events file"), std::string::npos);
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ff-automation-analytics-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  service.UseFolder(dir.string());
+  std::ofstream(dir / "analytics.jsonl.1") << "{\"event\":\"Old_1\"}\n{\"event\":\"Old_2\"}\nnot json\n";
+  service.SetCollectionEnabled(true);
+  service.LogEvent("New_1");
+  service.LogEvent("New_2");
+  json v = Value("analytics events 3");
+  EXPECT_EQ(v["collection"], true);
+  EXPECT_EQ(v["file"], (dir / "analytics.jsonl").string());
+  std::vector<std::string> names;
+  for (const json& e : v["events"]) names.push_back(e["event"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Old_2", "New_1", "New_2"}));
+  EXPECT_EQ(Value("analytics events")["events"].size(), 4u);
+  service.Reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AutomationSessionTest, MissingFacilitiesAndBadInputGiveErrorReplies) {

@@ -24,6 +24,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
 #include "game/level_ui/UIManager.h"
@@ -121,13 +122,13 @@ TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
   engine.RunFrames(5);
   TestDriveData data = TestDriveData::Load(ContentData::Path("test_drive.json"));
 
-  GameObject* car = engine.FindTagged("Player");
+  GameObject* car = engine.FindTagged(GameTags::kPlayer);
   ASSERT_NE(car, nullptr);
   EXPECT_NE(engine.FindByPath("CameraRig/Main Camera"), nullptr);
 
   size_t expectedObstacles = 0;
   for (auto& p : data.props) expectedObstacles += (p.kind == "box" || p.kind == "crate");
-  auto obstacles = engine.FindAllTagged("Obstacle");
+  auto obstacles = engine.FindAllTagged(GameTags::kObstacle);
   EXPECT_EQ(obstacles.size(), expectedObstacles);
   for (GameObject* o : obstacles) {
     auto* body = o->Get<Rigidbody>();
@@ -160,7 +161,7 @@ TEST_F(Scenes, HoldingTheOnScreenPedalDrivesTheCar) {
   int feed = InputAxes::AddFeed("Vertical", [input] { return input->Axis("Vertical"); });
   ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
   engine.RunFrames(30);
-  GameObject* car = engine.FindTagged("Player");
+  GameObject* car = engine.FindTagged(GameTags::kPlayer);
   ASSERT_NE(car, nullptr);
   float startZ = car->transform().Position().z;
 

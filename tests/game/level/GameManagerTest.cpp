@@ -177,14 +177,14 @@ TEST_F(LevelRun, RunEndsOnceWhateverArrivesAfterTheEnd) {
     c.first(*this);
     int unlocked = GlobalData::UnlockedLevels, coins = GlobalData::Coins,
         streak = GlobalData::WinStreak_Global;
-    auto calls = GA_Analytics::ins->calls;
+    LogCapture later;
     c.later(*this);
     engine.RunSeconds(fadeSeconds + 0.5f);
     EXPECT_EQ(GlobalData::UnlockedLevels.Get(), unlocked);
     EXPECT_EQ(GlobalData::UnlockedLevels.Get(), c.completed ? 1 : 0);
     EXPECT_EQ(GlobalData::Coins.Get(), coins);
     EXPECT_EQ(GlobalData::WinStreak_Global.Get(), streak);
-    EXPECT_EQ(GA_Analytics::ins->calls, calls);
+    EXPECT_TRUE(SinkMarks(later).empty());
     EXPECT_EQ(Active(Ui().questCompletePanel), c.completed);
     EXPECT_EQ(Active(Ui().questFailPanel), !c.completed);
   }
@@ -272,23 +272,25 @@ TEST_F(LevelRun, TestLevelOverridesTheStoredNumberAndSendsNoAnalytics) {
   testLevel = true;
   testId = 3;
   withAnalytics = true;
+  LogCapture log;
   Load();
   EXPECT_EQ(Manager().currentQuest->gameObject().Name(), "Level3");
   Manager().QuestComplete();
   EXPECT_EQ(GlobalData::UnlockedLevels.Get(), 8);
-  EXPECT_TRUE(GA_Analytics::ins->calls.empty());
+  EXPECT_TRUE(SinkMarks(log).empty());
 }
 
 TEST_F(LevelRun, AnalyticsHearsStartCompletionAndFailureWithTheRunCount) {
   withAnalytics = true;
   GlobalData::QuestId_Global = 4;
+  LogCapture log;
   Load();
   Manager().QuestComplete();
-  EXPECT_EQ(GA_Analytics::ins->calls, (std::vector<std::string>{"LevelStart 4", "LevelUp 5"}));
+  EXPECT_EQ(SinkMarks(log), (std::vector<std::string>{"LevelStart 4", "LevelUp 5"}));
   Manager().Next();
   engine.RunFrames(2);
   Manager().QuestFail();
-  EXPECT_EQ(GA_Analytics::ins->calls,
+  EXPECT_EQ(SinkMarks(log),
             (std::vector<std::string>{"LevelStart 4", "LevelUp 5", "LevelStart 5", "LevelFailed 5"}));
 }
 

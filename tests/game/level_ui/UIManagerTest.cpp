@@ -51,6 +51,7 @@ TEST_F(LevelScreens, StartHidesControlsAndRestartsTime) {
 TEST_F(LevelScreens, UpgradeRefusesThenUpgradesThenRefusesAtTheTop) {
   GlobalData::PlayerID = 1;
   withAnalytics = true;
+  LogCapture log;
   Load();
   GlobalData::Coins = 100;
   Ui().UpgradePlayer();
@@ -74,7 +75,7 @@ TEST_F(LevelScreens, UpgradeRefusesThenUpgradesThenRefusesAtTheTop) {
   EXPECT_EQ(GlobalData::Coins.Get(), 200);
   EXPECT_EQ(Ui().healthStatTxt->Text(), "150");
   EXPECT_EQ(Ui().damageStatTxt->Text(), "50");
-  EXPECT_EQ(GA_Analytics::ins->calls.back(), "SoftPurchase Coins 100 Upgrades TestTaxi");
+  EXPECT_EQ(SinkMarks(log).back(), "SoftPurchase Coins 100 Upgrades TestTaxi");
 
   Ui().UpgradePlayer();
   EXPECT_EQ(Ui().statUpgradeFailMessage->Text(), "You are maximum upgraded!!!");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
@@ -17,8 +18,8 @@ class AxisDriver : public Component {
   FF_COMPONENT(AxisDriver)
  protected:
   void OnPhysicsStep() override {
-    float v = InputAxes::Get("Vertical");
-    gameObject().Get<CarMover>()->Move(v, v, 0, InputAxes::Get("Horizontal"));
+    float v = InputAxes::Get(AxisNames::kVertical);
+    gameObject().Get<CarMover>()->Move(v, v, 0, InputAxes::Get(AxisNames::kHorizontal));
   }
 };
 
@@ -53,12 +54,12 @@ TEST_F(CarMoverTest, FindsItsWheelsByWhereTheySit) {
 }
 
 TEST_F(CarMoverTest, AxesDriveForwardThenBrakeThenReverse) {
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   engine.RunSeconds(4);
   EXPECT_GT(mover->ForwardSpeed(), 40.0f);
   EXPECT_LE(mover->ForwardSpeed(), mover->topSpeed + 1);
 
-  InputAxes::Set("Vertical", -1);
+  InputAxes::Set(AxisNames::kVertical, -1);
   engine.RunFrames(2);  // at least one physics step
   EXPECT_GT(Wheel("WheelFL")->brakeTorque, 0);
   EXPECT_EQ(Wheel("WheelRL")->motorTorque, 0);
@@ -97,8 +98,8 @@ TEST_F(CarMoverTest, MoveClampsItsInputs) {
 }
 
 TEST_F(CarMoverTest, SteeringAxisTurnsTheCar) {
-  InputAxes::Set("Vertical", 0.7f);
-  InputAxes::Set("Horizontal", -1);
+  InputAxes::Set(AxisNames::kVertical, 0.7f);
+  InputAxes::Set(AxisNames::kHorizontal, -1);
   engine.RunSeconds(4);
   EXPECT_LT(car->transform().Position().x, -3.0f);
   EXPECT_GT(car->transform().Up().y, 0.95f);
