@@ -6,8 +6,8 @@
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/AnalyticsOnShow.h"
-#include "content/scenes/DayNightSky.h"
 #include "content/scenes/GameplayLinks.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
 #include "content/scenes/WidthFitsLabel.h"
@@ -59,20 +59,11 @@ struct GameplayData {
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
   float cameraLookHeight = 1.2f, cameraFieldOfView = 58;
-  DayNightSky::Palette day = DayNightSky::DayPalette(), night = DayNightSky::NightPalette();
+  ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
   std::string storePagePrefix;
 };
-
-void ReadPalette(DataReader& r, DayNightSky::Palette& p) {
-  r.Read("top", p.top);
-  r.Read("horizon", p.horizon);
-  r.Read("bottom", p.bottom);
-  r.Read("ambient", p.ambient);
-  r.Read("light", p.light);
-  r.Read("fog", p.fog);
-}
 
 GameplayData LoadData(const std::string& folder) {
   GameplayData d;
@@ -100,11 +91,10 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("cameraOffset", d.cameraOffset);
   r.Read("cameraLookHeight", d.cameraLookHeight);
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
-  r.Object("daySky", [&](DataReader& o) { ReadPalette(o, d.day); });
-  r.Object("nightSky", [&](DataReader& o) { ReadPalette(o, d.night); });
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("sunEuler", d.sunEuler);
+  d.environment = ParkEnvironment::Load(folder + "/environment.json");
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
   return d;
@@ -181,7 +171,7 @@ Label* TextIn(Transform& parent, const std::string& name, const std::string& tex
 
 void BuildWorld(Engine& engine, const GameplayData& d) {
   // The sky, sun and fog come with the level scene whatever the ground is, in the stored day or night look.
-  DayNightSky::CreateEnvironment(d.fogStart, d.fogEnd, d.sunEuler, d.day, d.night);
+  ParkEnvironment::Create(d.environment, d.fogStart, d.fogEnd, d.sunEuler);
 
   if (engine.HasTemplate(d.parkTemplate)) {
     engine.Spawn(d.parkTemplate);

@@ -21,15 +21,6 @@ void TestDriveData::Piece::Read(DataReader& r) {
   r.Read("kind", kind);
 }
 
-void TestDriveData::Sky::Read(DataReader& r) {
-  r.Read("top", top);
-  r.Read("horizon", horizon);
-  r.Read("bottom", bottom);
-  r.Read("ambient", ambient);
-  r.Read("light", light);
-  r.Read("fog", fog);
-}
-
 TestDriveData TestDriveData::Load(const std::string& path) {
   TestDriveData d;
   DataReader r = DataReader::FromFile(path);
@@ -62,8 +53,6 @@ TestDriveData TestDriveData::Load(const std::string& path) {
   });
   r.List<Piece>("roads", d.roads, ReadPiece, kMaxRoads);
   r.List<Piece>("props", d.props, ReadPiece, kMaxProps);
-  r.Object("daySky", [&](DataReader& s) { d.day.Read(s); });
-  r.Object("nightSky", [&](DataReader& s) { d.night.Read(s); });
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("lightEuler", d.lightEuler);

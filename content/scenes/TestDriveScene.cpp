@@ -1,7 +1,8 @@
 #include "content/scenes/TestDriveScene.h"
 
 #include "content/art/ProceduralSounds.h"
-#include "content/scenes/DayNightSky.h"
+#include "content/common/ContentData.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/TestDriveHud.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
@@ -26,12 +27,9 @@
 namespace ff {
 namespace {
 
-DayNightSky::Palette PaletteOf(const TestDriveData::Sky& k) {
-  return {k.top, k.horizon, k.bottom, k.ambient, k.light, k.fog};
-}
-
 void BuildEnvironment(const TestDriveData& d) {
-  DayNightSky::CreateEnvironment(d.fogStart, d.fogEnd, d.lightEuler, PaletteOf(d.day), PaletteOf(d.night));
+  ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), d.fogStart, d.fogEnd,
+                          d.lightEuler);
 }
 
 void BuildGround(Engine& engine, const TestDriveData& d) {
