@@ -65,7 +65,6 @@ struct GameplayData {
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
   std::string storePagePrefix;
-  int vehicleCount = 0;
 };
 
 GameplayData LoadData(const std::string& folder) {
@@ -95,12 +94,19 @@ GameplayData LoadData(const std::string& folder) {
   d.environment = ParkEnvironment::Load(folder + "/environment.json");
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
-  DataReader v = DataReader::FromFile(folder + "/vehicles.json");
-  struct Entry {};
-  std::vector<Entry> entries;
-  v.List<Entry>("vehicles", entries, [](DataReader&, Entry&) {});
-  d.vehicleCount = static_cast<int>(entries.size());
   return d;
+}
+
+// The values the level scene read at its last load from `folder` (read now when it has not, or when
+// `reload`), so the templates it spawns read no file of their own.
+std::shared_ptr<const GameplayData> LastRead(const std::string& folder, bool reload = false) {
+  static std::string lastFolder;
+  static std::shared_ptr<const GameplayData> last;
+  if (reload || !last || lastFolder != folder) {
+    last = std::make_shared<const GameplayData>(LoadData(folder));
+    lastFolder = folder;
+  }
+  return last;
 }
 
 void BuildWorld(Engine& engine, const GameplayData& d) {
@@ -145,11 +151,18 @@ CameraRig* BuildCamera(const GameplayData& d) {
   return rig;
 }
 
+// The theme the level scene built its screens with.
+std::shared_ptr<const Theme>& LastTheme() {
+  static std::shared_ptr<const Theme> theme;
+  return theme;
+}
+
 // The level's screens from their layout files, bound by id to the components that drive them.
 void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm) {
   Ref<GameManager> gmRef(gm);
   const std::string ui = dataFolder + "/ui/";
-  Layout layout(Theme::LoadShared(ui + "theme.json"));
+  LastTheme() = Theme::LoadShared(ui + "theme.json");
+  Layout layout(LastTheme());
   GameObject* canvas = layout.LoadCanvas(ui + "level_hud.json");
   Transform& root = canvas->transform();
   for (const char* file : {"level_instructions.json", "level_pause.json", "level_results.json"})
@@ -267,11 +280,10 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
 void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFolder) {
   LevelBuilder::Register(engine, dataFolder + "/levels");
   PoliceCarBuilder::Register(engine, dataFolder);
-  // A coin keeps what its template read: the data once at registration, the theme as long as its file is
-  // unchanged.
-  GameplayData d = LoadData(dataFolder);
-  std::string themePath = dataFolder + "/ui/theme.json";
-  engine.RegisterTemplate(kCoinTemplate, [d, themePath](Engine&) {
+  // Coins are spawned many times a level: they use what the level scene read, its theme included.
+  engine.RegisterTemplate(kCoinTemplate, [dataFolder](Engine&) {
+    std::shared_ptr<const GameplayData> data = LastRead(dataFolder);
+    const GameplayData& d = *data;
     GameObject* coin = GameObject::Create("Coin");
     coin->Add<UIRect>()->SetSize({90, 90});
     coin->transform().SetLocalScale({0.3f, 0.3f, 1});
@@ -281,7 +293,8 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
     Label* text = mark->Add<Label>();
     text->SetText(std::string(1, '$'));
     try {
-      std::shared_ptr<const Theme> theme = Theme::LoadShared(themePath);
+      std::shared_ptr<const Theme> theme = LastTheme();
+      if (!theme) theme = LastTheme() = Theme::LoadShared(dataFolder + "/ui/theme.json");
       theme->Paint(*img, "coin");
       theme->Paint(*text, "coin.flyingMark");
     } catch (const LayoutError& e) {
@@ -295,7 +308,8 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
 }
 
 void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
-  GameplayData d = LoadData(dataFolder);
+  std::shared_ptr<const GameplayData> data = LastRead(dataFolder, true);
+  const GameplayData& d = *data;
   GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
@@ -319,9 +333,9 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   gm->gameCoins = d.gameCoins;
   gm->silverCoins = d.silverCoins;
   gm->xp = d.xp;
-  for (int i = 0; i < d.vehicleCount; ++i)
-    if (engine.HasTemplate("Vehicles/" + std::to_string(i)))
-      gm->players.push_back({"Vehicles/" + std::to_string(i)});
+  // The garage templates are registered from vehicles.json as "Vehicles/0", "Vehicles/1", ...
+  for (int i = 0; engine.HasTemplate("Vehicles/" + std::to_string(i)); ++i)
+    gm->players.push_back({"Vehicles/" + std::to_string(i)});
   if (gm->players.empty()) {
     Log::Warning("Gameplay: no garage vehicle templates; driving \"" + d.fallbackVehicle + "\"");
     gm->players.push_back({d.fallbackVehicle});

@@ -461,7 +461,28 @@ void Engine::JoinSpawned(GameObject* root, Transform* parent) {
   }
 }
 
+bool Engine::EnterTemplate(std::string_view path) {
+  for (const std::string& p : spawnChain_) {
+    if (p != path) continue;
+    std::string chain;
+    for (const std::string& q : spawnChain_) chain += "\"" + q + "\" -> ";
+    Log::Error("template cycle refused: " + chain + "\"" + std::string(path) + "\"");
+    return false;
+  }
+  spawnChain_.emplace_back(path);
+  return true;
+}
+
+namespace {
+struct LeaveTemplate {
+  std::vector<std::string>& chain;
+  ~LeaveTemplate() { chain.pop_back(); }
+};
+}  // namespace
+
 GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
+  if (!EnterTemplate(path)) return nullptr;
+  LeaveTemplate leave{spawnChain_};
   GameObject* root = BuildFromTemplate(path);
   if (root) JoinSpawned(root, parent);
   return root;
@@ -469,6 +490,8 @@ GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
 
 GameObject* Engine::Spawn(std::string_view path, const Vec3& position, const Quat& rotation,
                           Transform* parent) {
+  if (!EnterTemplate(path)) return nullptr;
+  LeaveTemplate leave{spawnChain_};
   GameObject* root = BuildFromTemplate(path);
   if (!root) return nullptr;
   // Place the copy before it joins, so its created callbacks see where it stands.
