@@ -316,6 +316,19 @@ std::vector<Component*> Engine::FindByTypeName(std::string_view typeName, bool i
   return out;
 }
 
+std::vector<Component*> Engine::FindBeingBuilt(std::string_view typeName) const {
+  std::vector<Component*> out;
+  std::function<void(const Transform&)> visit = [&](const Transform& t) {
+    for (auto& c : t.gameObject().Components())
+      if (c->TypeName() == typeName && c->Alive()) out.push_back(c.get());
+    for (const Transform* child : t.Children()) visit(*child);
+  };
+  for (const std::vector<GameObject*>* built : buildStack_)
+    for (GameObject* g : *built)
+      if (g->life_.Alive() && !g->live_ && !g->transform_.parent_) visit(g->transform_);
+  return out;
+}
+
 // ---- scenes and templates ----
 
 void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {

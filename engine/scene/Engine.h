@@ -113,6 +113,9 @@ class Engine {
   }
   // Live components whose type name matches, in creation order.
   std::vector<Component*> FindByTypeName(std::string_view typeName, bool includeInactive = false) const;
+  // The same among the objects a scene or template builder is making now, before they join the scene (active
+  // or not), so a builder can bind to components it made earlier in the same build.
+  std::vector<Component*> FindBeingBuilt(std::string_view typeName) const;
 
   // The loop. Frame advances one frame by unscaledDt seconds of real time.
   void Frame(float unscaledDt);
