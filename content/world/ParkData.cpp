@@ -52,6 +52,7 @@ ParkData Read(DataReader r) {
     n.Read("size", o.size);
     n.Read("color", o.color);
     n.Read("roof", o.roof);
+    n.Read("flowSpeed", o.flowSpeed, FloatRange{-10, 10});
   });
   r.List<ParkData::Fence>("fences", d.fences, [](DataReader& n, ParkData::Fence& o) {
     n.Read("from", o.from);
