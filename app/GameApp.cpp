@@ -232,13 +232,19 @@ int GameApp::RunAutopilot() {
   };
   if (!LoadStartScene()) return 2;
   long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n)
+  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Done() && !engine_->QuitRequested(); ++n)
     StepFrame();
   Log::SetStderr(true);
   if (!options_.screenshot.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshot, error))
       std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+  }
+  if (pilot.Stalled()) {
+    std::fprintf(stderr,
+                 "fossilfares: the autopilot could not finish run %zu: no Next or Retry control came up\n",
+                 pilot.Results().size());
+    return kExitFailed;
   }
   bool cut = options_.frames && !pilot.Finished();
   if (!pilot.Finished() && !cut)

@@ -105,13 +105,24 @@ TEST_F(CarMoverTest, SteeringAxisTurnsTheCar) {
   EXPECT_GT(car->transform().Up().y, 0.95f);
 }
 
-TEST_F(CarMoverTest, CarWithoutWheelsIgnoresMove) {
-  GameObject* cart = GameObject::Create("Cart");
-  cart->Add<Rigidbody>(10.0f);
+TEST_F(CarMoverTest, CarMissingAWheelIgnoresMove) {
+  GameObject* cart = CarBody::Build("Cart");
+  cart->transform().SetPosition({20, 0.2f, 0});
+  engine.Destroy(&cart->transform().ChildByName("WheelRR")->gameObject());
   CarMover* m = cart->Add<CarMover>();
-  m->Move(1, 0, 0, 1);
+  engine.RunSeconds(1);
+  for (int i = 0; i < 120; ++i) {
+    m->Move(1, 0, 0.5f, 1);
+    engine.Frame(1.0f / 60);
+  }
   EXPECT_FALSE(m->wheels.Complete());
-  engine.RunFrames(2);
+  for (const char* name : {"WheelFL", "WheelFR", "WheelRL"}) {
+    WheelCollider* w = cart->transform().ChildByName(name)->gameObject().Get<WheelCollider>();
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_EQ(w->motorTorque, 0) << name;
+    EXPECT_EQ(w->brakeTorque, 0) << name;
+    EXPECT_EQ(w->steerAngle, 0) << name;
+  }
 }
 
 }  // namespace
