@@ -98,10 +98,16 @@ DataReader DataReader::FromText(std::string_view text, std::string fileName, Log
   } catch (const json::exception& e) {
     why = " (not valid JSON: ";
     std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2"
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2";
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'" -> "number overflow parsing
+    // '1e400'"
     size_t at = what.find(" at line ");
     size_t colon = at == std::string::npos ? std::string::npos : what.find(':', at);
-    why += at == std::string::npos ? "unexpected end" : what.substr(at + 4, colon - at - 4);
+    size_t tag = what.find("] ");
+    if (at != std::string::npos)
+      why += what.substr(at + 4, colon - at - 4);
+    else
+      why += tag == std::string::npos ? what : what.substr(tag + 2);
     why += ")";
     shared->root = json();
   }

@@ -45,8 +45,8 @@ struct IntRange {
 // - An array longer than its limit is refused as a whole (nothing of it is read).
 // - Every problem names the file, the field path and what was expected, for example
 //   `levels/Level3.json: field "passengers[2].position[0]" must be a number from -1000 to 1000 (found
-//   3e+09)`. Problems go to the log as errors unless the reader was made quiet (for callers that log them
-//   themselves).
+//   3000000000.0)`. Problems go to the log as errors unless the reader was made quiet (for callers that log
+//   them themselves).
 // A reader made for a nested object or a list element shares the problem list of the reader it came from.
 class DataReader {
  public:
