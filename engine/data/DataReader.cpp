@@ -98,10 +98,16 @@ DataReader DataReader::FromText(std::string_view text, std::string fileName, Log
   } catch (const json::exception& e) {
     why = " (not valid JSON: ";
     std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2"
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2";
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'" -> "number overflow parsing
+    // '1e400'"
     size_t at = what.find(" at line ");
     size_t colon = at == std::string::npos ? std::string::npos : what.find(':', at);
-    why += at == std::string::npos ? "unexpected end" : what.substr(at + 4, colon - at - 4);
+    size_t tag = what.find("] ");
+    if (at != std::string::npos)
+      why += what.substr(at + 4, colon - at - 4);
+    else
+      why += tag == std::string::npos ? what : what.substr(tag + 2);
     why += ")";
     shared->root = json();
   }
@@ -294,6 +300,33 @@ bool DataReader::Read(std::string_view field, Vec2& out, FloatRange each) {
 bool DataReader::Read(std::string_view field, Color& out) {
   const json* f = Field(field);
   return f && NodeColor(*f, FullName(field), out);
+}
+
+bool DataReader::Read(std::string_view field, std::vector<std::string>& out, size_t maxItems) {
+  const json* f = Field(field);
+  if (!f) return false;
+  std::string expected = "an array of at most " + std::to_string(maxItems) + " texts";
+  if (!f->is_array() || f->size() > maxItems) {
+    WrongAt(FullName(field), expected, f);
+    return false;
+  }
+  std::vector<std::string> items;
+  for (const json& e : *f) {
+    if (!e.is_string()) {
+      WrongAt(FullName(field), expected, &e);
+      return false;
+    }
+    items.push_back(e.get<std::string>());
+  }
+  out = std::move(items);
+  return true;
+}
+
+std::vector<std::string> DataReader::FieldNames() const {
+  std::vector<std::string> names;
+  if (node_ && node_->is_object())
+    for (auto it = node_->begin(); it != node_->end(); ++it) names.push_back(it.key());
+  return names;
 }
 
 bool DataReader::ReadChoice(std::string_view field, std::string& out,
