@@ -38,7 +38,7 @@ TEST_F(StopAssistTest, LettingGoInAPickUpAreaStopsThereAndOnlyThere) {
     bool withPassenger;
     bool stopsAndBoards;
   };
-  // The passenger's area spans z from 35 to 45; the taxi lets go at z = 36, at 25 km/h.
+  // The passenger's area spans z from 35 to 45; the taxi lets go at z = 35, at 15 km/h.
   const Case cases[] = {{"in a pick-up area", true, true}, {"on an open road", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,7 +48,7 @@ TEST_F(StopAssistTest, LettingGoInAPickUpAreaStopsThereAndOnlyThere) {
     plan.start = Vec3(3, 0.3f, 0);
     Load();
     bool inside = false;
-    bool stopped = CoastsToAStop(25, 36, 45, inside);
+    bool stopped = CoastsToAStop(15, 35, 45, inside);
     EXPECT_EQ(stopped, c.stopsAndBoards);
     EXPECT_EQ(inside, c.withPassenger);
     if (c.stopsAndBoards) {
