@@ -28,7 +28,9 @@ struct AutomationCommand {
     Screenshot,  // screenshot FILE     -> path
     Autopilot,   // autopilot RUNS      -> count
     Clock,       // clock [advance HOURS] -> number (hours) when advancing
-    Quit,        // quit
+    // analytics events [N] -> count
+    AnalyticsEvents,
+    Quit,  // quit
   };
   enum class KeyAction { Down, Up, Press };
   enum class PrefKind { Int, Float, String };

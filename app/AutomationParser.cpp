@@ -12,6 +12,8 @@ using Kind = AutomationCommand::Kind;
 
 constexpr long long kMaxFrames = 10'000'000;
 constexpr long long kMaxAutopilotRuns = 1000;
+constexpr long long kDefaultAnalyticsEvents = 100;
+constexpr long long kMaxAnalyticsEvents = 100000;
 constexpr double kMaxSeconds = 100'000;
 constexpr double kMaxClockHours = 24.0 * 366 * 100;
 
@@ -84,6 +86,7 @@ constexpr Verb kVerbs[] = {
     {"call", Kind::Call, "call TYPE OPERATION"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
     {"autopilot", Kind::Autopilot, "autopilot RUNS"},
+    {"analytics", Kind::AnalyticsEvents, "analytics events [N]"},
     {"clock", Kind::Clock, "clock | clock advance HOURS"},
     {"quit", Kind::Quit, "quit"},
 };
@@ -179,6 +182,13 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
       if (!needArgs(1)) return usage("needs one number");
       if (!ParseInt(args[0], c.count) || c.count < 1 || c.count > kMaxAutopilotRuns)
         return usage("runs must be a whole number from 1 to " + std::to_string(kMaxAutopilotRuns));
+      break;
+    case Kind::AnalyticsEvents:
+      if (args.empty() || args[0] != "events" || args.size() > 2) return usage("needs events");
+      c.count = kDefaultAnalyticsEvents;
+      if (args.size() == 2 && (!ParseInt(args[1], c.count) || c.count < 1 || c.count > kMaxAnalyticsEvents))
+        return usage("the number of events must be a whole number from 1 to " +
+                     std::to_string(kMaxAnalyticsEvents));
       break;
     case Kind::Frames:
       if (!needArgs(1)) return usage("needs one number");

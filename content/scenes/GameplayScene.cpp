@@ -3,18 +3,20 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
-#include "content/common/DataReader.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
-#include "content/scenes/DayNightSky.h"
+#include "content/scenes/AnalyticsOnShow.h"
 #include "content/scenes/GameplayLinks.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
 #include "content/scenes/WidthFitsLabel.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/AxisHoldControl.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -23,12 +25,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpriteMaker.h"
 #include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/QuestComplete.h"
@@ -36,6 +40,8 @@
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -47,28 +53,18 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
-  int upgradePrice = 100;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusTitle = "Bonus Level", bonusText = "Collect {total} coins!", startText = "Start";
   std::string completeTitle = "Level Complete!", failTitle = "Level Failed", pauseTitle = "Paused";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
   float cameraLookHeight = 1.2f, cameraFieldOfView = 58;
-  DayNightSky::Palette day = DayNightSky::DayPalette(), night = DayNightSky::NightPalette();
+  ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
   std::string storePagePrefix;
   int vehicleCount = 0;
 };
-
-void ReadPalette(DataReader& r, DayNightSky::Palette& p) {
-  r.Read("top", p.top);
-  r.Read("horizon", p.horizon);
-  r.Read("bottom", p.bottom);
-  r.Read("ambient", p.ambient);
-  r.Read("light", p.light);
-  r.Read("fog", p.fog);
-}
 
 GameplayData LoadData(const std::string& folder) {
   GameplayData d;
@@ -80,7 +76,6 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("failureFadeSeconds", d.failureFadeSeconds);
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
-  r.Read("upgradePrice", d.upgradePrice);
   for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
                             {"normalText", &d.normalText},
                             {"trophyTitle", &d.trophyTitle},
@@ -97,11 +92,10 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("cameraOffset", d.cameraOffset);
   r.Read("cameraLookHeight", d.cameraLookHeight);
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
-  r.Object("daySky", [&](DataReader& o) { ReadPalette(o, d.day); });
-  r.Object("nightSky", [&](DataReader& o) { ReadPalette(o, d.night); });
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("sunEuler", d.sunEuler);
+  d.environment = ParkEnvironment::Load(folder + "/environment.json");
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
   DataReader v = DataReader::FromFile(folder + "/vehicles.json");
@@ -171,7 +165,7 @@ Label* TextIn(Transform& parent, const std::string& name, const std::string& tex
 
 void BuildWorld(Engine& engine, const GameplayData& d) {
   // The sky, sun and fog come with the level scene whatever the ground is, in the stored day or night look.
-  DayNightSky::CreateEnvironment(d.fogStart, d.fogEnd, d.sunEuler, d.day, d.night);
+  ParkEnvironment::Create(d.environment, d.fogStart, d.fogEnd, d.sunEuler);
 
   if (engine.HasTemplate(d.parkTemplate)) {
     engine.Spawn(d.parkTemplate);
@@ -179,7 +173,7 @@ void BuildWorld(Engine& engine, const GameplayData& d) {
   }
   // Without the park: open grass, so a level can still be driven.
   GameObject* ground = GameObject::Create("Ground");
-  ground->SetTag("Ground");
+  ground->SetTag(GameTags::kGround);
   ground->Add<MeshRenderer>(Mesh::Plane(640, 640, 64), Material::Lit(Color::FromBytes(124, 179, 66)));
   ground->Add<BoxCollider>(Vec3(640, 1, 640))->SetCenter({0, -0.5f, 0});
 }
@@ -190,7 +184,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
   c->fieldOfView = d.cameraFieldOfView;
@@ -236,6 +230,7 @@ void GameplayScene::RegisterTemplates(Engine& engine, const std::string& dataFol
 
 void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   GameplayData d = LoadData(dataFolder);
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
 
@@ -245,7 +240,6 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   source->clip = ProceduralSounds::MenuMusic();
   source->loop = true;
   source->playOnStart = true;
-  source->SetVolume(0.6f);
   auto* sound = soundObj->Add<SoundManager>();
   sound->click_clip = ProceduralSounds::Click();
   sound->unlock_clip = ProceduralSounds::Unlock();
@@ -300,10 +294,11 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     b->Get<Image>()->sprite = UiKit::CircleSprite();
     b->Add<AxisHoldControl>(axis, value);
   };
-  hold("SteerLeft", "\u25C0", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
-  hold("SteerRight", "\u25B6", {0, 1}, {270, -50}, "Horizontal", 1, ctl);
-  hold("Brake", "\u25BC", {1, 1}, {-270, -50}, "Vertical", -1, Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
-  hold("Accelerate", "\u25B2", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
+  hold("SteerLeft", "\u25C0", {0, 1}, {50, -50}, AxisNames::kHorizontal, -1, ctl);
+  hold("SteerRight", "\u25B6", {0, 1}, {270, -50}, AxisNames::kHorizontal, 1, ctl);
+  hold("Brake", "\u25BC", {1, 1}, {-270, -50}, AxisNames::kVertical, -1,
+       Color(kCoral.r, kCoral.g, kCoral.b, 0.88f));
+  hold("Accelerate", "\u25B2", {1, 1}, {-50, -50}, AxisNames::kVertical, 1, ctl);
   Btn(hud, "Pause", "II", {0, 0}, {40, 40}, {130, 130}, kDark, clicked(call(&GameManager::QuestPause)),
       nullptr);
 
@@ -351,6 +346,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     for (const Ref<GameObject>& o : {instRef, bonusRef, bonusBgRef})
       if (o) o->SetActive(false);
     if (gmRef) gmRef->EnableEnemies();
+    if (gmRef && !gmRef->isTestLevel && MetrionAnalyticsHandler::ins)
+      MetrionAnalyticsHandler::ins->LevelStartEvent(gmRef->QuestId());
   });
   auto* links = canvas->Add<GameplayLinks>();
   links->rig = rig;
@@ -403,6 +400,15 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       FadePanel(root, "FadeQuestComplete", d.completionFadeSeconds, std::make_shared<QuestComplete>());
   ui->fadeQuestFailPanel =
       FadePanel(root, "FadeQuestFail", d.failureFadeSeconds, std::make_shared<QuestFail>());
+  // The result fades mark a completed or failed run for analytics, with the level number the run played.
+  auto levelEvent = [gmRef](void (MetrionAnalyticsHandler::*op)(int)) {
+    return [gmRef, op](MetrionAnalyticsHandler& h) {
+      if (gmRef && !gmRef->isTestLevel) (h.*op)(gmRef->QuestId());
+    };
+  };
+  ui->fadeQuestCompletePanel->Add<AnalyticsOnShow>()->send =
+      levelEvent(&MetrionAnalyticsHandler::LevelUpEvent);
+  ui->fadeQuestFailPanel->Add<AnalyticsOnShow>()->send = levelEvent(&MetrionAnalyticsHandler::LevelFailEvent);
   {
     GameObject* done = Screen(root, "QuestCompletePanel", kResultDim);
     ui->questCompletePanel = done;
@@ -440,8 +446,8 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
       *fields[i] = TextIn(box->transform(), "Value", "40", {1, 0.5f}, {-30, 0}, {160, 100}, 52, kTeal, true,
                           TextAlign::Right);
     }
-    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(d.upgradePrice), {0.5f, 0}, {0, 460}, {620, 130}, kPurple,
-        clicked([uiRef] {
+    Btn(c, "Upgrade", "Upgrade  $" + std::to_string(UIManager::kUpgradePrice), {0.5f, 0}, {0, 460},
+        {620, 130}, kPurple, clicked([uiRef] {
           if (uiRef) uiRef->UpgradePlayer();
         }),
         nullptr);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/common/DataReader.h"
+#include "engine/data/DataReader.h"
 
 namespace ff {
 namespace {
@@ -12,15 +12,6 @@ void ReadPiece(DataReader& r, TestDriveData::Piece& p) {
   r.Read("size", p.size);
   r.Read("yaw", p.yaw);
   r.Read("kind", p.kind);
-}
-
-void ReadSky(DataReader& r, TestDriveData::Sky& s) {
-  r.Read("top", s.top);
-  r.Read("horizon", s.horizon);
-  r.Read("bottom", s.bottom);
-  r.Read("ambient", s.ambient);
-  r.Read("light", s.light);
-  r.Read("fog", s.fog);
 }
 
 }  // namespace
@@ -75,8 +66,6 @@ TestDriveData TestDriveData::Load(const std::string& path) {
   });
   r.List<Piece>("roads", d.roads, ReadPiece);
   r.List<Piece>("props", d.props, ReadPiece);
-  r.Object("daySky", [&](DataReader& s) { ReadSky(s, d.day); });
-  r.Object("nightSky", [&](DataReader& s) { ReadSky(s, d.night); });
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("lightEuler", d.lightEuler);

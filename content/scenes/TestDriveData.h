@@ -24,12 +24,6 @@ struct TestDriveData {
     float yaw = 0;
     std::string kind;  // props: "tree", "rock", "box"
   };
-  struct Sky {
-    Color top, horizon, bottom;
-    Color ambient;
-    Color light;
-    Color fog;
-  };
 
   Car car;
   Vec3 startPosition{0, 0.1f, -30};
@@ -49,10 +43,6 @@ struct TestDriveData {
   Color teal = Color::FromBytes(38, 166, 154);
   std::vector<Piece> roads;
   std::vector<Piece> props;
-  Sky day{Color::FromBytes(66, 165, 245),  Color::FromBytes(187, 222, 251), Color::FromBytes(129, 199, 132),
-          Color::FromBytes(170, 190, 210), Color::FromBytes(255, 244, 214), Color::FromBytes(200, 228, 250)};
-  Sky night{Color::FromBytes(13, 27, 62),  Color::FromBytes(48, 63, 120),   Color::FromBytes(20, 40, 30),
-            Color::FromBytes(60, 70, 110), Color::FromBytes(140, 160, 230), Color::FromBytes(30, 40, 80)};
   float fogStart = 70, fogEnd = 260;
   Vec3 lightEuler{50, -30, 0};  // pitch, yaw, roll of the sun
   std::string speedSuffix = " km/h";

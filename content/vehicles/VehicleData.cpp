@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "content/common/DataReader.h"
 #include "content/common/ContentData.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 
 namespace ff {
 

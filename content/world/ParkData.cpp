@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "content/common/DataReader.h"
 #include "content/common/ContentData.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 
 namespace ff {
 namespace {

@@ -35,7 +35,7 @@ class Settings : public Component {
   // value x 100 rounded to a whole number (halves away from zero), then "%".
   static std::string Percent(float value);
   // The steering factor the car controller applies for a stored sensitivity: 0.5 gives 1, 0 gives 0.5, 1
-  // gives 1.5.
+  // gives 1.5; values outside 0..1 count as the nearer end.
   static float SteeringFactor(float sensitivity);
 
  protected:

@@ -10,7 +10,12 @@ namespace ff {
 void SoundManager::OnCreated() {
   if (!ins) ins = this;
   Source = gameObject().FindInChildren<AudioSource>(true);
-  if (!Source) Log::Warning("SoundManager \"" + gameObject().Name() + "\" has no audio source");
+  if (!Source) {
+    Log::Warning("SoundManager \"" + gameObject().Name() + "\" has no audio source");
+    return;
+  }
+  // The music plays at the player's stored volume from the start, not only once a settings panel has opened.
+  Source->SetVolume(GlobalData::musicVolume);
 }
 
 void SoundManager::OnDestroyed() {

@@ -83,6 +83,8 @@ TEST(AutomationParser, AcceptsEveryCommandWithItsArguments) {
          EXPECT_EQ(c.operation, "Home");
        }},
       {"screenshot \"/tmp/a b.png\"", Kind::Screenshot, [](auto& c) { EXPECT_EQ(c.path, "/tmp/a b.png"); }},
+      {"analytics events", Kind::AnalyticsEvents, [](auto& c) { EXPECT_EQ(c.count, 100); }},
+      {"analytics events 5", Kind::AnalyticsEvents, [](auto& c) { EXPECT_EQ(c.count, 5); }},
       {"clock", Kind::Clock, [](auto& c) { EXPECT_FALSE(c.hasNumber); }},
       {"clock advance -24.5", Kind::Clock,
        [](auto& c) {
@@ -143,6 +145,11 @@ TEST(AutomationParser, RejectsBadLinesWithAMessage) {
       {"timescale -1", "0 to 100"},
       {"call GameManager", "usage"},
       {"screenshot", "file name"},
+      {"analytics", "usage: analytics events [N]"},
+      {"analytics properties", "usage"},
+      {"analytics events 0", "from 1 to"},
+      {"analytics events many", "from 1 to"},
+      {"analytics events 3 4", "usage"},
       {"screenshot /tmp/a b.png", "file name"},  // spaces need quotes
       {"quit now", "no arguments"},
       {"clock advance", "advance and a number"},

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
+#include "game/core/GameTags.h"
 #include "game/level/DropLocation.h"
 #include "game/level/Level.h"
 #include "game/level/Quest.h"
@@ -202,7 +203,7 @@ TEST_F(LevelObjects, CoinPickupCallsCoinCollectOnceForThePlayerAndHides) {
   engine.RunFrames(5);
   EXPECT_EQ(collected, 0) << "a body without the Player tag collected the coin";
   GameObject* taxi = GameObject::Create("Taxi");
-  taxi->SetTag("Player");
+  taxi->SetTag(GameTags::kPlayer);
   taxi->transform().SetPosition({0, 1, -0.5f});
   taxi->Add<Rigidbody>(1000.0f)->SetUseGravity(false);
   taxi->Add<BoxCollider>(Vec3(2, 1, 3));
