@@ -42,6 +42,7 @@
 #include "game/level_ui/UIManager.h"
 #include "game/services/GA_Analytics.h"
 #include "game/services/MetrionAnalyticsHandler.h"
+#include "platform/ads/BannerSafeArea.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -315,8 +316,10 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   coinsFit->label = ui->gameCoinsTxt.get();
   coinsFit->padding = 120 + 30;
   coinsFit->minWidth = 440;
+  coins->Add<BannerSafeArea>();  // slides below a banner along the top edge
   GameObject* streak = UiKit::Panel(hud, "WinStreak", {1, 0}, {-40, 168}, {440, 96}, kPurple);
   UiKit::PopIn(*streak, 0.35f, 0.5f);
+  streak->Add<BannerSafeArea>();
   ui->winStreak = streak;
   ui->winStreakTxt = TextIn(streak->transform(), "Text", "Win Streak : 0", {0.5f, 0.5f}, {0, 0}, {420, 90},
                             44, Color::White());

@@ -91,7 +91,7 @@ void AdOverlay::Build() {
   Text(badge->transform(), "Text", {0.5f, 0.5f}, {0, 0}, {110, 64}, 40, look.cardText, true)->text =
       look.badgeText;
   title_ = Text(c, "Title", {0.5f, 0.0f}, {0, 150}, {1100, 140}, 110, look.accent, true);
-  detail_ = Text(c, "Detail", {0.5f, 0.0f}, {0, 310}, {1200, 70}, 40, look.cardText, false);
+  detail_ = Text(c, "Detail", {0.5f, 0.0f}, {0, 310}, {1240, 70}, 34, look.cardText, false);
   countdown_ = Text(c, "Countdown", {0.5f, 1.0f}, {0, -210}, {1100, 90}, 60, look.cardText, true);
   GameObject* back = GameObject::Create("ProgressBack", &c);
   PlaceAt(*back, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -90}, {1000, 40});
@@ -153,7 +153,7 @@ void AdOverlay::Rebuild() {
       float fontSize = std::min(40.0f, box.h * 0.42f);
       Label* text = Text(strip->transform(), "Text", {0.5f, 0.5f}, {30, -fontSize * 0.35f},
                          {box.w - 100, fontSize * 1.3f}, fontSize, look.bannerText, true);
-      text->text = (test ? look.testTitle : look.title) + "  " + Name(b->size);
+      text->text = test ? look.testTitle : look.title;
       Label* unit = Text(strip->transform(), "Unit", {0.5f, 0.5f}, {30, fontSize * 0.65f},
                          {box.w - 100, fontSize * 0.9f}, fontSize * 0.6f, look.bannerText, false);
       unit->text = b->unit;

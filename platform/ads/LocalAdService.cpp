@@ -54,9 +54,7 @@ void LocalAdService::Submit(const std::string& unit, Job job) {
     std::lock_guard lock(mutex_);
     auto it = latencyFor_.find(unit);
     double latency = it != latencyFor_.end() ? it->second : settings_.latencySeconds;
-    auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(std::max(0.0, latency)));
-    jobs_.push({due, seq_++, generation_, std::move(job)});
+    jobs_.push({networkTime_ + std::max(0.0, latency), seq_++, generation_, std::move(job)});
     EnsureWorker();
   }
   wake_.notify_all();
@@ -67,20 +65,35 @@ void LocalAdService::SetLatencyFor(const std::string& unit, double seconds) {
   latencyFor_[unit] = seconds;
 }
 
-bool LocalAdService::NoneDue(Clock::time_point now) const {
-  return !busy_ && (jobs_.empty() || jobs_.top().due > now);
+bool LocalAdService::NoneDue() const {
+  return !busy_ && (jobs_.empty() || jobs_.top().due > networkTime_);
 }
 
 void LocalAdService::Settle() {
   std::unique_lock lock(mutex_);
-  settled_.wait(lock, [this] { return NoneDue(Clock::now()); });
+  if (NoneDue()) return;
+  wake_.notify_all();
+  settled_.wait(lock, [this] { return NoneDue(); });
+}
+
+double LocalAdService::NetworkTime() const {
+  std::lock_guard lock(mutex_);
+  return networkTime_;
+}
+
+void LocalAdService::AdvanceNetworkTime(double seconds) {
+  {
+    std::lock_guard lock(mutex_);
+    networkTime_ += std::max(0.0, seconds);
+  }
+  wake_.notify_all();
 }
 
 void LocalAdService::FinishPendingNow() {
   {
     std::lock_guard lock(mutex_);
     std::priority_queue<Pending> now;
-    auto t = Clock::now();
+    double t = networkTime_;
     while (!jobs_.empty()) {
       Pending p = jobs_.top();
       jobs_.pop();
@@ -102,15 +115,9 @@ void LocalAdService::WorkerLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stop_) return;
-    if (jobs_.empty()) {
+    if (jobs_.empty() || jobs_.top().due > networkTime_) {
       settled_.notify_all();
       wake_.wait(lock);
-      continue;
-    }
-    auto due = jobs_.top().due;
-    if (due > Clock::now()) {
-      settled_.notify_all();
-      wake_.wait_until(lock, due);
       continue;
     }
     Pending p = jobs_.top();
@@ -215,6 +222,9 @@ bool LocalAdService::CloseFullScreen() {
 }
 
 void LocalAdService::Tick(double unscaledDt) {
+  AdvanceNetworkTime(unscaledDt);
+  // What is due by now answers in this frame.
+  Settle();
   if (!fullScreen_) return;
   fullScreen_->elapsed += unscaledDt;
   if (fullScreen_->format == AdFormat::Rewarded && !fullScreen_->rewardEarned &&

@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -58,7 +57,6 @@ struct LocalAdSettings {
 // phone.
 class LocalAdService {
  public:
-  using Clock = std::chrono::steady_clock;
   using Job = std::function<void()>;
 
   struct BannerState {
@@ -93,14 +91,19 @@ class LocalAdService {
   // overlay that draws the ads into its scene, kept across loads. Safe to call again.
   void Attach(Engine& engine);
 
-  // Work on the worker thread, due after the latency of that unit (or the service's latency).
+  // Work on the worker thread, due after the latency of that unit (or the service's latency). Latencies run
+  // on the network's clock, which the frame advances by the real time between frames: in a headless run (a
+  // fixed 1/60 s a frame) a load answers after the same number of frames every time.
   void Submit(const std::string& unit, Job job);
   void SetLatencyFor(const std::string& unit, double seconds);
-  // Blocks until no submitted job is due any more (tests).
+  // Blocks until the worker has run every job that is due now.
   void Settle();
   // Makes every waiting job due now and waits for them (a network that answers at once).
   void FinishPendingNow();
   size_t PendingJobs();
+  // The network's clock in seconds, and its advance by one frame.
+  double NetworkTime() const;
+  void AdvanceNetworkTime(double seconds);
 
   // Whether a load of this unit or placement fills, and with what error it fails instead. Thread-safe.
   bool Fills(AdNetwork network, const std::string& unit) const;
@@ -141,7 +144,7 @@ class LocalAdService {
  private:
   LocalAdService() = default;
   struct Pending {
-    Clock::time_point due;
+    double due;
     uint64_t seq;
     uint64_t generation;
     Job job;
@@ -149,7 +152,7 @@ class LocalAdService {
   };
   void WorkerLoop();
   void EnsureWorker();
-  bool NoneDue(Clock::time_point now) const;
+  bool NoneDue() const;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_, settled_;
@@ -157,6 +160,7 @@ class LocalAdService {
   std::thread worker_;
   bool stop_ = false;
   bool busy_ = false;
+  double networkTime_ = 0;
   uint64_t seq_ = 0, generation_ = 0;
   LocalAdSettings settings_;
   std::map<std::string, double> latencyFor_;
