@@ -10,6 +10,7 @@
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/os/AppInfo.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,6 +25,9 @@
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutError.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
@@ -153,8 +157,15 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   soundManager->click_clip = ProceduralSounds::Click();
   soundManager->clipMenu = ProceduralSounds::MenuMusic();
   soundManager->unlock_clip = ProceduralSounds::Unlock();
-  GameObject* settingsCanvas = UiKit::Canvas("SettingsUI", 4);
-  Ref<GameObject> settings(SettingsPanel::Build(settingsCanvas->transform()));
+  Ref<GameObject> settings;
+  try {
+    const std::string ui = ContentData::Folder() + "/ui/";
+    Layout layout(Theme::LoadShared(ui + "theme.json"));
+    settings = SettingsPanel::Build(layout, ui);
+    layout.BindActions();
+  } catch (const LayoutError& e) {
+    Log::Error(std::string("Menu: the settings panel cannot be built: ") + e.what());
+  }
   UiKit::MakeButton(
       root, "Settings", "Settings", {1.0f, 1.0f}, {-60, -60}, {300, 110}, d.panel, d.textDark,
       [settings] {

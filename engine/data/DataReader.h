@@ -45,8 +45,8 @@ struct IntRange {
 // - An array longer than its limit is refused as a whole (nothing of it is read).
 // - Every problem names the file, the field path and what was expected, for example
 //   `levels/Level3.json: field "passengers[2].position[0]" must be a number from -1000 to 1000 (found
-//   3e+09)`. Problems go to the log as errors unless the reader was made quiet (for callers that log them
-//   themselves).
+//   3000000000.0)`. Problems go to the log as errors unless the reader was made quiet (for callers that log
+//   them themselves).
 // A reader made for a nested object or a list element shares the problem list of the reader it came from.
 class DataReader {
  public:
@@ -129,8 +129,10 @@ class DataReader {
   const std::vector<std::string>& Problems() const;
   bool Ok() const;
 
-  // How many files FromFile has opened in this process; tests use it to show a file is read once.
+  // How many files FromFile has opened in this process, and how many times it opened `path`; tests use
+  // them to show a file is read once.
   static long long FilesRead();
+  static int TimesRead(const std::string& path);
 
  private:
   struct Shared;

@@ -240,6 +240,16 @@ TEST(DataReader, BrokenTextSaysWhereAndQuietReadersDoNotLog) {
             std::string::npos)
       << r.Problems()[0];
   EXPECT_TRUE(log.Lines().empty());
+  // A number too large for any type breaks the text as a whole.
+  DataReader huge = DataReader::FromText(R"({"a": 1e400})", "park.json", DataReader::Logging::Quiet);
+  float a = 1;
+  EXPECT_FALSE(huge.Read("a", a));
+  EXPECT_EQ(a, 1);
+  ASSERT_EQ(huge.Problems().size(), 1u);
+  EXPECT_NE(huge.Problems()[0].find(
+                "park.json: not a JSON object (not valid JSON: number overflow parsing '1e400')"),
+            std::string::npos)
+      << huge.Problems()[0];
 }
 
 TEST(DataReader, CountsTheFilesItReads) {
