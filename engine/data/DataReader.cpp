@@ -317,6 +317,33 @@ bool DataReader::Read(std::string_view field, Color& out) {
   return f && NodeColor(*f, FullName(field), out);
 }
 
+bool DataReader::Read(std::string_view field, std::vector<std::string>& out, size_t maxItems) {
+  const json* f = Field(field);
+  if (!f) return false;
+  std::string expected = "an array of at most " + std::to_string(maxItems) + " texts";
+  if (!f->is_array() || f->size() > maxItems) {
+    WrongAt(FullName(field), expected, f);
+    return false;
+  }
+  std::vector<std::string> items;
+  for (const json& e : *f) {
+    if (!e.is_string()) {
+      WrongAt(FullName(field), expected, &e);
+      return false;
+    }
+    items.push_back(e.get<std::string>());
+  }
+  out = std::move(items);
+  return true;
+}
+
+std::vector<std::string> DataReader::FieldNames() const {
+  std::vector<std::string> names;
+  if (node_ && node_->is_object())
+    for (auto it = node_->begin(); it != node_->end(); ++it) names.push_back(it.key());
+  return names;
+}
+
 bool DataReader::ReadChoice(std::string_view field, std::string& out,
                             std::initializer_list<std::string_view> choices) {
   std::string v;

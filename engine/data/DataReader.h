@@ -65,6 +65,9 @@ class DataReader {
   DataReader& operator=(DataReader&&) noexcept;
 
   bool Has(std::string_view field) const;
+  // The field names of the object this reader stands on, in name order (empty when it is no object), so a
+  // loader can refuse a field it does not know.
+  std::vector<std::string> FieldNames() const;
 
   bool Read(std::string_view field, float& out, FloatRange range = {});
   bool Read(std::string_view field, int& out, IntRange range = {});
@@ -78,6 +81,8 @@ class DataReader {
   bool Read(std::string_view field, Vec2& out, FloatRange each = {});
   // "#rrggbb" or "#rrggbbaa".
   bool Read(std::string_view field, Color& out);
+  // An array of texts; beyond `maxItems`, or with an item that is no text, refused as a whole.
+  bool Read(std::string_view field, std::vector<std::string>& out, size_t maxItems = kDefaultMaxItems);
   // A text that must be one of `choices`.
   bool ReadChoice(std::string_view field, std::string& out, std::initializer_list<std::string_view> choices);
 
