@@ -31,6 +31,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/GlobalData.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/traffic/InputAxes.h"
 
@@ -137,6 +138,7 @@ void GameApp::SetUpEngine() {
 
 bool GameApp::OpenWindow(bool forBench) {
   WindowOptions w;
+  w.fullscreen = !forBench && GlobalData::fullScreen == 1;
   if (forBench) {
     w.vsync = false;
     w.finishEachFrame = true;
@@ -194,7 +196,13 @@ void GameApp::StepFrame() {
   float dt = kFixedFrame;
   if (windowed_) {
     input_->PumpSdlEvents();
-    if (input_->WasPressed("F11")) renderer_->ToggleFullscreen();
+    // Alt+F4 leaves where no window manager turns it into a close request.
+    if (input_->WasPressed("F4") && (input_->IsHeld("LeftAlt") || input_->IsHeld("RightAlt")))
+      engine_->RequestQuit();
+    if (input_->WasPressed("F11")) {
+      renderer_->ToggleFullscreen();
+      GlobalData::fullScreen = renderer_->IsFullscreen() ? 1 : 0;
+    }
     int w = 0, h = 0;
     renderer_->Backend()->DrawableSize(w, h);
     if (w > 0 && h > 0) {

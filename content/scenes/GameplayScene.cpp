@@ -38,6 +38,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/PauseControl.h"
 #include "game/level/QuestComplete.h"
 #include "game/level/QuestFail.h"
 #include "game/level_ui/CoinMover.h"
@@ -338,6 +339,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   // The level controller. Its fields are set here, before the scene joins and it creates the level.
   GameObject* gmObj = GameObject::Create("GameManager");
   auto* gm = gmObj->Add<GameManager>();
+  gmObj->Add<PauseControl>();
   gm->gameCoins = d.gameCoins;
   gm->silverCoins = d.silverCoins;
   gm->xp = d.xp;
