@@ -82,7 +82,7 @@ GameObject* HoldButton(Transform& parent, const std::string& name, const std::st
   return b;
 }
 
-void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
+void BuildHud(Engine& /*engine*/, const TestDriveData& d, GameObject* car) {
   GameObject* canvas = UiKit::Canvas("HUD");
   Transform& root = canvas->transform();
   Color panel = Color(1, 1, 1, 0.92f), dark = Color::FromBytes(38, 50, 56);
