@@ -2,6 +2,7 @@
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/RewardPopup.h"
@@ -9,6 +10,7 @@
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/os/AppInfo.h"
 #include "engine/physics/BoxCollider.h"
@@ -23,6 +25,9 @@
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutError.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
@@ -48,6 +53,8 @@ GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
 void FrontEndScenes::BuildLoading(Engine& /*engine*/, const FrontEndData& d) {
   // The analytics handler starts here, the first scene, and lives on across every later load.
   GameObject::Create("MetrionAnalytics")->Add<MetrionAnalyticsHandler>();
+  // So is the ad manager (a menu started directly makes it there).
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   MakeCamera(d.background, {0, 1, -10}, {0, 0, 0});
   GameObject* canvas = UiKit::Canvas("Canvas");
   Transform& root = canvas->transform();
@@ -82,6 +89,7 @@ void FrontEndScenes::BuildLoading(Engine& /*engine*/, const FrontEndData& d) {
 void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   Time::SetScale(1);  // the menu always runs, whatever paused the scene before it
   GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   // A little diorama behind the menu: grass, the taxi and a few trees under the chosen day or night sky.
   ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), 40, 160,
                           {50, -30, 0});
@@ -149,15 +157,22 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   soundManager->click_clip = ProceduralSounds::Click();
   soundManager->clipMenu = ProceduralSounds::MenuMusic();
   soundManager->unlock_clip = ProceduralSounds::Unlock();
-  GameObject* settingsCanvas = UiKit::Canvas("SettingsUI", 4);
-  Ref<GameObject> settings(SettingsPanel::Build(settingsCanvas->transform()));
+  Ref<GameObject> settings;
+  try {
+    const std::string ui = ContentData::Folder() + "/ui/";
+    Layout layout(Theme::LoadShared(ui + "theme.json"));
+    settings = SettingsPanel::Build(layout, ui);
+    RewardPopup::Build(layout, ui);
+    layout.BindActions();
+  } catch (const LayoutError& e) {
+    Log::Error(std::string("Menu: the settings panel cannot be built: ") + e.what());
+  }
   UiKit::MakeButton(
       root, "Settings", "Settings", {1.0f, 1.0f}, {-60, -60}, {300, 110}, d.panel, d.textDark,
       [settings] {
         if (settings) settings->SetActive(true);
       },
       sounds);
-  RewardPopup::Build(d, sounds);
 }
 
 }  // namespace ff

@@ -8,10 +8,21 @@
 
 namespace ff {
 
+class DataReader;
+
 // Designer values of the test-drive scene (content/data/test_drive.json): the car's tuning and start, the
 // ground, roads and props, the day and night environments, and the HUD texts. Positions are in metres,
 // headings (yaw) in degrees.
+//
+// Limits (beyond them a field is a problem and keeps its default; a list is refused whole): positions within
+// ContentLimits::kWorldCoordinate (-1000..1000 m), sizes and the ground within kWorldExtent (0..2000 m), the
+// camera offset within kLocalOffset, the car body within kMaxBodySize; at most kMaxRoads roads and kMaxProps
+// props; the car's tuning as CarTuning::Read checks it; every other number within a float's range.
 struct TestDriveData {
+  static constexpr size_t kMaxRoads = 256;
+  static constexpr size_t kMaxProps = 1024;
+  static constexpr float kMaxBodySize = 20;
+
   struct Car {
     CarTuning tuning;  // "car" fields named as in CarTuning; absent ones keep its defaults
     Vec3 bodySize{1.9f, 0.8f, 4.2f};
@@ -23,6 +34,7 @@ struct TestDriveData {
     Vec3 size{1, 1, 1};  // extents
     float yaw = 0;
     std::string kind;  // props: "tree", "rock", "box"
+    void Read(DataReader& r);
   };
 
   Car car;

@@ -1,9 +1,10 @@
 #include "engine/data/DataReader.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -22,7 +23,9 @@ struct DataReader::Shared {
 
 namespace {
 
-std::atomic<long long> filesRead{0};
+std::mutex readsMutex;
+long long filesRead = 0;
+std::map<std::string, int, std::less<>> readsByPath;
 
 std::string BaseName(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -74,7 +77,14 @@ bool DataReader::Ok() const {
 }
 
 long long DataReader::FilesRead() {
-  return filesRead.load();
+  std::lock_guard lock(readsMutex);
+  return filesRead;
+}
+
+int DataReader::TimesRead(const std::string& path) {
+  std::lock_guard lock(readsMutex);
+  auto it = readsByPath.find(path);
+  return it == readsByPath.end() ? 0 : it->second;
 }
 
 DataReader DataReader::FromText(std::string_view text, std::string fileName, Logging logging) {
@@ -88,17 +98,23 @@ DataReader DataReader::FromText(std::string_view text, std::string fileName, Log
   } catch (const json::exception& e) {
     why = " (not valid JSON: ";
     std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2"
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2";
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'" -> "number overflow parsing
+    // '1e400'"
     size_t at = what.find(" at line ");
     size_t colon = at == std::string::npos ? std::string::npos : what.find(':', at);
-    why += at == std::string::npos ? "unexpected end" : what.substr(at + 4, colon - at - 4);
+    size_t tag = what.find("] ");
+    if (at != std::string::npos)
+      why += what.substr(at + 4, colon - at - 4);
+    else
+      why += tag == std::string::npos ? what : what.substr(tag + 2);
     why += ")";
     shared->root = json();
   }
   const json* node = &shared->root;
   DataReader r(shared, node, "");
   if (!why.empty()) {
-    r.FileProblem("not a JSON object" + why + "; using built-in defaults");
+    r.FileProblem("not a JSON object" + why);
     shared->root = json::object();
   }
   return r;
@@ -109,10 +125,14 @@ DataReader DataReader::FromFile(const std::string& path, std::string displayName
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     DataReader r = FromText("{}", displayName, logging);
-    r.FileProblem("cannot read " + path + "; using built-in defaults");
+    r.FileProblem("cannot read " + path);
     return r;
   }
-  ++filesRead;
+  {
+    std::lock_guard lock(readsMutex);
+    ++filesRead;
+    ++readsByPath[path];
+  }
   std::stringstream ss;
   ss << in.rdbuf();
   return FromText(ss.str(), std::move(displayName), logging);
@@ -280,6 +300,33 @@ bool DataReader::Read(std::string_view field, Vec2& out, FloatRange each) {
 bool DataReader::Read(std::string_view field, Color& out) {
   const json* f = Field(field);
   return f && NodeColor(*f, FullName(field), out);
+}
+
+bool DataReader::Read(std::string_view field, std::vector<std::string>& out, size_t maxItems) {
+  const json* f = Field(field);
+  if (!f) return false;
+  std::string expected = "an array of at most " + std::to_string(maxItems) + " texts";
+  if (!f->is_array() || f->size() > maxItems) {
+    WrongAt(FullName(field), expected, f);
+    return false;
+  }
+  std::vector<std::string> items;
+  for (const json& e : *f) {
+    if (!e.is_string()) {
+      WrongAt(FullName(field), expected, &e);
+      return false;
+    }
+    items.push_back(e.get<std::string>());
+  }
+  out = std::move(items);
+  return true;
+}
+
+std::vector<std::string> DataReader::FieldNames() const {
+  std::vector<std::string> names;
+  if (node_ && node_->is_object())
+    for (auto it = node_->begin(); it != node_->end(); ++it) names.push_back(it.key());
+  return names;
 }
 
 bool DataReader::ReadChoice(std::string_view field, std::string& out,

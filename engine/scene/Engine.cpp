@@ -316,6 +316,19 @@ std::vector<Component*> Engine::FindByTypeName(std::string_view typeName, bool i
   return out;
 }
 
+std::vector<Component*> Engine::FindBeingBuilt(std::string_view typeName) const {
+  std::vector<Component*> out;
+  std::function<void(const Transform&)> visit = [&](const Transform& t) {
+    for (auto& c : t.gameObject().Components())
+      if (c->TypeName() == typeName && c->Alive()) out.push_back(c.get());
+    for (const Transform* child : t.Children()) visit(*child);
+  };
+  for (const std::vector<GameObject*>* built : buildStack_)
+    for (GameObject* g : *built)
+      if (g->life_.Alive() && !g->live_ && !g->transform_.parent_) visit(g->transform_);
+  return out;
+}
+
 // ---- scenes and templates ----
 
 void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
@@ -389,6 +402,7 @@ void Engine::DoSceneLoad(const SceneEntry& entry) {
   physicsAccumulator_ = 0;
   activeScene_ = entry.name;
   activeIndex_ = entry.index;
+  ++sceneLoads_;
   std::vector<GameObject*> built;
   buildStack_.push_back(&built);
   entry.builder(*this);
@@ -448,7 +462,28 @@ void Engine::JoinSpawned(GameObject* root, Transform* parent) {
   }
 }
 
+bool Engine::EnterTemplate(std::string_view path) {
+  for (const std::string& p : spawnChain_) {
+    if (p != path) continue;
+    std::string chain;
+    for (const std::string& q : spawnChain_) chain += "\"" + q + "\" -> ";
+    Log::Error("template cycle refused: " + chain + "\"" + std::string(path) + "\"");
+    return false;
+  }
+  spawnChain_.emplace_back(path);
+  return true;
+}
+
+namespace {
+struct LeaveTemplate {
+  std::vector<std::string>& chain;
+  ~LeaveTemplate() { chain.pop_back(); }
+};
+}  // namespace
+
 GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
+  if (!EnterTemplate(path)) return nullptr;
+  LeaveTemplate leave{spawnChain_};
   GameObject* root = BuildFromTemplate(path);
   if (root) JoinSpawned(root, parent);
   return root;
@@ -456,6 +491,8 @@ GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
 
 GameObject* Engine::Spawn(std::string_view path, const Vec3& position, const Quat& rotation,
                           Transform* parent) {
+  if (!EnterTemplate(path)) return nullptr;
+  LeaveTemplate leave{spawnChain_};
   GameObject* root = BuildFromTemplate(path);
   if (!root) return nullptr;
   // Place the copy before it joins, so its created callbacks see where it stands.

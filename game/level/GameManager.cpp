@@ -20,8 +20,7 @@ int GameManager::NextLevelNumber(int current) {
   return current <= 16 ? current + 1 : 6;
 }
 
-void GameManager::OnCreated() {
-  if (!instace) instace = this;
+GameManager::GameManager() {
   RegisterOperation("QuestComplete", [this] { QuestComplete(); });
   RegisterOperation("QuestFail", [this] { QuestFail(); });
   RegisterOperation("QuestPause", [this] { QuestPause(); });
@@ -29,6 +28,10 @@ void GameManager::OnCreated() {
   RegisterOperation("Home", [this] { Home(); });
   RegisterOperation("Next", [this] { Next(); });
   RegisterOperation("EnableEnemies", [this] { EnableEnemies(); });
+}
+
+void GameManager::OnCreated() {
+  if (!instace) instace = this;
   // Clears a medium rectangle left over from the previous scene. It is done here, before the level object
   // exists, so it always comes before the instruction panel shows its own banners when the level starts
   // (the level object's components start before this one, as they are made while it is being created).

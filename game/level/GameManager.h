@@ -19,6 +19,9 @@ class Quest;
 class GameManager : public Component {
   FF_COMPONENT(GameManager)
  public:
+  // Registers the operations callable by name (automation, screen bindings) from the start.
+  GameManager();
+
   static inline Ref<GameManager> instace;
 
   Ref<Quest> currentQuest;

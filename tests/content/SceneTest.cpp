@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
+#include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SceneCatalog.h"
@@ -13,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
@@ -211,6 +214,22 @@ TEST_F(Scenes, LevelMusicPlaysAtTheStoredMusicVolume) {
   ASSERT_TRUE(SoundManager::ins && SoundManager::ins->Source);
   EXPECT_TRUE(SoundManager::ins->Source->IsPlaying());
   EXPECT_FLOAT_EQ(SoundManager::ins->Source->Volume(), 0.3f);
+}
+
+TEST_F(Scenes, LevelSceneReadsEachDataFileOnceAndSpawnedCoinsReadNone) {
+  const std::vector<std::string> files = {"gameplay.json", "settings.json", "vehicles.json",
+                                          "park.json",     "police.json",   "levels/Level0.json"};
+  for (int load = 0; load < 2; ++load) {
+    std::map<std::string, int> before;
+    for (const std::string& f : files) before[f] = DataReader::TimesRead(ContentData::Path(f));
+    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+    engine.Frame(1.0f / 60);
+    for (const std::string& f : files)
+      EXPECT_LE(DataReader::TimesRead(ContentData::Path(f)) - before[f], 1) << f << " on load " << load;
+  }
+  long long before = DataReader::FilesRead();
+  for (int i = 0; i < 50; ++i) ASSERT_NE(engine.Spawn(GameplayScene::kCoinTemplate), nullptr);
+  EXPECT_EQ(DataReader::FilesRead(), before);
 }
 
 TEST_F(Scenes, UpgradeButtonShowsThePriceTheUpgradeCharges) {
