@@ -50,7 +50,7 @@ GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
 
 }  // namespace
 
-void FrontEndScenes::BuildLoading(Engine& /*engine*/, const FrontEndData& d) {
+void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   // The analytics handler starts here, the first scene, and lives on across every later load.
   GameObject::Create("MetrionAnalytics")->Add<MetrionAnalyticsHandler>();
   // So is the ad manager (a menu started directly makes it there).
