@@ -15,6 +15,7 @@
 #include "app/AutomationSession.h"
 #include "app/BenchScenes.h"
 #include "app/GameAutomationHost.h"
+#include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
@@ -117,6 +118,7 @@ void GameApp::SetUpEngine() {
   input_ = engine_->AddSystem(std::make_unique<Input>());
   UISystem::Of(*engine_);
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
+  engine_->AddSystem(std::make_unique<StoreWatch>(*engine_));
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
   for (const char* axis : {"Horizontal", "Vertical"})
@@ -229,11 +231,13 @@ int GameApp::RunAutopilot() {
   };
   if (!LoadStartScene()) return 2;
   long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n) StepFrame();
+  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n)
+    StepFrame();
   Log::SetStderr(true);
   if (!options_.screenshot.empty()) {
     std::string error;
-    if (!WriteScreenshot(options_.screenshot, error)) std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+    if (!WriteScreenshot(options_.screenshot, error))
+      std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
   }
   bool cut = options_.frames && !pilot.Finished();
   if (!pilot.Finished() && !cut)

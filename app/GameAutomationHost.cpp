@@ -40,8 +40,8 @@ std::string GameAutomationHost::Autopilot(int runs, std::string& runsJson) {
   for (size_t i = 0; i < pilot.Results().size(); ++i) runsJson += (i ? "," : "") + pilot.Results()[i].Json();
   runsJson += "]";
   if (!pilot.Finished())
-    return "the autopilot finished " + std::to_string(pilot.Results().size()) + " of " + std::to_string(runs) +
-           " runs; it stopped while " + pilot.Activity();
+    return "the autopilot finished " + std::to_string(pilot.Results().size()) + " of " +
+           std::to_string(runs) + " runs; it stopped while " + pilot.Activity();
   return "";
 }
 
@@ -154,7 +154,11 @@ std::string GameAutomationHost::PrefSet(std::string_view key, const PrefValue& v
           return store.SetString(key, v);
       },
       value);
-  return ok ? "" : "the preference store did not keep \"" + std::string(key) + "\" (see log)";
+  if (ok) return "";
+  if (store.IsSessionStore() && store.KindOf(key))
+    return "not saved: the preference store cannot write its file now (see log); \"" + std::string(key) +
+           "\" is kept for this session only";
+  return "not saved: the preference store refused \"" + std::string(key) + "\" (see log)";
 }
 
 std::string GameAutomationHost::Screenshot(const std::string& file) {
