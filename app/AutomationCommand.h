@@ -27,7 +27,11 @@ struct AutomationCommand {
     Call,        // call TYPE OPERATION -> name, operation
     Screenshot,  // screenshot FILE     -> path
     Autopilot,   // autopilot RUNS      -> count
-    Quit,        // quit
+    Clock,       // clock [advance HOURS] -> number (hours) when advancing
+    Ad,          // ad [close|background|foreground|blur|focus] -> name (empty: what is on screen)
+    // analytics events [N] -> count
+    AnalyticsEvents,
+    Quit,  // quit
   };
   enum class KeyAction { Down, Up, Press };
   enum class PrefKind { Int, Float, String };

@@ -13,7 +13,10 @@ using Kind = AutomationCommand::Kind;
 
 constexpr long long kMaxFrames = 10'000'000;
 constexpr long long kMaxAutopilotRuns = 1000;
+constexpr long long kDefaultAnalyticsEvents = 100;
+constexpr long long kMaxAnalyticsEvents = 100000;
 constexpr double kMaxSeconds = 100'000;
+constexpr double kMaxClockHours = 24.0 * 366 * 100;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -84,6 +87,9 @@ constexpr Verb kVerbs[] = {
     {"call", Kind::Call, "call TYPE OPERATION"},
     {"screenshot", Kind::Screenshot, "screenshot FILE"},
     {"autopilot", Kind::Autopilot, "autopilot RUNS"},
+    {"analytics", Kind::AnalyticsEvents, "analytics events [N]"},
+    {"clock", Kind::Clock, "clock | clock advance HOURS"},
+    {"ad", Kind::Ad, "ad [close|background|foreground|blur|focus]"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -179,6 +185,13 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
       if (!ParseInt(args[0], c.count) || c.count < 1 || c.count > kMaxAutopilotRuns)
         return usage("runs must be a whole number from 1 to " + std::to_string(kMaxAutopilotRuns));
       break;
+    case Kind::AnalyticsEvents:
+      if (args.empty() || args[0] != "events" || args.size() > 2) return usage("needs events");
+      c.count = kDefaultAnalyticsEvents;
+      if (args.size() == 2 && (!ParseInt(args[1], c.count) || c.count < 1 || c.count > kMaxAnalyticsEvents))
+        return usage("the number of events must be a whole number from 1 to " +
+                     std::to_string(kMaxAnalyticsEvents));
+      break;
     case Kind::Frames:
       if (!needArgs(1)) return usage("needs one number");
       if (!ParseInt(args[0], c.count) || c.count < 0 || c.count > kMaxFrames)
@@ -249,6 +262,24 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
         if (!ParseNumber(args[0], c.number) || c.number < 0 || c.number > 100)
           return usage("time scale must be a number from 0 to 100");
         c.hasNumber = true;
+      }
+      break;
+    case Kind::Clock:
+      if (args.empty()) break;
+      if (args[0] != "advance" || args.size() != 2) return usage("takes nothing or advance and a number");
+      if (!ParseNumber(args[1], c.number) || c.number < -kMaxClockHours || c.number > kMaxClockHours)
+        return usage("hours must be a number from -" +
+                     std::to_string(static_cast<long long>(kMaxClockHours)) + " to " +
+                     std::to_string(static_cast<long long>(kMaxClockHours)));
+      c.hasNumber = true;
+      break;
+    case Kind::Ad:
+      if (args.size() > 1) return usage("takes at most one word");
+      if (!args.empty()) {
+        c.name = args[0];
+        if (c.name != "close" && c.name != "background" && c.name != "foreground" && c.name != "blur" &&
+            c.name != "focus")
+          return usage("the word must be close, background, foreground, blur or focus");
       }
       break;
     case Kind::Call:

@@ -1,13 +1,17 @@
 #include "app/AutomationSession.h"
 
 #include <cmath>
+#include <deque>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/AutomationHost.h"
 #include "app/AutomationParser.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
+#include "platform/analytics/AnalyticsService.h"
 
 namespace ff {
 namespace {
@@ -36,11 +40,8 @@ json Components(const GameObject& o) {
 }
 
 json TreeJson(const GameObject& o) {
-  json node = {{"name", o.Name()},
-               {"activeSelf", o.IsActiveSelf()},
-               {"active", o.IsActive()},
-               {"tag", o.Tag()},
-               {"components", Components(o)}};
+  json node = {{"name", o.Name()},       {"path", o.Path()}, {"activeSelf", o.IsActiveSelf()},
+               {"active", o.IsActive()}, {"tag", o.Tag()},   {"components", Components(o)}};
   json kids = json::array();
   for (Transform* t : o.transform().Children())
     if (!t->gameObject().IsDestroyPending()) kids.push_back(TreeJson(t->gameObject()));
@@ -56,6 +57,26 @@ GameObject& Resolve(Engine& e, const std::string& path) {
 
 json SceneJson(const Engine& e) {
   return {{"name", e.ActiveSceneName()}, {"index", e.ActiveSceneIndex()}};
+}
+
+// The last `count` lines that parse as JSON objects from the events file and its older rotations.
+json AnalyticsEvents(long long count) {
+  AnalyticsService& service = AnalyticsService::Instance();
+  std::string file = service.FilePath();
+  if (file.empty()) throw Failure{"this run writes no analytics events file"};
+  std::deque<json> events;
+  for (int i = AnalyticsService::kKeptFiles; i >= 0; --i) {
+    std::ifstream in(i == 0 ? file : file + "." + std::to_string(i));
+    for (std::string line; std::getline(in, line);) {
+      json e = json::parse(line, nullptr, false);
+      if (!e.is_object()) continue;
+      events.push_back(std::move(e));
+      if (static_cast<long long>(events.size()) > count) events.pop_front();
+    }
+  }
+  return {{"file", file},
+          {"collection", service.CollectionEnabled()},
+          {"events", json::array_t(events.begin(), events.end())}};
 }
 
 void Check(const std::string& error) {
@@ -116,12 +137,11 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
     }
     case Kind::Find: {
       json paths = json::array();
-      std::string last;
+      const GameObject* last = nullptr;
       for (Component* comp : engine_.FindByTypeName(c.name, true)) {
-        std::string p = comp->gameObject().Path();
-        if (p == last) continue;  // several components of the type on one object
-        last = p;
-        paths.push_back(p);
+        if (&comp->gameObject() == last) continue;  // several components of the type on one object
+        last = &comp->gameObject();
+        paths.push_back(last->Path());
       }
       return Dump(paths);
     }
@@ -217,6 +237,16 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
       Check(host_.Autopilot(static_cast<int>(c.count), runs));
       return runs;
     }
+    case Kind::AnalyticsEvents:
+      return Dump(AnalyticsEvents(c.count));
+    case Kind::Ad: {
+      std::string reply;
+      Check(host_.Ad(c.name, reply));
+      return reply;
+    }
+    case Kind::Clock:
+      if (c.hasNumber) Clock::AdvanceHours(c.number);
+      return Dump(Clock::FormatUtc(Clock::UtcNow()));
     case Kind::Quit:
       finished_ = true;
       engine_.RequestQuit();

@@ -39,6 +39,17 @@ class AutomationHost;
 //   autopilot RUNS           the autopilot plays RUNS level runs (Next after each end), starting in the level
 //                            scene (loaded when another scene is up)       -> list of {"level", "result",
 //                                                                             "seconds", "coins"}
+//   analytics events [N]     the last N (default 100) events the analytics service wrote, oldest first
+//                            -> {"file", "collection", "events": [{"time", "session", "event",
+//                               "properties"}]}
+//   clock                    the game's current UTC time                   -> "2026-12-24T15:20:07Z"
+//   clock advance HOURS      move the game's clock (negative turns it back) -> the new UTC time
+//   ad                       the ads on screen: {"fullScreen": null or {"format", "unit", "network",
+//                            "closable", "closeIn", "videoLeft", "rewardEarned"}, "banners": [{"size",
+//                            "position", "unit", "network"}]}
+//   ad close                 press the full-screen ad's close control     -> what is on screen after
+//   ad background|foreground the window is minimised or restored          -> null
+//   ad blur|focus            the window loses or regains the focus        -> null
 //   quit                     end the session and the game                  -> null
 class AutomationSession {
  public:

@@ -17,11 +17,13 @@
 #include "app/GameAutomationHost.h"
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/os/DataFolder.h"
 #include "engine/render/Renderer.h"
@@ -30,6 +32,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
+#include "platform/analytics/AnalyticsService.h"
 #include "platform/traffic/InputAxes.h"
 
 namespace ff {
@@ -80,6 +83,8 @@ int GameApp::Run() {
   Random::Seed(seed);
   Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
 
+  // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
+  AdsSetup::SetDisabled(options_.noAds || options_.bench);
   SetUpEngine();
   if (!options_.headless) {
     if (!OpenWindow(options_.bench)) return kExitNoDisplay;
@@ -110,6 +115,7 @@ bool GameApp::OpenDataFolder() {
   dataDir_ = *dir;
   Log::SetFile(DataFolder::FilePath("fossilfares.log"));
   Prefs::Use(PreferenceStore::OpenInFolder(dataDir_));
+  AnalyticsService::Instance().UseFolder(dataDir_);
   return true;
 }
 
@@ -121,11 +127,11 @@ void GameApp::SetUpEngine() {
   engine_->AddSystem(std::make_unique<StoreWatch>(*engine_));
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
-  for (const char* axis : {"Horizontal", "Vertical"})
+  for (const char* axis : {AxisNames::kHorizontal, AxisNames::kVertical})
     axisFeeds_.push_back(
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   axisFeeds_.push_back(
-      InputAxes::AddFeed("Handbrake", [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+      InputAxes::AddFeed(AxisNames::kHandbrake, [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 
@@ -231,13 +237,19 @@ int GameApp::RunAutopilot() {
   };
   if (!LoadStartScene()) return 2;
   long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n)
+  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Done() && !engine_->QuitRequested(); ++n)
     StepFrame();
   Log::SetStderr(true);
   if (!options_.screenshot.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshot, error))
       std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+  }
+  if (pilot.Stalled()) {
+    std::fprintf(stderr,
+                 "fossilfares: the autopilot could not finish run %zu: no Next or Retry control came up\n",
+                 pilot.Results().size());
+    return kExitFailed;
   }
   bool cut = options_.frames && !pilot.Finished();
   if (!pilot.Finished() && !cut)

@@ -3,16 +3,21 @@
 #include <memory>
 #include <string>
 
+#include "content/art/ProceduralSounds.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/CharacterClips.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/AnimatorParameters.h"
 #include "game/level/PassengerController.h"
+#include "game/props/Footstep.h"
 
 namespace ff {
 namespace {
@@ -95,36 +100,42 @@ void AddStates(Animator& a) {
   a.AddState("Idle", 2.0f)
       .Loop()
       .Clip(CharacterClips::Idle())
-      .ToOnTrigger("Run", "Run")
-      .ToOnBool("Wave", "TaxiNear", true);
+      .ToOnTrigger("Run", AnimatorParameters::kRun)
+      .ToOnBool("Wave", AnimatorParameters::kTaxiNear, true);
   a.AddState("Wave", 1.0f)
       .Loop()
       .Clip(CharacterClips::Wave())
-      .ToOnTrigger("Run", "Run")
-      .ToOnBool("Idle", "TaxiNear", false);
+      .ToOnTrigger("Run", AnimatorParameters::kRun)
+      .ToOnBool("Idle", AnimatorParameters::kTaxiNear, false);
   a.AddState("Run", 0.6f)
       .Loop()
       .Clip(CharacterClips::Run())
-      .ToOnTrigger("Sit", "Sit")
-      .ToOnTrigger("Idle", "Idle");
+      .ToOnTrigger("Sit", AnimatorParameters::kSit)
+      .ToOnTrigger("Idle", AnimatorParameters::kIdle);
   a.AddState("Sit", 1.0f)
       .Clip(CharacterClips::Sit())
-      .ToOnTrigger("Ride", "Go")
-      .ToOnTrigger("GetOut", "EndRide")
-      .ToOnTrigger("Panic", "Panic");
+      .ToOnTrigger("Ride", AnimatorParameters::kGo)
+      .ToOnTrigger("GetOut", AnimatorParameters::kEndRide)
+      .ToOnTrigger("Panic", AnimatorParameters::kPanic);
   a.AddState("Ride", 1.0f)
       .Loop()
       .Clip(Seated())
-      .ToOnTrigger("Panic", "Panic")
-      .ToOnTrigger("GetOut", "EndRide");
-  a.AddState("Panic", 2.0f).Clip(SeatedPanic()).ToOnTrigger("GetOut", "EndRide").ToAtEnd("Ride");
+      .ToOnTrigger("Panic", AnimatorParameters::kPanic)
+      .ToOnTrigger("GetOut", AnimatorParameters::kEndRide);
+  a.AddState("Panic", 2.0f)
+      .Clip(SeatedPanic())
+      .ToOnTrigger("GetOut", AnimatorParameters::kEndRide)
+      .ToAtEnd("Ride");
   a.AddState("GetOut", 0.4f)
       .Clip(CharacterClips::Idle())
-      .ToOnTrigger("Stand", "Idle")
-      .ToOnTrigger("Walk", "Run");
-  a.AddState("Stand", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnTrigger("Walk", "Run");
-  a.AddState("Walk", 0.9f).Loop().Clip(CharacterClips::Walk()).ToOnTrigger("Done", "Idle");
-  a.AddState("Done", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnBool("Wave", "TaxiNear", true);
+      .ToOnTrigger("Stand", AnimatorParameters::kIdle)
+      .ToOnTrigger("Walk", AnimatorParameters::kRun);
+  a.AddState("Stand", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnTrigger("Walk", AnimatorParameters::kRun);
+  a.AddState("Walk", 0.9f).Loop().Clip(CharacterClips::Walk()).ToOnTrigger("Done", AnimatorParameters::kIdle);
+  a.AddState("Done", 2.0f)
+      .Loop()
+      .Clip(CharacterClips::Idle())
+      .ToOnBool("Wave", AnimatorParameters::kTaxiNear, true);
   a.SetDefaultState("Idle");
 }
 
@@ -158,6 +169,16 @@ GameObject* BuildPerson(const Outfit& o, Transform* parent) {
     Shape("Thigh", leg, k.box, pants, Vec3(0, -0.42f, 0), Vec3(0.17f, 0.8f, 0.18f));
     Transform* foot = &Part(side ? "RightFoot" : "LeftFoot", leg, Vec3(0, -0.86f, 0.04f))->transform();
     Shape("Shoe", foot, k.box, k.dark, Vec3::Zero(), Vec3(0.16f, 0.08f, 0.28f));
+    // The sole reaches just below the ground while the leg is upright, so each stride's footfall meets the
+    // ground once. The body is kinematic: animation moves the foot.
+    foot->gameObject().Add<Rigidbody>(1.0f)->SetKinematic(true);
+    auto* sole = foot->gameObject().Add<BoxCollider>(Vec3(0.16f, 0.06f, 0.28f));
+    sole->SetTrigger(true);
+    sole->SetCenter(Vec3(0, -0.04f, 0));
+    auto* step = foot->gameObject().Add<AudioSource>();
+    step->clip = ProceduralSounds::Footstep();
+    step->SetVolume(0.35f);
+    foot->gameObject().Add<Footstep>();
   }
   auto* anim = person->Add<Animator>();
   AddStates(*anim);

@@ -1,6 +1,6 @@
 #include "content/scenes/FrontEndData.h"
 
-#include "content/common/DataReader.h"
+#include "engine/data/DataReader.h"
 
 namespace ff {
 

@@ -1,12 +1,16 @@
 #include "content/scenes/FrontEndScenes.h"
 
 #include "content/art/ProceduralSounds.h"
-#include "content/scenes/DayNightSky.h"
+#include "content/common/ContentData.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/LoadingBar.h"
+#include "content/scenes/ParkEnvironment.h"
+#include "content/scenes/RewardPopup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/os/AppInfo.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,19 +21,25 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutError.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
+#include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 
 namespace ff {
 namespace {
 
 GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   cam->transform().SetLocalPosition(pos);
   cam->transform().SetLocalEuler(euler);
   Camera* c = cam->Add<Camera>();
@@ -41,6 +51,10 @@ GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
 }  // namespace
 
 void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
+  // The analytics handler starts here, the first scene, and lives on across every later load.
+  GameObject::Create("MetrionAnalytics")->Add<MetrionAnalyticsHandler>();
+  // So is the ad manager (a menu started directly makes it there).
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   MakeCamera(d.background, {0, 1, -10}, {0, 0, 0});
   GameObject* canvas = UiKit::Canvas("Canvas");
   Transform& root = canvas->transform();
@@ -74,19 +88,11 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
 
 void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   Time::SetScale(1);  // the menu always runs, whatever paused the scene before it
+  GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   // A little diorama behind the menu: grass, the taxi and a few trees under the chosen day or night sky.
-  GameObject* env = GameObject::Create("Environment");
-  auto* rs = env->Add<RenderSettings>();
-  rs->fogStart = 40;
-  rs->fogEnd = 160;
-  GameObject* sun = GameObject::Create("Sun");
-  sun->transform().SetLocalEuler({50, -30, 0});
-  auto* sky = env->Add<DayNightSky>();
-  sky->settings = rs;
-  sky->sun = sun->Add<Light>();
-  sky->day = DayNightSky::FromPalette(DayNightSky::DayPalette());
-  sky->night = DayNightSky::FromPalette(DayNightSky::NightPalette());
-  sky->Apply();
+  ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), 40, 160,
+                          {50, -30, 0});
   MakeCamera(d.background, {2.6f, 2.2f, -9.5f}, {4, -14, 0});
 
   GameObject* ground = GameObject::Create("Ground");
@@ -120,17 +126,15 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
       [e] { e->LoadScene("Gameplay"); }, sounds);
   UiKit::PopIn(*play, 0.4f, 0.5f);
 
-  // Day and night: the current choice wears a gold frame, and the diorama's sky follows a new choice.
+  // Day and night: the current choice wears a gold frame; the sky follows it from the next scene on.
   const Color gold = Color::FromBytes(255, 202, 40);
   GameObject* dayGlow = UiKit::Panel(root, "DayHighlight", {0.0f, 1.0f}, {50, -50}, {280, 130}, gold);
   GameObject* nightGlow = UiKit::Panel(root, "NightHighlight", {0.0f, 1.0f}, {340, -50}, {280, 130}, gold);
   Ref<GameObject> dayRef(dayGlow), nightRef(nightGlow);
-  Ref<DayNightSky> skyRef(sky);
-  auto showChoice = [dayRef, nightRef, skyRef] {
+  auto showChoice = [dayRef, nightRef] {
     bool day = GlobalData::IsDayTime.Get() == 1;
     if (dayRef) dayRef->SetActive(day);
     if (nightRef) nightRef->SetActive(!day);
-    if (skyRef) skyRef->Apply();
   };
   showChoice();
   UiKit::MakeButton(
@@ -152,14 +156,23 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   auto* soundManager = sounds->gameObject().Add<SoundManager>();
   soundManager->click_clip = ProceduralSounds::Click();
   soundManager->clipMenu = ProceduralSounds::MenuMusic();
-  GameObject* settingsCanvas = UiKit::Canvas("SettingsUI", 4);
-  Ref<GameObject> settings(SettingsPanel::Build(settingsCanvas->transform()));
+  soundManager->unlock_clip = ProceduralSounds::Unlock();
+  Ref<GameObject> settings;
+  try {
+    const std::string ui = ContentData::Folder() + "/ui/";
+    Layout layout(Theme::LoadShared(ui + "theme.json"));
+    settings = SettingsPanel::Build(layout, ui);
+    layout.BindActions();
+  } catch (const LayoutError& e) {
+    Log::Error(std::string("Menu: the settings panel cannot be built: ") + e.what());
+  }
   UiKit::MakeButton(
       root, "Settings", "Settings", {1.0f, 1.0f}, {-60, -60}, {300, 110}, d.panel, d.textDark,
       [settings] {
         if (settings) settings->SetActive(true);
       },
       sounds);
+  RewardPopup::Build(d, sounds);
 }
 
 }  // namespace ff

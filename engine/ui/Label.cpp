@@ -1,5 +1,7 @@
 #include "engine/ui/Label.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
@@ -8,7 +10,9 @@ namespace ff {
 
 namespace {
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Length of a colour tag starting at i ("<#rrggbb>" = 9), or 0.
 size_t ColorTagAt(std::string_view s, size_t i) {
@@ -79,6 +83,13 @@ std::string Label::PlainText() const {
 void Label::FitToText() {
   UIRect* r = gameObject().Get<UIRect>();
   if (!r) return;
+  if (wrap) {
+    // The lines drawn, so the height fits exactly what is shown; the padding goes above and below.
+    Vec2 size = r->Size();
+    float height = Layout().Height() + 2 * fitPadding;
+    if (height != size.y) r->SetActualSize({size.x, height});
+    return;
+  }
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
   std::string plain = PlainText();
   if (plain != fitText_ || fontSize != fitFontSize_ || bold != fitBold_ || fitPadding != fitPaddingUsed_ ||
@@ -92,6 +103,26 @@ void Label::FitToText() {
     fitMeasurer_ = &m;
   }
   r->SetActualSize(fitSize_);
+}
+
+TextLayout Label::LayoutAt(float width) const {
+  const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
+  return TextLayout::Build(Runs(), fontSize, bold, width, m);
+}
+
+const TextLayout& Label::Layout() const {
+  const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
+  // A rectangle without width (not laid out yet) breaks at "\n" only.
+  float width = 0;
+  if (wrap)
+    if (const UIRect* r = gameObject().Get<UIRect>()) width = std::max(r->Size().x, 0.0f);
+  LayoutKey& k = layoutKey_;
+  if (k.text != text || !(k.color == color) || k.fontSize != fontSize || k.width != width || k.bold != bold ||
+      k.richText != richText || k.measurer != &m) {
+    layout_ = TextLayout::Build(Runs(), fontSize, bold, width, m);
+    k = {text, color, fontSize, width, bold, richText, &m};
+  }
+  return layout_;
 }
 
 }  // namespace ff

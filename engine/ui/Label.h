@@ -7,6 +7,7 @@
 #include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/TextAlign.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/TextRun.h"
 
 namespace ff {
@@ -25,12 +26,13 @@ class Label : public Component {
   Color color = Color::White();
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
-  bool wrap = false;        // break lines at the rectangle's width (the renderer wraps)
-  bool richText = true;     // interpret colour tags
+  bool wrap = false;     // break lines at the rectangle's width
+  bool richText = true;  // interpret colour tags
   // The rectangle takes the size of the text (measured by the UI system's text measurer) whenever the label
-  // is laid out or its text is set.
+  // is laid out or its text is set. A wrapping label keeps its width and takes the height of its lines.
   bool resizeToFit = false;
-  // Padding added around the text when resizing to fit (each side), reference pixels.
+  // Padding added around the text when resizing to fit (each side; above and below only when wrapping),
+  // reference pixels.
   float fitPadding = 0;
 
   void SetText(std::string t);
@@ -42,6 +44,15 @@ class Label : public Component {
   // Resizes the rectangle to the measured text now.
   void FitToText();
 
+  // The text in lines as it is drawn: broken at "\n" and, with wrap on, at the rectangle's width, measured by
+  // the UI system's text measurer in reference pixels. Kept until the text, its style, the width or the
+  // measurer change.
+  const TextLayout& Layout() const;
+  // The height of those lines (all of them, whatever the rectangle's height), reference pixels.
+  float WrappedHeight() const { return Layout().Height(); }
+  // The lines the text would have at another width (<= 0: broken at "\n" only).
+  TextLayout LayoutAt(float width) const;
+
   static std::vector<TextRun> SplitColorTags(std::string_view text, const Color& base);
 
  private:
@@ -51,6 +62,16 @@ class Label : public Component {
   bool fitBold_ = false;
   const void* fitMeasurer_ = nullptr;
   Vec2 fitSize_;
+
+  struct LayoutKey {
+    std::string text;
+    Color color;
+    float fontSize = -1, width = -1;
+    bool bold = false, richText = false;
+    const void* measurer = nullptr;
+  };
+  mutable LayoutKey layoutKey_;
+  mutable TextLayout layout_;
 };
 
 }  // namespace ff

@@ -5,7 +5,7 @@
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextAlign.h"
-#include "engine/ui/TextRun.h"
+#include "engine/ui/TextLine.h"
 
 namespace ff {
 
@@ -18,10 +18,10 @@ struct UIDrawItem {
   enum class Kind { Image, Text };
   Kind kind = Kind::Image;
   const GameObject* object = nullptr;
-  Rect rect;                 // window pixels
-  Color color;               // image tint or text base colour, opacity of the element and its groups applied
-  bool clipped = false;      // draw only inside clip
-  Rect clip;                 // window pixels
+  Rect rect;             // window pixels
+  Color color;           // image tint or text base colour, opacity of the element and its groups applied
+  bool clipped = false;  // draw only inside clip
+  Rect clip;             // window pixels
   int canvasSortOrder = 0;
 
   // Images.
@@ -30,12 +30,12 @@ struct UIDrawItem {
   float fillAmount = 1;
   bool preserveAspect = false;
 
-  // Text: runs with their own colours (opacity applied), font size in window pixels.
-  std::vector<TextRun> runs;
+  // Text: the label's lines as laid out, breaks decided (runs with their own colours, opacity applied; widths
+  // in reference pixels), font size in window pixels. The renderer draws these lines as they are.
+  std::vector<TextLine> lines;
   float fontSize = 0;
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
-  bool wrap = false;
 };
 
 }  // namespace ff

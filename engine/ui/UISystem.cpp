@@ -156,13 +156,16 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
       it.color = label->color;
       it.color.a *= n.opacity;
       if (it.color.a <= 0) continue;
-      it.runs = label->Runs();
-      if (it.runs.empty()) continue;
-      for (TextRun& r : it.runs) r.color.a *= n.opacity;
+      const TextLayout& layout = label->Layout();
+      bool empty = true;
+      for (const TextLine& line : layout.lines) empty = empty && line.runs.empty();
+      if (empty) continue;
+      it.lines = layout.lines;
+      for (TextLine& line : it.lines)
+        for (TextRun& r : line.runs) r.color.a *= n.opacity;
       it.fontSize = label->fontSize * n.scale * n.elementScale;
       it.alignment = label->alignment;
       it.bold = label->bold;
-      it.wrap = label->wrap;
       it.clipped = n.clipped;
       it.clip = clip;
       it.canvasSortOrder = n.sortOrder;

@@ -1,5 +1,6 @@
 #include "game/core/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
@@ -19,16 +20,23 @@ std::string Settings::Percent(float value) {
 
 float Settings::SteeringFactor(float sensitivity) {
   if (!std::isfinite(sensitivity)) sensitivity = 0.5f;
-  return 0.5f + (sensitivity < 0 ? 0 : sensitivity);
+  // The sliders run from 0 to 1; a hand-edited store may hold anything.
+  return 0.5f + std::clamp(sensitivity, 0.0f, 1.0f);
 }
 
-void Settings::OnStarted() {
+Settings::Settings() {
   RegisterOperation("SetMusic", [this] { SetMusic(); });
   RegisterOperation("SetSFX", [this] { SetSFX(); });
   RegisterOperation("SetSensitivity", [this] { SetSensitivity(); });
+}
+
+void Settings::OnStarted() {
   if (auto* sm = gameObject().engine().FindFirst<SoundManager>())
     mainSource = sm->gameObject().FindInChildren<AudioSource>(true);
   float music = GlobalData::musicVolume, sfx = GlobalData::sfxVolume, sens = GlobalData::sensitivity;
+  // Setting a slider to the value it already holds raises no change event, so the stored volume is applied
+  // here as well (a stored 0 on a slider that starts at 0).
+  if (mainSource) mainSource->SetVolume(music);
   if (musicSlider) musicSlider->SetValue(music);
   if (musicTxt) musicTxt->SetText(Percent(music));
   if (sfxSlider) sfxSlider->SetValue(sfx);

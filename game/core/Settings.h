@@ -18,6 +18,9 @@ class Slider;
 class Settings : public Component {
   FF_COMPONENT(Settings)
  public:
+  // Registers the operations callable by name (automation, screen bindings) from the start.
+  Settings();
+
   Ref<Slider> musicSlider;
   Ref<Slider> sfxSlider;
   Ref<Slider> sensitivitySlider;
@@ -35,7 +38,7 @@ class Settings : public Component {
   // value x 100 rounded to a whole number (halves away from zero), then "%".
   static std::string Percent(float value);
   // The steering factor the car controller applies for a stored sensitivity: 0.5 gives 1, 0 gives 0.5, 1
-  // gives 1.5.
+  // gives 1.5; values outside 0..1 count as the nearer end.
   static float SteeringFactor(float sensitivity);
 
  protected:

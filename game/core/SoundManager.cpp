@@ -7,10 +7,19 @@
 
 namespace ff {
 
+SoundManager::SoundManager() {
+  RegisterOperation("PlayClick", [this] { PlaySFX(click_clip); });
+}
+
 void SoundManager::OnCreated() {
   if (!ins) ins = this;
   Source = gameObject().FindInChildren<AudioSource>(true);
-  if (!Source) Log::Warning("SoundManager \"" + gameObject().Name() + "\" has no audio source");
+  if (!Source) {
+    Log::Warning("SoundManager \"" + gameObject().Name() + "\" has no audio source");
+    return;
+  }
+  // The music plays at the player's stored volume from the start, not only once a settings panel has opened.
+  Source->SetVolume(GlobalData::musicVolume);
 }
 
 void SoundManager::OnDestroyed() {

@@ -9,12 +9,15 @@ namespace ff {
 class AudioClip;
 class AudioSource;
 
-// A scene's sound player: the first audio source on its object or children plays the music and, over it,
-// one-shot effects at the stored effects volume.
+// A scene's sound player: the first audio source on its object or children plays the music at the stored
+// music volume and, over it, one-shot effects at the stored effects volume.
 class SoundManager : public Component {
   FF_COMPONENT(SoundManager)
  public:
   static inline Ref<SoundManager> ins;
+
+  // Registers "PlayClick" (the click clip as an effect), which screens bind their buttons to.
+  SoundManager();
 
   Ref<AudioSource> Source;
   std::shared_ptr<AudioClip> click_clip;

@@ -62,10 +62,11 @@ class AIDriving : public Component {
   void PlaceWheel(WheelCollider* wheel, GameObject* visible);
 
   Ref<Transform> Player;
-  // Physics step of the last touch that began between this car and the taxi. The bodies of two cars that ram
-  // and push each other part and touch again for a few steps; touches that begin this soon after the last one
-  // belong to the same collision, as do touches of several of the taxi's colliders in one step.
-  long long lastTouchStep_ = -1;
+  // Physics step of this car's last counted hit on the taxi. The bodies of two cars that ram and push each
+  // other part and touch again for a few steps; touches that begin this soon after the counted hit belong to
+  // the same collision, as do touches of several of the taxi's colliders in one step. Ignored touches do not
+  // move it, so a car that keeps re-touching scores again once the window has passed.
+  long long lastHitStep_ = -1;
   bool warnedNoTaxi_ = false;
 };
 

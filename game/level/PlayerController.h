@@ -78,6 +78,7 @@ class PlayerController : public Component {
   Level* CurrentLevel() const { return currentLevel; }
 
  protected:
+  void OnCreated() override;
   void OnStarted() override;
   void OnFrame() override;
   void OnCollisionBegan(const Collision& collision) override;

@@ -40,13 +40,17 @@ void CoinMover::OnFrame() {
     }
   }
   destroyTime -= dt;
-  if (destroyTime > 0) return;
-  paid_ = true;
+  if (destroyTime <= 0) Land();
+}
+
+void CoinMover::Land(bool countBonus) {
+  if (paid_) return;
+  paid_ = true;  // first, since a bonus count can end the run, which lands the other coins
   GlobalData::Coins += kCoinValue;
   if (UIManager::instance) {
     UIManager::instance->ShowGameCoins();
     Quest* quest = GameManager::instace ? GameManager::instace->currentQuest.get() : nullptr;
-    if (quest && quest->isBonusLevel) UIManager::instance->ShowBonusCoins();
+    if (countBonus && quest && quest->isBonusLevel) UIManager::instance->ShowBonusCoins();
   }
   gameObject().engine().Destroy(&gameObject());
 }

@@ -13,6 +13,10 @@ class CoinMover : public Component {
   float destroyTime = 1.0f;
 
   bool Paid() const { return paid_; }
+  // Pays the coin now if it has not paid yet and removes it; used when the run ends while the coin flies
+  // (the controls it flies under are hidden then, which would freeze it). countBonus false leaves the bonus
+  // count alone, for a run that is being left rather than finished.
+  void Land(bool countBonus = true);
 
  protected:
   void OnStarted() override;

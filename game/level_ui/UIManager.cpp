@@ -9,6 +9,7 @@
 #include "game/core/GlobalData.h"
 #include "game/level/GameManager.h"
 #include "game/level/Quest.h"
+#include "game/level_ui/CoinMover.h"
 #include "game/services/AdsManager_new.h"
 #include "game/services/GA_Analytics.h"
 
@@ -32,8 +33,7 @@ void ShowResultBanners() {
 }
 }  // namespace
 
-void UIManager::OnCreated() {
-  if (!instance) instance = this;
+UIManager::UIManager() {
   RegisterOperation("ShowGameCoins", [this] { ShowGameCoins(); });
   RegisterOperation("ShowWinStreak", [this] { ShowWinStreak(); });
   RegisterOperation("ShowForBonusLevel", [this] { ShowForBonusLevel(); });
@@ -49,6 +49,10 @@ void UIManager::OnCreated() {
   RegisterOperation("OnQuestPause", [this] { OnQuestPause(); });
   RegisterOperation("OnQuestResume", [this] { OnQuestResume(); });
   RegisterOperation("RateUs", [this] { RateUs(); });
+}
+
+void UIManager::OnCreated() {
+  if (!instance) instance = this;
 }
 
 void UIManager::OnDestroyed() {
@@ -109,6 +113,10 @@ void UIManager::CoinCollect() {
   if (coin) coin->transform().SetLocalPosition(Vec3::Zero());
 }
 
+void UIManager::LandFlyingCoins(bool countBonus) {
+  for (CoinMover* coin : gameObject().engine().FindAll<CoinMover>(true)) coin->Land(countBonus);
+}
+
 void UIManager::EnablePanel(GameObject* go) {
   if (go) go->SetActive(true);
 }
@@ -121,7 +129,7 @@ void UIManager::ShowPlayerUpgradeStats() {
 }
 
 void UIManager::UpgradePlayer() {
-  if (GlobalData::Coins <= 100) {
+  if (GlobalData::Coins <= kUpgradePrice) {
     ShowUpgradeFailMessage("Not Enough Coins");
     return;
   }
@@ -137,13 +145,13 @@ void UIManager::UpgradePlayer() {
   GlobalData::Damage = damage_pref.Get();
   GlobalData::AttackSpeed = attackSpeed_pref.Get();
   GlobalData::Range = range_pref.Get();
-  GlobalData::Coins -= 100;
+  GlobalData::Coins -= kUpgradePrice;
   ShowPlayerUpgradeStats();
   if (GA_Analytics::ins) {
     std::string vehicle;
     if (GameManager::instace && GameManager::instace->currentPlayer)
       vehicle = GameManager::instace->currentPlayer->gameObject().Name();
-    GA_Analytics::ins->SoftPurchase("Coins", 100, "Upgrades", vehicle);
+    GA_Analytics::ins->SoftPurchase("Coins", kUpgradePrice, "Upgrades", vehicle);
   }
 }
 
@@ -166,12 +174,14 @@ void UIManager::SetTextsOnQuestComplete(int goldenCoins, int silverCoins, int xp
 
 void UIManager::PreQuestComplete() {
   if (AdsManager_new::ins) AdsManager_new::ins->ShowInterstitial();
+  LandFlyingCoins();
   SetActive(mainControls, false);
   SetActive(fadeQuestCompletePanel, true);
 }
 
 void UIManager::PreQuestFail() {
   if (AdsManager_new::ins) AdsManager_new::ins->ShowInterstitial();
+  LandFlyingCoins();
   SetActive(mainControls, false);
   SetActive(fadeQuestFailPanel, true);
 }

@@ -17,7 +17,12 @@ class Label;
 class UIManager : public Component {
   FF_COMPONENT(UIManager)
  public:
+  // Registers the operations callable by name (automation, screen bindings) from the start.
+  UIManager();
+
   static inline Ref<UIManager> instance;
+  // What one result-screen upgrade costs; the balance must be more than this. The upgrade button shows it.
+  static constexpr int kUpgradePrice = 100;
 
   // Upgrade levels of the selected vehicle (the key's number is the stored PlayerID), 40 when absent.
   static inline SelectedVehicleInt health_pref{"health_pref", 40};
@@ -60,6 +65,8 @@ class UIManager : public Component {
   void SetInstructions();
   void ShowBonusCoins();
   void CoinCollect();
+  // Pays every coin still in flight at once (see CoinMover::Land).
+  void LandFlyingCoins(bool countBonus = true);
   void EnablePanel(GameObject* go);
   void ShowPlayerUpgradeStats();
   void UpgradePlayer();

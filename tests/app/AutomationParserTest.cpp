@@ -83,6 +83,14 @@ TEST(AutomationParser, AcceptsEveryCommandWithItsArguments) {
          EXPECT_EQ(c.operation, "Home");
        }},
       {"screenshot \"/tmp/a b.png\"", Kind::Screenshot, [](auto& c) { EXPECT_EQ(c.path, "/tmp/a b.png"); }},
+      {"analytics events", Kind::AnalyticsEvents, [](auto& c) { EXPECT_EQ(c.count, 100); }},
+      {"analytics events 5", Kind::AnalyticsEvents, [](auto& c) { EXPECT_EQ(c.count, 5); }},
+      {"clock", Kind::Clock, [](auto& c) { EXPECT_FALSE(c.hasNumber); }},
+      {"clock advance -24.5", Kind::Clock,
+       [](auto& c) {
+         EXPECT_TRUE(c.hasNumber);
+         EXPECT_EQ(c.number, -24.5);
+       }},
       {"quit", Kind::Quit, nullptr},
   };
   for (auto& c : cases) {
@@ -139,8 +147,17 @@ TEST(AutomationParser, RejectsBadLinesWithAMessage) {
       {"timescale -1", "0 to 100"},
       {"call GameManager", "usage"},
       {"screenshot", "file name"},
+      {"analytics", "usage: analytics events [N]"},
+      {"analytics properties", "usage"},
+      {"analytics events 0", "from 1 to"},
+      {"analytics events many", "from 1 to"},
+      {"analytics events 3 4", "usage"},
       {"screenshot /tmp/a b.png", "file name"},  // spaces need quotes
       {"quit now", "no arguments"},
+      {"clock advance", "advance and a number"},
+      {"clock back 3", "advance and a number"},
+      {"clock advance soon", "hours must be a number"},
+      {"clock advance 1e12", "hours must be a number"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -7,7 +11,9 @@
 #include "app/AutomationSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
+#include "platform/analytics/AnalyticsService.h"
 
 using namespace ff;
 using json = nlohmann::json;
@@ -31,7 +37,9 @@ class Other : public Component {
 class FakeHost : public AutomationHost {
  public:
   std::vector<Vec2> clicks;
+  std::vector<const GameObject*> centred;  // the objects whose centre was asked for, in order
   std::optional<Vec2> CenterOf(const GameObject& o) override {
+    centred.push_back(&o);
     if (!o.Get<Probe>()) return std::nullopt;
     return Vec2(100, 50);
   }
@@ -63,9 +71,24 @@ class AutomationSessionTest : public ::testing::Test {
       hidden->Add<Probe>();
       hidden->SetActive(false);
     });
+    // Three passengers with one name under one parent, and two roots with one name.
+    engine.RegisterScene(2, "Ride", [](Engine&) {
+      GameObject* riders = GameObject::Create("Passengers");
+      for (int i = 0; i < 3; ++i) {
+        GameObject* p = GameObject::Create("Passenger", &riders->transform());
+        p->Add<Probe>();
+        p->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
+      }
+      GameObject::Create("Driver", &riders->transform());
+      GameObject::Create("Zone")->transform().SetLocalPosition({0, 0, 10});
+      GameObject::Create("Zone")->transform().SetLocalPosition({0, 0, 20});
+    });
     engine.LoadSceneNow("Loading");
   }
-  void TearDown() override { Time::SetScale(1); }
+  void TearDown() override {
+    Time::SetScale(1);
+    Clock::Reset();
+  }
 
   json Reply(const std::string& line) {
     std::string out = session.Execute(line);
@@ -127,6 +150,42 @@ TEST_F(AutomationSessionTest, DescribesObjectsByPathAndType) {
   EXPECT_NE(Error("tree Nope").find("no object"), std::string::npos);
 }
 
+TEST_F(AutomationSessionTest, SiblingsThatShareANameHaveUniquePathsEveryCommandReads) {
+  Value("load Ride");
+  const json riders = {"Passengers/Passenger[0]", "Passengers/Passenger[1]", "Passengers/Passenger[2]"};
+  EXPECT_EQ(Value("find Probe"), riders);
+
+  json tree = Value("tree");
+  ASSERT_EQ(tree.size(), 3u);
+  EXPECT_EQ(tree[0]["path"], "Passengers");
+  std::vector<std::string> kids;
+  for (const json& k : tree[0]["children"]) kids.push_back(k["path"]);
+  EXPECT_EQ(kids, (std::vector<std::string>{"Passengers/Passenger[0]", "Passengers/Passenger[1]",
+                                            "Passengers/Passenger[2]", "Passengers/Driver"}));
+  EXPECT_EQ(tree[1]["path"], "Zone[0]");
+  EXPECT_EQ(tree[2]["path"], "Zone[1]");
+
+  for (int i = 0; i < 3; ++i) {
+    json got = Value("get " + riders[i].get<std::string>());
+    EXPECT_EQ(got["path"], riders[i]);
+    EXPECT_EQ(got["position"], json({static_cast<double>(i), 0.0, 0.0}));
+    EXPECT_EQ(Value("tree " + riders[i].get<std::string>())["path"], riders[i]);
+  }
+  EXPECT_EQ(Value("get Zone[1]")["position"], json({0.0, 0.0, 20.0}));
+  EXPECT_EQ(Value("get Passengers/Driver")["path"], "Passengers/Driver");
+  // A plain name still reaches the first of its kind.
+  EXPECT_EQ(Value("get Passengers/Passenger")["path"], "Passengers/Passenger[0]");
+
+  Value("click Passengers/Passenger[2]");
+  ASSERT_FALSE(host.centred.empty());
+  EXPECT_EQ(host.centred.back()->Path(), "Passengers/Passenger[2]");
+  EXPECT_EQ(host.centred.back()->transform().LocalPosition().x, 2.0f);
+
+  for (const char* bad : {"Passengers/Passenger[3]", "Passengers/Passenger[x]", "Passengers/Passenger[]",
+                          "Passengers/Passenger[-1]", "Zone[99999999999]"})
+    EXPECT_NE(Error(std::string("get ") + bad).find("no object at path"), std::string::npos) << bad;
+}
+
 TEST_F(AutomationSessionTest, ClicksGoThroughTheHostAtTheControlCentre) {
   Value("load Menu");
   json v = Value("click Canvas/Play");
@@ -159,12 +218,45 @@ TEST_F(AutomationSessionTest, AdvancesTimeAndSetsTheTimeScale) {
   EXPECT_EQ(Value("timescale 1"), 1.0);
 }
 
+TEST_F(AutomationSessionTest, ClockReadsAndMovesTheGamesTime) {
+  Clock::Freeze(*Clock::ParseUtc("2026-12-24T15:20:00Z"));
+  EXPECT_EQ(Value("clock"), "2026-12-24T15:20:00Z");
+  EXPECT_EQ(Value("clock advance 36"), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Clock::FormatUtc(Clock::UtcNow()), "2026-12-26T03:20:00Z");
+  EXPECT_EQ(Value("clock advance -0.25"), "2026-12-26T03:05:00Z");
+  Clock::Reset();
+}
+
 TEST_F(AutomationSessionTest, LogReturnsLinesSinceTheLastLog) {
   Value("log");
   Log::Info("first line");
   Log::Warning("second line");
   EXPECT_EQ(Value("log"), json({"first line", "second line"}));
   EXPECT_EQ(Value("log"), json::array());
+}
+
+TEST_F(AutomationSessionTest, AnalyticsEventsAreTheLastOnesWrittenOldestFirstAcrossRotations) {
+  AnalyticsService& service = AnalyticsService::Instance();
+  service.Reset();
+  EXPECT_NE(Error("analytics events").find("no analytics events file"), std::string::npos);
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ff-automation-analytics-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  service.UseFolder(dir.string());
+  std::ofstream(dir / "analytics.jsonl.1") << "{\"event\":\"Old_1\"}\n{\"event\":\"Old_2\"}\nnot json\n";
+  service.SetCollectionEnabled(true);
+  service.LogEvent("New_1");
+  service.LogEvent("New_2");
+  json v = Value("analytics events 3");
+  EXPECT_EQ(v["collection"], true);
+  EXPECT_EQ(v["file"], (dir / "analytics.jsonl").string());
+  std::vector<std::string> names;
+  for (const json& e : v["events"]) names.push_back(e["event"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Old_2", "New_1", "New_2"}));
+  EXPECT_EQ(Value("analytics events")["events"].size(), 4u);
+  service.Reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(AutomationSessionTest, MissingFacilitiesAndBadInputGiveErrorReplies) {
@@ -200,11 +292,31 @@ namespace {
 // Lines made of real verbs, real paths and awkward arguments, in random order: every one gets a JSON reply.
 TEST_F(AutomationSessionTest, RandomLinesAlwaysGetAReply) {
   Value("load Menu");
-  const char* words[] = {"frames", "seconds", "scene", "load", "tree", "find", "get", "click", "tap", "key",
-                         "axis", "type", "slide", "pref", "log", "timescale", "call", "screenshot", "quit",
-                         "Canvas", "Canvas/Play", "\"Canvas/Hidden Panel\"", "Probe", "Ping", "get", "set", "int",
-                         "float", "string", "1", "0", "-1", "2.5", "1e309", "nan", "999999999999", "\"", "\\",
-                         "\xff", "", "Menu", "Loading", "down", "up", "press", "/", "//", "Canvas//Play"};
+  const char* words[] = {"frames",      "seconds",
+                         "scene",       "load",
+                         "tree",        "find",
+                         "get",         "click",
+                         "tap",         "key",
+                         "axis",        "type",
+                         "slide",       "pref",
+                         "log",         "timescale",
+                         "call",        "screenshot",
+                         "quit",        "clock",
+                         "advance",     "Canvas",
+                         "Canvas/Play", "\"Canvas/Hidden Panel\"",
+                         "Probe",       "Ping",
+                         "get",         "set",
+                         "int",         "float",
+                         "string",      "1",
+                         "0",           "-1",
+                         "2.5",         "1e309",
+                         "nan",         "999999999999",
+                         "\"",          "\\",
+                         "\xff",        "",
+                         "Menu",        "Loading",
+                         "down",        "up",
+                         "press",       "/",
+                         "//",          "Canvas//Play"};
   std::mt19937 rng(7);
   for (int i = 0; i < 3000; ++i) {
     std::string line;

@@ -6,6 +6,7 @@
 #include "app/AutomationSession.h"
 #include "app/GameAutomationHost.h"
 #include "engine/core/Log.h"
+#include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
@@ -130,7 +131,7 @@ TEST_F(GameHost, PreferencesKeysAndAxes) {
   EXPECT_NE(Error("pref set float sensitivity 1e39").find("float range"), std::string::npos);
 
   EXPECT_EQ(Value("axis Vertical 3"), 1.0);  // clamped
-  EXPECT_EQ(InputAxes::Get("Vertical"), 1.0f);
+  EXPECT_EQ(InputAxes::Get(AxisNames::kVertical), 1.0f);
   EXPECT_NE(Error("screenshot x.png").find("headless"), std::string::npos);
 }
 

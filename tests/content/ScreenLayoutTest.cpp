@@ -39,19 +39,26 @@ class ScreenLayout : public ::testing::Test {
     o->SetActive(true);
   }
 
-  // Labels of active objects whose text is wider than their rectangle.
+  // Labels of active objects whose text is wider than their rectangle, or, for wrapping labels, whose lines
+  // are higher than it.
   std::vector<std::string> Overflows() {
     engine.RunFrames(40);  // opening pops and fades have ended
     UISystem& ui = UISystem::Of(engine);
     ui.LayoutNow();
     std::vector<std::string> out;
     for (Label* l : engine.FindAll<Label>()) {
-      if (!l->gameObject().IsActive() || l->wrap || l->PlainText().empty()) continue;
-      Vec2 text = ui.Measurer().Measure(l->PlainText(), l->fontSize, l->bold);
+      if (!l->gameObject().IsActive() || l->PlainText().empty()) continue;
       Rect box = ui.ReferenceRectOf(l->gameObject());
-      if (text.x > box.w + 1)
-        out.push_back(l->gameObject().Path() + " \"" + l->PlainText() + "\" " + std::to_string(text.x) +
-                      " > " + std::to_string(box.w));
+      std::string what = l->gameObject().Path() + " \"" + l->PlainText() + "\" ";
+      if (l->wrap) {
+        float height = l->WrappedHeight();
+        if (height > box.h + 1)
+          out.push_back(what + std::to_string(l->Layout().lines.size()) + " lines " + std::to_string(height) +
+                        " high > " + std::to_string(box.h));
+        continue;
+      }
+      Vec2 text = ui.Measurer().Measure(l->PlainText(), l->fontSize, l->bold);
+      if (text.x > box.w + 1) out.push_back(what + std::to_string(text.x) + " > " + std::to_string(box.w));
     }
     return out;
   }

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "content/common/DataReader.h"
+#include "engine/data/DataReader.h"
 #include "tools/fuzz/FuzzFile.h"
 
 // The settings files (settings.json, gameplay.json) are read field by field through DataReader: every kind of

@@ -4,24 +4,26 @@
 #include <cmath>
 
 namespace ff {
+namespace {
 
-Vec2 TtfTextMeasurer::Measure(std::string_view utf8, float fontSize, bool bold) const {
-  if (fontSize <= 0) return {0, 0};
-  int px = std::max(1, int(std::lround(fontSize)));
-  float k = fontSize / float(px);
-  float width = 0;
-  int lines = 0;
-  size_t start = 0;
-  while (true) {
-    size_t nl = utf8.find('\n', start);
-    std::string_view line =
-        utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    width = std::max(width, fonts_->MeasureLine(line, px, bold).x);
-    ++lines;
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return {width * k, float(fonts_->LineSkip(px, bold)) * lines * k};
+int PixelSize(float fontSize) {
+  return std::max(1, int(std::lround(fontSize)));
+}
+
+}  // namespace
+
+float TtfTextMeasurer::LineWidth(std::string_view utf8, float fontSize, bool bold) const {
+  if (fontSize <= 0) return 0;
+  if (!fonts_->Ready()) return TextMeasurer::LineWidth(utf8, fontSize, bold);
+  int px = PixelSize(fontSize);
+  return fonts_->MeasureLine(utf8, px, bold).x * (fontSize / float(px));
+}
+
+float TtfTextMeasurer::LineHeight(float fontSize, bool bold) const {
+  if (fontSize <= 0) return 0;
+  if (!fonts_->Ready()) return TextMeasurer::LineHeight(fontSize, bold);
+  int px = PixelSize(fontSize);
+  return float(fonts_->LineSkip(px, bold)) * (fontSize / float(px));
 }
 
 }  // namespace ff

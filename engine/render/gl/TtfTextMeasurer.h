@@ -7,11 +7,13 @@
 
 namespace ff {
 
-// The UI's text measurer backed by the real fonts; "\n" starts a new line.
+// The UI's text measurer backed by the real fonts, at the nearest whole pixel size scaled to the size asked
+// for; the approximate metrics of the base class when the fonts are missing.
 class TtfTextMeasurer : public TextMeasurer {
  public:
   explicit TtfTextMeasurer(std::shared_ptr<TtfFonts> fonts) : fonts_(std::move(fonts)) {}
-  Vec2 Measure(std::string_view utf8, float fontSize, bool bold) const override;
+  float LineWidth(std::string_view utf8, float fontSize, bool bold) const override;
+  float LineHeight(float fontSize, bool bold) const override;
 
  private:
   std::shared_ptr<TtfFonts> fonts_;

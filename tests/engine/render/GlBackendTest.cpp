@@ -17,6 +17,7 @@
 #include "engine/render/gl/RenderBench.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -83,7 +84,7 @@ class GlTest : public ::testing::Test {
     rs->ambientSkyColor = ambient;
     rs->fogColor = horizon;
     GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag(Tags::kMainCamera);
     cam->transform().SetPosition({0, 3, -10});
     cam->transform().LookAt({0, 1, 0});
     cam->Add<Camera>();
@@ -305,6 +306,38 @@ TEST_F(GlTest, ColourTagsColourTheirRunOnly) {
   EXPECT_GT(redLeft, 200);
   EXPECT_EQ(redRight, 0);
   EXPECT_GT(whiteRight, 200);
+}
+
+TEST_F(GlTest, AWrappedLabelIsMeasuredAndDrawnInTheLinesOfItsLayout) {
+  GameObject* g = Element("Wrapped", 30, 30, 900, 900);
+  Label* label = g->Add<Label>();
+  label->fontSize = 90;
+  label->bold = true;
+  label->alignment = TextAlign::TopLeft;
+  label->wrap = true;
+  // With real glyphs narrow letters fit where wide ones break; approximate metrics would treat them alike.
+  label->SetText("iiii iiii iiii iiii");
+  EXPECT_EQ(label->Layout().lines.size(), 1u);
+  label->SetText("WWWW WWWW WWWW WWWW");
+  const size_t lines = label->Layout().lines.size();
+  ASSERT_GE(lines, 2u);
+  EXPECT_FLOAT_EQ(label->WrappedHeight(), float(lines) * ui->Measurer().LineHeight(90, true));
+  for (const TextLine& l : label->Layout().lines) EXPECT_LE(l.width, 900.5f);
+
+  // Bands of rows with glyphs: one per laid-out line, all inside the laid-out height (window pixels are a
+  // third of reference pixels).
+  Pixels p = Capture();
+  int bands = 0, lastInk = -1;
+  bool inBand = false;
+  for (int y = 0; y < kH; ++y) {
+    bool ink = false;
+    for (int x = 0; x < kW && !ink; ++x) ink = p.At(x, y)[0] > 128;
+    if (ink && !inBand) ++bands;
+    if (ink) lastInk = y;
+    inBand = ink;
+  }
+  EXPECT_EQ(bands, int(lines));
+  EXPECT_LE(lastInk, 10 + label->WrappedHeight() / 3);
 }
 
 TEST_F(GlTest, TextureOffsetScrollsTheTexture) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 using namespace ff;
@@ -15,7 +16,9 @@ class Runner : public Component {
   int calls = 0;
   bool flag = false;
 
-  Runner() { RegisterOperation("Ping", [this] { ++calls; }); }
+  Runner() {
+    RegisterOperation("Ping", [this] { ++calls; });
+  }
 
   Routine Waits() {
     log.push_back("begin@" + std::to_string(Time::FrameCount()));
@@ -104,6 +107,22 @@ TEST(Routines, StopWithTheirObjectOrHandle) {
   e.Destroy(g);
   e.RunFrames(3);  // a routine of an object about to be destroyed never resumes
   EXPECT_EQ(ticks, 1);
+}
+
+TEST(Routines, OnlyTheirOwnerCanStopThem) {
+  Engine e;
+  auto* owner = GameObject::Create("Owner")->Add<Runner>();
+  auto* other = GameObject::Create("Other")->Add<Runner>();
+  auto h = owner->StartRoutine(owner->Forever());
+  LogCapture logs;
+  other->StopRoutine(h);
+  e.RunFrames(2);
+  EXPECT_TRUE(h.Running());
+  EXPECT_EQ(owner->log.size(), 3u);
+  EXPECT_TRUE(logs.Contains("StopRoutine refused"));
+  owner->StopRoutine(h);
+  e.RunFrames(1);
+  EXPECT_FALSE(h.Running());
 }
 
 TEST(Routines, CannotStartOnAnInactiveObject) {

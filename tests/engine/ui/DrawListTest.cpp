@@ -62,10 +62,42 @@ TEST_F(DrawListTest, ItemsAreInWindowPixelsWithOpacityApplied) {
   const UIDrawItem& tx = items[1];
   EXPECT_EQ(tx.kind, UIDrawItem::Kind::Text);
   EXPECT_NEAR(tx.fontSize, 32, 1e-3f);
-  ASSERT_EQ(tx.runs.size(), 2u);
-  EXPECT_EQ(tx.runs[1].text, "3");
-  EXPECT_FLOAT_EQ(tx.runs[1].color.g, 1);
-  EXPECT_NEAR(tx.runs[1].color.a, 0.5f, 1e-5f);
+  ASSERT_EQ(tx.lines.size(), 1u);
+  ASSERT_EQ(tx.lines[0].runs.size(), 2u);
+  EXPECT_EQ(tx.lines[0].runs[1].text, "3");
+  EXPECT_FLOAT_EQ(tx.lines[0].runs[1].color.g, 1);
+  EXPECT_NEAR(tx.lines[0].runs[1].color.a, 0.5f, 1e-5f);
+}
+
+TEST_F(DrawListTest, TextIsDrawnInTheLinesOfTheLabelsLayout) {
+  ui.SetViewport(1280, 720);
+  auto* panel = Element("Panel", 960, 540, 600, 400);
+  panel->Get<UIRect>()->groupOpacity = 0.5f;
+  auto* label = Element("Label", 300, 200, 300, 300, &panel->transform())->Add<Label>();
+  label->fontSize = 40;  // 22 reference pixels a character: 13 to a line
+  label->wrap = true;
+  label->SetText("Drive <#ffa313>every guest</color> home\nbefore dark");
+
+  std::vector<UIDrawItem> items;
+  ui.BuildDrawList(items);
+  ASSERT_EQ(items.size(), 1u);
+  const TextLayout& layout = label->Layout();
+  ASSERT_EQ(layout.PlainText(), "Drive every\nguest home\nbefore dark");
+  const std::vector<TextLine>& drawn = items[0].lines;
+  ASSERT_EQ(drawn.size(), layout.lines.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    ASSERT_EQ(drawn[i].runs.size(), layout.lines[i].runs.size()) << i;
+    EXPECT_FLOAT_EQ(drawn[i].width, layout.lines[i].width);
+    for (size_t k = 0; k < drawn[i].runs.size(); ++k) {
+      EXPECT_EQ(drawn[i].runs[k].text, layout.lines[i].runs[k].text);
+      EXPECT_NEAR(drawn[i].runs[k].color.a, 0.5f, 1e-5f);  // opacity applied to the drawn copy only
+      EXPECT_FLOAT_EQ(layout.lines[i].runs[k].color.a, 1);
+    }
+  }
+  // The tagged colour continues over the break.
+  EXPECT_FLOAT_EQ(drawn[0].runs[1].color.g, Color::FromHex("#ffa313")->g);
+  EXPECT_FLOAT_EQ(drawn[1].runs[0].color.g, Color::FromHex("#ffa313")->g);
+  EXPECT_EQ(drawn[1].runs[1].text, " home");
 }
 
 TEST_F(DrawListTest, ClippingLimitsDrawingAndHits) {

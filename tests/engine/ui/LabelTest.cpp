@@ -22,7 +22,9 @@ struct TagCase {
 
 class ColorTags : public ::testing::TestWithParam<TagCase> {};
 
-TEST_P(ColorTags, SplitsTextIntoRuns) { EXPECT_EQ(Label::SplitColorTags(GetParam().text, kBase), GetParam().runs); }
+TEST_P(ColorTags, SplitsTextIntoRuns) {
+  EXPECT_EQ(Label::SplitColorTags(GetParam().text, kBase), GetParam().runs);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Label, ColorTags,
@@ -31,7 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"TipPrefix",
                 " <#FFA313>Tip: <#FFFFFF>Stop to pick up",
                 {{" ", kBase}, {"Tip: ", Hex("FFA313")}, {"Stop to pick up", Hex("FFFFFF")}}},
-        TagCase{"CloseReturnsToLabelColour", "<#ff0000>red</color> plain", {{"red", Hex("ff0000")}, {" plain", kBase}}},
+        TagCase{"CloseReturnsToLabelColour",
+                "<#ff0000>red</color> plain",
+                {{"red", Hex("ff0000")}, {" plain", kBase}}},
         TagCase{"TagAtEndLeavesNoEmptyRun", "text<#00ff00>", {{"text", kBase}}},
         TagCase{"SameColourRunsMerge", "a<#102030>b<#102030>c", {{"a", kBase}, {"bc", Hex("102030")}}},
         TagCase{"ShortTagIsText", "<#12345>x", {{"<#12345>x", kBase}}},
@@ -72,7 +76,8 @@ TEST_F(LabelTest, ResizeToFitTakesTheMeasuredSizeOfTheVisibleText) {
 
 TEST_F(LabelTest, ResizeToFitUsesAnInstalledMeasurer) {
   struct Fixed : TextMeasurer {
-    Vec2 Measure(std::string_view, float, bool) const override { return {321, 45}; }
+    float LineWidth(std::string_view, float, bool) const override { return 321; }
+    float LineHeight(float, bool) const override { return 45; }
   };
   ui.SetTextMeasurer(std::make_shared<Fixed>());
   auto* g = Element("L", 0, 0, 10, 10);
@@ -81,6 +86,41 @@ TEST_F(LabelTest, ResizeToFitUsesAnInstalledMeasurer) {
   l->SetText("anything");
   EXPECT_FLOAT_EQ(g->Get<UIRect>()->Size().x, 321);
   EXPECT_FLOAT_EQ(g->Get<UIRect>()->Size().y, 45);
+}
+
+// Headless metrics: 0.55 x 46 = 25.3 per character, lines 1.2 x 46 = 55.2 apart.
+TEST_F(LabelTest, AWrappingLabelKnowsItsHeightAtItsWidth) {
+  auto* g = Element("L", 0, 0, 1040, 100);
+  auto* l = g->Add<Label>();
+  l->fontSize = 46;
+  // Ten nine-letter words: four to a line of 41 characters at 1040 wide.
+  l->SetText(
+      "abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi abcdefghi");
+  EXPECT_EQ(l->Layout().lines.size(), 1u);  // not wrapping: one line, whatever the width
+  l->wrap = true;
+  EXPECT_EQ(l->Layout().lines.size(), 3u);
+  EXPECT_NEAR(l->WrappedHeight(), 3 * 55.2f, 1e-3f);
+  // Narrower: two words to a line; the layout follows the rectangle.
+  g->Get<UIRect>()->SetSize({500, 100});
+  EXPECT_NEAR(l->WrappedHeight(), 5 * 55.2f, 1e-3f);
+  EXPECT_NEAR(l->LayoutAt(1040).Height(), 3 * 55.2f, 1e-3f);
+  // The rectangle's own height does not limit the lines.
+  EXPECT_FLOAT_EQ(g->Get<UIRect>()->Size().y, 100);
+}
+
+TEST_F(LabelTest, ResizeToFitOnAWrappingLabelKeepsTheWidthAndTakesTheHeightOfItsLines) {
+  auto* g = Element("L", 0, 0, 500, 10);
+  auto* l = g->Add<Label>();
+  l->fontSize = 46;
+  l->wrap = true;
+  l->fitPadding = 8;
+  l->resizeToFit = true;
+  l->SetText("abcdefghi abcdefghi abcdefghi");  // two words to a line of 500
+  EXPECT_FLOAT_EQ(g->Get<UIRect>()->Size().x, 500);
+  EXPECT_NEAR(g->Get<UIRect>()->Size().y, 2 * 55.2f + 16, 1e-3f);
+  EXPECT_EQ(l->Layout().lines.size(), 2u);  // what is drawn is what was fitted
+  l->SetText("abcdefghi");
+  EXPECT_NEAR(g->Get<UIRect>()->Size().y, 55.2f + 16, 1e-3f);
 }
 
 TEST(TextMeasurerTest, CountsCodePointsAndLines) {

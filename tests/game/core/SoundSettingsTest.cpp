@@ -31,6 +31,8 @@ class SoundAndSettings : public ::testing::Test {
   AudioSource* source = nullptr;
   Settings* settings = nullptr;
   std::vector<GameObject*> highlights;
+  float designerVolume = 0.6f;  // the source's own volume in the scene data
+  bool panelHidden = false;     // opened later, as from the pause screen
 
   void SetUp() override {
     Prefs::UseInMemory();
@@ -42,10 +44,12 @@ class SoundAndSettings : public ::testing::Test {
       source->clip = Tone("music");
       source->loop = true;
       source->playOnStart = true;
+      source->SetVolume(designerVolume);
       sound = player->Add<SoundManager>();
       sound->click_clip = Tone("click");
 
       GameObject* panel = GameObject::Create("Settings");
+      panel->SetActive(!panelHidden);
       settings = panel->Add<Settings>();
       auto slider = [&](const char* name) {
         Slider* s = GameObject::Create(name, &panel->transform())->Add<Slider>();
@@ -91,11 +95,12 @@ TEST(Percent, RoundsHalvesAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(Settings::Percent(c.value), c.text) << c.value;
 }
 
-TEST(SteeringFactor, CentredOnTheDefaultSensitivity) {
-  EXPECT_FLOAT_EQ(Settings::SteeringFactor(0.5f), 1.0f);
-  EXPECT_FLOAT_EQ(Settings::SteeringFactor(0), 0.5f);
-  EXPECT_FLOAT_EQ(Settings::SteeringFactor(1), 1.5f);
-  EXPECT_FLOAT_EQ(Settings::SteeringFactor(-3), 0.5f);
+TEST(SteeringFactor, CentredOnTheDefaultSensitivityAndKeptInRange) {
+  struct Case {
+    float sensitivity, factor;
+  } cases[] = {{0.5f, 1.0f}, {0, 0.5f}, {1, 1.5f}, {-3, 0.5f}, {99, 1.5f}, {1.01f, 1.5f}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(Settings::SteeringFactor(c.sensitivity), c.factor) << c.sensitivity;
 }
 
 TEST_F(SoundAndSettings, FreshInstallShowsHalvesAndTheFirstQuality) {
@@ -123,6 +128,26 @@ TEST_F(SoundAndSettings, StoredValuesAreShownWhenThePanelStarts) {
   EXPECT_EQ(settings->sensTxt->Text(), "25%");
   EXPECT_FLOAT_EQ(source->Volume(), 0.3f);
   EXPECT_EQ(Lit(), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(SoundAndSettings, MusicPlaysAtTheStoredVolumeBeforeAnyPanelOpens) {
+  GlobalData::musicVolume = 0.25f;
+  panelHidden = true;
+  Load();
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
+}
+
+TEST_F(SoundAndSettings, PanelOpenedLaterAppliesAStoredZeroOnASliderThatStartsAtZero) {
+  GlobalData::musicVolume = 0;
+  panelHidden = true;
+  Load();
+  source->SetVolume(0.6f);  // the music was turned up since, by whatever means
+  ASSERT_FLOAT_EQ(settings->musicSlider->Value(), 0);
+  settings->gameObject().SetActive(true);
+  engine.RunFrames(1);
+  EXPECT_FLOAT_EQ(source->Volume(), 0);
+  EXPECT_EQ(settings->musicTxt->Text(), "0%");
 }
 
 TEST_F(SoundAndSettings, MovingASliderStoresAndShowsAtOnce) {

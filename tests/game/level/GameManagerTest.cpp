@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/game/level/LevelFixture.h"
 
 namespace ff::test {
@@ -177,14 +179,14 @@ TEST_F(LevelRun, RunEndsOnceWhateverArrivesAfterTheEnd) {
     c.first(*this);
     int unlocked = GlobalData::UnlockedLevels, coins = GlobalData::Coins,
         streak = GlobalData::WinStreak_Global;
-    auto calls = GA_Analytics::ins->calls;
+    LogCapture later;
     c.later(*this);
     engine.RunSeconds(fadeSeconds + 0.5f);
     EXPECT_EQ(GlobalData::UnlockedLevels.Get(), unlocked);
     EXPECT_EQ(GlobalData::UnlockedLevels.Get(), c.completed ? 1 : 0);
     EXPECT_EQ(GlobalData::Coins.Get(), coins);
     EXPECT_EQ(GlobalData::WinStreak_Global.Get(), streak);
-    EXPECT_EQ(GA_Analytics::ins->calls, calls);
+    EXPECT_TRUE(SinkMarks(later).empty());
     EXPECT_EQ(Active(Ui().questCompletePanel), c.completed);
     EXPECT_EQ(Active(Ui().questFailPanel), !c.completed);
   }
@@ -258,11 +260,15 @@ TEST_F(LevelRun, AdRequestsFollowTheRunInOrder) {
       "ShowBanner Simple TopRight", "HideBanner MedRec",
       // pause
       "Interstitial", "ShowBanner Simple TopRight", "ShowBanner MedRec BottomLeft",
-      // resume (the controller, then the screens)
-      "ShowBanner Simple TopRight", "HideBanner MedRec", "HideBanner MedRec",
+      // resume
+      "ShowBanner Simple TopRight", "HideBanner MedRec",
       // completion, then the result screen
       "HideBanner Simple", "Interstitial", "ShowBanner Simple TopRight", "ShowBanner MedRec BottomLeft"};
-  EXPECT_EQ(AdsManager_new::ins->requests, expected);
+  // The order of what is asked of the ad network is the behaviour; a request repeated at once (resume hides
+  // the medium rectangle from the controller and from the screens) asks nothing new.
+  std::vector<std::string> requests = AdsManager_new::ins->requests;
+  requests.erase(std::unique(requests.begin(), requests.end()), requests.end());
+  EXPECT_EQ(requests, expected);
 }
 
 TEST_F(LevelRun, TestLevelOverridesTheStoredNumberAndSendsNoAnalytics) {
@@ -272,23 +278,25 @@ TEST_F(LevelRun, TestLevelOverridesTheStoredNumberAndSendsNoAnalytics) {
   testLevel = true;
   testId = 3;
   withAnalytics = true;
+  LogCapture log;
   Load();
   EXPECT_EQ(Manager().currentQuest->gameObject().Name(), "Level3");
   Manager().QuestComplete();
   EXPECT_EQ(GlobalData::UnlockedLevels.Get(), 8);
-  EXPECT_TRUE(GA_Analytics::ins->calls.empty());
+  EXPECT_TRUE(SinkMarks(log).empty());
 }
 
 TEST_F(LevelRun, AnalyticsHearsStartCompletionAndFailureWithTheRunCount) {
   withAnalytics = true;
   GlobalData::QuestId_Global = 4;
+  LogCapture log;
   Load();
   Manager().QuestComplete();
-  EXPECT_EQ(GA_Analytics::ins->calls, (std::vector<std::string>{"LevelStart 4", "LevelUp 5"}));
+  EXPECT_EQ(SinkMarks(log), (std::vector<std::string>{"LevelStart 4", "LevelUp 5"}));
   Manager().Next();
   engine.RunFrames(2);
   Manager().QuestFail();
-  EXPECT_EQ(GA_Analytics::ins->calls,
+  EXPECT_EQ(SinkMarks(log),
             (std::vector<std::string>{"LevelStart 4", "LevelUp 5", "LevelStart 5", "LevelFailed 5"}));
 }
 

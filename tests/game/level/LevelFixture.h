@@ -18,6 +18,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIClips.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "game/level/DropLocation.h"
 #include "game/level/GameManager.h"
@@ -32,6 +33,14 @@
 #include "platform/vehicle/CarController.h"
 
 namespace ff::test {
+
+// The hooks the analytics sink marked in the log, without the "GA_Analytics " prefix ("LevelStart 4").
+inline std::vector<std::string> SinkMarks(const LogCapture& log) {
+  std::vector<std::string> marks;
+  for (const std::string& line : log.Lines())
+    if (line.rfind("GA_Analytics ", 0) == 0) marks.push_back(line.substr(13));
+  return marks;
+}
 
 // What one level template holds.
 struct TestLevel {
@@ -62,7 +71,7 @@ class LevelFixture : public ::testing::Test {
     PhysicsWorld::Of(engine);
     engine.RegisterTemplate("Vehicles/0", [](Engine&) {
       GameObject* car = GameObject::Create("TestTaxi");
-      car->SetTag("Player");
+      car->SetTag(GameTags::kPlayer);
       auto* body = car->Add<Rigidbody>(1200.0f);
       body->SetUseGravity(false);
       car->Add<BoxCollider>(Vec3(2, 1, 4));
@@ -80,7 +89,8 @@ class LevelFixture : public ::testing::Test {
   }
 
   void RegisterLevels() {
-    for (auto& [n, def] : levels) {
+    for (const auto& [number, def] : levels) {
+      int n = number;
       TestLevel s = def;
       engine.RegisterTemplate("Levels/Level" + std::to_string(n),
                               [s, n](Engine&) { return BuildLevel(n, s); });

@@ -148,5 +148,14 @@ TEST_F(LevelLayout, ActivateAIShowsThePoliceContainer) {
   EXPECT_TRUE(TheLevel().policeAIContainer->gameObject().IsActiveSelf());
 }
 
+TEST_F(LevelLayout, SetNewCamPointIsCallableByName) {
+  Load();
+  Player().camMoveIndex = 0;
+  Player().camMoveSpeed = 2.0f;
+  ASSERT_TRUE(Player().CallOperation("SetNewCamPoint"));
+  EXPECT_EQ(Player().camMoveIndex, 2);
+  EXPECT_FLOAT_EQ(Player().camMoveSpeed, 0.1f);
+}
+
 }  // namespace
 }  // namespace ff::test

@@ -51,6 +51,7 @@ TEST_F(LevelScreens, StartHidesControlsAndRestartsTime) {
 TEST_F(LevelScreens, UpgradeRefusesThenUpgradesThenRefusesAtTheTop) {
   GlobalData::PlayerID = 1;
   withAnalytics = true;
+  LogCapture log;
   Load();
   GlobalData::Coins = 100;
   Ui().UpgradePlayer();
@@ -74,7 +75,7 @@ TEST_F(LevelScreens, UpgradeRefusesThenUpgradesThenRefusesAtTheTop) {
   EXPECT_EQ(GlobalData::Coins.Get(), 200);
   EXPECT_EQ(Ui().healthStatTxt->Text(), "150");
   EXPECT_EQ(Ui().damageStatTxt->Text(), "50");
-  EXPECT_EQ(GA_Analytics::ins->calls.back(), "SoftPurchase Coins 100 Upgrades TestTaxi");
+  EXPECT_EQ(SinkMarks(log).back(), "SoftPurchase Coins 100 Upgrades TestTaxi");
 
   Ui().UpgradePlayer();
   EXPECT_EQ(Ui().statUpgradeFailMessage->Text(), "You are maximum upgraded!!!");
@@ -122,6 +123,72 @@ TEST_F(LevelScreens, BonusLevelOfThirtyCompletesOnTheThirdLandedCoinOnce) {
   // Four coins of 20 and one level award.
   int award = std::stoi(Ui().goldenCoinsTxt->Text());
   EXPECT_EQ(GlobalData::Coins.Get(), 80 + award);
+}
+
+TEST_F(LevelScreens, CoinStillFlyingWhenTheBonusLevelCompletesPaysOnce) {
+  levels[0] = {.bonus = true, .bonusTotal = 30};
+  Load();
+  RegisterCoin(0.5f);
+  Ui().coinPrefab = {"UI/Coin"};
+  // As in the level scene, the coin counter sits on the driving controls that completion hides.
+  Ui().coinTarget->SetParent(&Ui().mainControls->transform(), true);
+  Manager().EnableEnemies();
+  for (int i = 0; i < 2; ++i) {
+    Ui().CoinCollect();
+    engine.RunSeconds(0.6f);
+  }
+  ASSERT_EQ(Ui().bonusCurrentCoinsText->Text(), "20/30");
+  LogCapture log;
+  Ui().CoinCollect();
+  engine.RunSeconds(0.25f);
+  Ui().CoinCollect();  // still flying when the third coin completes the level
+  engine.RunSeconds(0.3f);
+  EXPECT_FALSE(Active(Ui().mainControls));
+  int award = std::stoi(Ui().goldenCoinsTxt->Text());
+  EXPECT_EQ(GlobalData::Coins.Get(), 80 + award);
+  EXPECT_EQ(Ui().bonusCurrentCoinsText->Text(), "40/30");
+  EXPECT_TRUE(engine.FindAll<CoinMover>(true).empty());
+  engine.RunSeconds(3);
+  EXPECT_EQ(GlobalData::Coins.Get(), 80 + award);
+  EXPECT_EQ(GlobalData::UnlockedLevels.Get(), 1);
+  EXPECT_EQ(log.Count("QuestComplete ignored: the run has already ended"), 1);
+}
+
+TEST_F(LevelScreens, CoinStillFlyingPaysWhenTheRunFailsOrIsLeft) {
+  struct Case {
+    const char* name;
+    std::function<void(GameManager&)> end;
+    const char* bonusText;
+  } cases[] = {
+      {"failure", [](GameManager& gm) { gm.QuestFail(); }, "10/30"},
+      // Leaving from the pause screen pays the coin but finishes nothing.
+      {"home",
+       [](GameManager& gm) {
+         gm.QuestPause();
+         gm.Home();
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalData::Coins = 0;
+    levels[0] = {.bonus = true, .bonusTotal = 30};
+    Load();
+    RegisterCoin(5);
+    Ui().coinPrefab = {"UI/Coin"};
+    Ui().coinTarget->SetParent(&Ui().mainControls->transform(), true);
+    Manager().EnableEnemies();
+    Ui().CoinCollect();
+    engine.RunFrames(2);
+    ASSERT_EQ(GlobalData::Coins.Get(), 0);
+    c.end(Manager());
+    EXPECT_EQ(GlobalData::Coins.Get(), 20);
+    EXPECT_EQ(Ui().bonusCurrentCoinsText->Text(), c.bonusText);
+    engine.RunSeconds(6);
+    EXPECT_EQ(GlobalData::Coins.Get(), 20);
+    EXPECT_EQ(GlobalData::UnlockedLevels.Get(), 0);
+    Time::SetScale(1);
+  }
 }
 
 TEST_F(LevelScreens, RateUsStoresTheFlagAndOpensTheStorePage) {

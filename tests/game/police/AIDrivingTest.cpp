@@ -10,12 +10,14 @@
 #include "content/police/PoliceCarData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
+#include "game/core/GameTags.h"
 #include "game/level/AIDriving.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
@@ -90,7 +92,7 @@ class PoliceTest : public ::testing::Test {
     });
     eng->RegisterTemplate("Vehicles/TestTaxi", [](Engine&) {
       GameObject* car = CarBody::Build("Taxi");
-      car->SetTag("Player");
+      car->SetTag(GameTags::kPlayer);
       car->Add<CarController>();
       auto* pc = car->Add<PlayerController>();
       GameObject* smoke = GameObject::Create("Smoke", &car->transform());
@@ -375,17 +377,20 @@ TEST_F(PoliceTest, OnlyTheTaxiCountsAndTouchesCloseTogetherAreOneHit) {
   Ram(a, &bodyPart->gameObject());
   Ram(a);
   EXPECT_EQ(taxi->hitCounter, 1);
-  // Cars that push each other part and touch again; each touch soon after the last is the same collision.
-  for (int i = 0; i < 4; ++i) {
-    RunSteps(AIDriving::kSameCollisionSteps - 5);
-    Ram(a);
-  }
+  // Cars that push each other part and touch again: a touch soon after the counted hit is the same collision,
+  // and an ignored touch does not restart the window, so a car that keeps re-touching still scores once the
+  // window of its last counted hit has passed.
+  RunSteps(AIDriving::kSameCollisionSteps - 5);
+  Ram(a);
   EXPECT_EQ(taxi->hitCounter, 1);
+  RunSteps(6);
+  Ram(a);
+  EXPECT_EQ(taxi->hitCounter, 2);
+  RunSteps(AIDriving::kSameCollisionSteps - 5);
+  Ram(a, &bodyPart->gameObject());
+  EXPECT_EQ(taxi->hitCounter, 2);
   // The other car's first touch is a collision of its own.
   Ram(police[1]);
-  EXPECT_EQ(taxi->hitCounter, 2);
-  Apart();
-  Ram(a, &bodyPart->gameObject());
   EXPECT_EQ(taxi->hitCounter, 3);
 }
 
@@ -404,7 +409,7 @@ TEST_F(PoliceTest, TaxiDrivenIntoAFrozenCarCountsAHit) {
   Start();
   eng->Frame(1.0f / 60.0f);
   ASSERT_TRUE(police[0]->rb->IsKinematic());
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   for (int i = 0; i < 60 * 10 && taxi->hitCounter == 0; ++i) eng->Frame(1.0f / 60.0f);
   EXPECT_EQ(taxi->hitCounter, 1);
   EXPECT_FALSE(gm->RunEnded());

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/TextLine.h"
+#include "engine/ui/TextRun.h"
+
+namespace ff {
+
+class TextMeasurer;
+
+// Text broken into lines. "\n" always starts a new line. With a width, lines also break at spaces so that no
+// line is wider than it; the spaces at such a break are dropped. A word wider than the whole width is broken
+// between two characters, never inside one (UTF-8 code points stay whole), and a line holds at least one
+// character. A run of one colour split by a break keeps its colour on both lines. Units are those of
+// fontSize; there is always at least one line (an empty one for empty text).
+class TextLayout {
+ public:
+  // maxWidth <= 0: lines break at "\n" only.
+  static TextLayout Build(const std::vector<TextRun>& runs, float fontSize, bool bold, float maxWidth,
+                          const TextMeasurer& measurer);
+
+  std::vector<TextLine> lines;
+  float lineHeight = 0;
+
+  float Width() const;
+  float Height() const { return lineHeight * float(lines.size()); }
+  // The lines' text without colours, joined by "\n".
+  std::string PlainText() const;
+};
+
+}  // namespace ff
