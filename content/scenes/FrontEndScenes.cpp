@@ -162,6 +162,7 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
     const std::string ui = ContentData::Folder() + "/ui/";
     Layout layout(Theme::LoadShared(ui + "theme.json"));
     settings = SettingsPanel::Build(layout, ui);
+    RewardPopup::Build(layout, ui);
     layout.BindActions();
   } catch (const LayoutError& e) {
     Log::Error(std::string("Menu: the settings panel cannot be built: ") + e.what());
@@ -172,7 +173,6 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
         if (settings) settings->SetActive(true);
       },
       sounds);
-  RewardPopup::Build(d, sounds);
 }
 
 }  // namespace ff

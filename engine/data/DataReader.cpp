@@ -272,21 +272,6 @@ bool DataReader::Read(std::string_view field, std::string& out) {
   return f && NodeString(*f, FullName(field), out);
 }
 
-bool DataReader::Read(std::string_view field, std::vector<std::string>& out, size_t maxItems) {
-  const json* f = Field(field);
-  if (!f) return false;
-  std::string path = FullName(field);
-  if (!f->is_array() || f->size() > maxItems) {
-    WrongAt(path, "an array of at most " + std::to_string(maxItems) + " texts", f);
-    return false;
-  }
-  std::vector<std::string> items(f->size());
-  for (size_t i = 0; i < f->size(); ++i)
-    if (!NodeString((*f)[i], path + "[" + std::to_string(i) + "]", items[i])) return false;
-  out = std::move(items);
-  return true;
-}
-
 bool DataReader::Read(std::string_view field, Vec3& out, FloatRange each) {
   const json* f = Field(field);
   if (!f) return false;

@@ -73,8 +73,6 @@ class DataReader {
   bool Read(std::string_view field, int& out, IntRange range = {});
   bool Read(std::string_view field, bool& out);
   bool Read(std::string_view field, std::string& out);
-  // An array of texts, at most maxItems long; any element that is not a text refuses the whole array.
-  bool Read(std::string_view field, std::vector<std::string>& out, size_t maxItems = kDefaultMaxItems);
   // [x, y, z] / [x, y]; each component must lie in `each`.
   bool Read(std::string_view field, Vec3& out, FloatRange each = {});
   bool Read(std::string_view field, std::optional<Vec3>& out, FloatRange each = {});
