@@ -130,6 +130,8 @@ void GameApp::SetUpEngine() {
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   axisFeeds_.push_back(
       InputAxes::AddFeed(AxisNames::kHandbrake, [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+  axisFeeds_.push_back(
+      InputAxes::AddFeed(AxisNames::kReverse, [input] { return input->IsHeld("R") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 
