@@ -16,6 +16,7 @@
 #include "app/BenchScenes.h"
 #include "app/GameAutomationHost.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
@@ -81,6 +82,8 @@ int GameApp::Run() {
   Random::Seed(seed);
   Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
 
+  // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
+  AdsSetup::SetDisabled(options_.noAds || options_.bench);
   SetUpEngine();
   if (!options_.headless) {
     if (!OpenWindow(options_.bench)) return kExitNoDisplay;
@@ -127,6 +130,8 @@ void GameApp::SetUpEngine() {
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   axisFeeds_.push_back(
       InputAxes::AddFeed(AxisNames::kHandbrake, [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+  axisFeeds_.push_back(
+      InputAxes::AddFeed(AxisNames::kReverse, [input] { return input->IsHeld("R") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 
