@@ -17,7 +17,9 @@
 #include "app/GameAutomationHost.h"
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/common/ContentData.h"
 #include "content/scenes/AdsSetup.h"
+#include "content/scenes/QualitySets.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
@@ -79,6 +81,14 @@ int GameApp::Run() {
     return 2;
   }
   if (!OpenDataFolder()) return kExitFailed;
+  qualitySets_ = QualitySets::Load(ContentData::Path("quality.json"));
+  if (!options_.quality.empty()) {
+    std::string error;
+    if (!ParseQuality(options_.quality, error)) {
+      std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
   Random::Seed(seed);
@@ -105,6 +115,19 @@ int GameApp::Run() {
   return options_.automation ? RunAutomation() : RunPlay();
 }
 
+bool GameApp::ParseQuality(const std::string& text, std::string& error) {
+  int count = int(qualitySets_.sets.size());
+  for (int level = 0; level <= count; ++level)
+    if (text == std::to_string(level) || text == qualitySets_.LevelName(level)) {
+      qualityOverride_ = level;
+      return true;
+    }
+  error = "--quality needs Auto";
+  for (const RenderQuality& s : qualitySets_.sets) error += ", " + s.name;
+  error += " or a number from 0 to " + std::to_string(count) + ", not \"" + text + "\"";
+  return false;
+}
+
 bool GameApp::OpenDataFolder() {
   if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
   auto dir = DataFolder::Prepare();
@@ -125,6 +148,25 @@ void GameApp::SetUpEngine() {
   input_ = engine_->AddSystem(std::make_unique<Input>());
   UISystem::Of(*engine_);
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
+  // Each scene starts with the stored quality level (or the one the command line asked for).
+  renderer_->qualityForScene = [this] {
+    int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();
+    int w = 0, h = 0;
+    std::string gpu = "no window";
+    if (RenderBackend* b = renderer_->Backend()) {
+      b->DrawableSize(w, h);
+      gpu = b->Description();
+    }
+    QualitySets::Machine m = QualitySets::Probe(gpu, w, h);
+    RenderQuality q = qualitySets_.Resolve(level, m);
+    std::string line = "Graphics quality: " + q.name;
+    if (qualitySets_.LevelName(level) == "Auto")
+      line += " (Auto: " + std::string(m.softwareRasteriser ? "software rasteriser" : "graphics card") +
+              ", " + std::to_string(m.cores) + " cores, " + std::to_string(w) + "x" + std::to_string(h) + ")";
+    if (line != lastQualityLine_) Log::Info(line);
+    lastQualityLine_ = line;
+    return q;
+  };
   engine_->AddSystem(std::make_unique<StoreWatch>(*engine_));
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;

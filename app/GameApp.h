@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "content/scenes/QualitySets.h"
 
 namespace ff {
 
@@ -29,6 +30,8 @@ class GameApp {
 
  private:
   bool OpenDataFolder();
+  // Reads --quality (a level name or number) into qualityOverride_.
+  bool ParseQuality(const std::string& text, std::string& error);
   bool OpenWindow(bool forBench);
   // Sound through the sound device, or SDL's silent dummy driver (with one log line) when none opens.
   void OpenSound();
@@ -51,6 +54,9 @@ class GameApp {
   std::vector<int> axisFeeds_;
   bool windowed_ = false;
   double lastFrameSeconds_ = 0;
+  QualitySets qualitySets_ = QualitySets::BuiltIn();
+  std::optional<int> qualityOverride_;
+  std::string lastQualityLine_;
 };
 
 }  // namespace ff
