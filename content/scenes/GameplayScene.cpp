@@ -63,7 +63,7 @@ struct GameplayData {
   std::string bonusText = "Collect {total} coins!";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
-  float cameraLookHeight = 1.2f, cameraFieldOfView = 58;
+  float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f;
   ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
@@ -90,6 +90,7 @@ GameplayData LoadData(const std::string& folder) {
     r.Read(key, *field);
   r.Read("cameraOffset", d.cameraOffset);
   r.Read("cameraLookHeight", d.cameraLookHeight);
+  r.Read("cameraPivotHeight", d.cameraPivotHeight, FloatRange{0, 50});
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
@@ -132,6 +133,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   auto* rig = rigObj->Add<CameraRig>();
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
+  rig->pivotHeight = d.cameraPivotHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
   cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
