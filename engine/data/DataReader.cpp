@@ -361,6 +361,26 @@ bool DataReader::ListImpl(std::string_view field, const std::function<void(DataR
   return true;
 }
 
+bool DataReader::Read(std::string_view field, std::vector<std::string>& out, size_t maxItems) {
+  const json* f = Field(field);
+  if (!f) return false;
+  if (!f->is_array()) {
+    WrongAt(FullName(field), "an array of texts", f);
+    return false;
+  }
+  if (f->size() > maxItems) {
+    WrongAt(FullName(field), "an array of at most " + std::to_string(maxItems) + " texts", f);
+    return false;
+  }
+  std::vector<std::string> items;
+  for (size_t i = 0; i < f->size(); ++i) {
+    std::string item;
+    if (NodeString((*f)[i], FullName(field) + "[" + std::to_string(i) + "]", item)) items.push_back(std::move(item));
+  }
+  out = std::move(items);
+  return true;
+}
+
 bool DataReader::Members(std::string_view field,
                          const std::function<void(const std::string&, DataReader&)>& visit, size_t maxItems) {
   const json* f = Field(field);

@@ -109,6 +109,9 @@ class DataReader {
     out = std::move(items);
     return true;
   }
+  // An array of texts. Within `maxItems` it replaces what `out` held (an element that is no text is a problem
+  // and left out); beyond the limit it is refused and `out` keeps what it held.
+  bool Read(std::string_view field, std::vector<std::string>& out, size_t maxItems = kDefaultMaxItems);
   // Visits each member of a nested object in name order, with its name and a reader standing on its value;
   // more than `maxItems` members: refused as a whole.
   bool Members(std::string_view field, const std::function<void(const std::string&, DataReader&)>& visit,

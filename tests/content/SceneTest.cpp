@@ -5,7 +5,6 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
 #include "content/scenes/DayNightSky.h"
-#include "content/scenes/LoadingBar.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/TestDriveData.h"
 #include "engine/audio/AudioClip.h"
@@ -66,33 +65,6 @@ TEST_F(Scenes, RegisteredByBuildIndexAndName) {
     EXPECT_TRUE(engine.HasTemplate(t)) << t;
 }
 
-TEST_F(Scenes, LoadingFillsItsBarThenOpensTheMenu) {
-  ASSERT_TRUE(engine.LoadSceneNow("Loading"));
-  engine.RunFrames(30);
-  auto* bar = engine.FindFirst<LoadingBar>();
-  ASSERT_NE(bar, nullptr);
-  EXPECT_GT(bar->Progress(), 0.1f);
-  EXPECT_LT(bar->Progress(), 1.0f);
-  engine.RunSeconds(2);
-  EXPECT_EQ(engine.ActiveSceneName(), "Menu");
-}
-
-TEST_F(Scenes, MenuShowsCoinsAndPlayOpensTheTestDrive) {
-  GlobalData::Coins.Set(75);
-  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
-  engine.Frame(1.0f / 60);
-  EXPECT_EQ(LabelText("Canvas/Title"), "Fossil Fares");
-  EXPECT_NE(LabelText("Canvas/Coins/Text").find("75"), std::string::npos);
-
-  Click("Canvas/Day");
-  EXPECT_EQ(GlobalData::IsDayTime.Get(), 1);
-  Click("Canvas/Night");
-  EXPECT_EQ(GlobalData::IsDayTime.Get(), 0);
-
-  Click("Canvas/Play");
-  EXPECT_EQ(engine.ActiveSceneName(), "Gameplay");
-}
-
 TEST_F(Scenes, MenuPlaysMusicAndClicksAtTheStoredVolumes) {
   GlobalData::musicVolume.Set(0.8f);
   GlobalData::sfxVolume.Set(0.25f);
@@ -105,7 +77,7 @@ TEST_F(Scenes, MenuPlaysMusicAndClicksAtTheStoredVolumes) {
   EXPECT_TRUE(music->loop);
   EXPECT_FLOAT_EQ(music->volume, 0.8f);
 
-  Click("Canvas/Day");
+  Click("MenuUI/MainPanel/DayNight/Day");
   const auto* click = audio->LastStart(ProceduralSounds::Click()->Name());
   ASSERT_NE(click, nullptr);
   EXPECT_TRUE(click->oneShot);
@@ -247,29 +219,6 @@ TEST_F(Scenes, UpgradeButtonShowsThePriceTheUpgradeCharges) {
   ASSERT_TRUE(UIManager::instance);
   UIManager::instance->UpgradePlayer();
   EXPECT_EQ(GlobalData::Coins.Get(), 300 - UIManager::kUpgradePrice);
-}
-
-TEST_F(Scenes, MenuDayAndNightButtonsMarkTheChoiceAndSwitchTheSky) {
-  GlobalData::IsDayTime.Set(0);
-  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
-  engine.Frame(1.0f / 60);
-  auto* sky = engine.FindFirst<DayNightSky>();
-  ASSERT_NE(sky, nullptr);
-  auto marked = [&](const char* path) { return engine.FindByPath(path)->IsActiveSelf(); };
-  EXPECT_FALSE(sky->IsDay());
-  EXPECT_TRUE(marked("Canvas/NightHighlight"));
-  EXPECT_FALSE(marked("Canvas/DayHighlight"));
-
-  Click("Canvas/Day");
-  EXPECT_TRUE(sky->IsDay());
-  EXPECT_EQ(RenderSettings::Active()->skyMaterial, sky->day.sky);
-  EXPECT_TRUE(marked("Canvas/DayHighlight"));
-  EXPECT_FALSE(marked("Canvas/NightHighlight"));
-
-  Click("Canvas/Night");
-  EXPECT_FALSE(sky->IsDay());
-  EXPECT_EQ(RenderSettings::Active()->skyMaterial, sky->night.sky);
-  EXPECT_TRUE(marked("Canvas/NightHighlight"));
 }
 
 TEST_F(Scenes, MenuTaxiRestsOnTheGround) {

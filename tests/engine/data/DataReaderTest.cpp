@@ -177,6 +177,24 @@ TEST(DataReader, ArraysBeyondTheirLimitAreRefusedWhole) {
             std::string::npos);
 }
 
+TEST(DataReader, ListsOfTextsSkipWhatIsNoTextAndKeepTheirLimit) {
+  DataReader r = DataReader::FromText(R"({"tips": ["a", 3, "b"], "many": ["x", "y", "z"], "one": "c"})",
+                                      "tips.json", DataReader::Logging::Quiet);
+  std::vector<std::string> tips{"old"};
+  EXPECT_TRUE(r.Read("tips", tips));
+  EXPECT_EQ(tips, (std::vector<std::string>{"a", "b"}));
+  std::vector<std::string> many{"old"};
+  EXPECT_FALSE(r.Read("many", many, 2));
+  EXPECT_EQ(many, std::vector<std::string>{"old"});
+  EXPECT_FALSE(r.Read("one", many));
+  EXPECT_FALSE(r.Read("absent", many));
+  EXPECT_EQ(many, std::vector<std::string>{"old"});
+  ASSERT_EQ(r.Problems().size(), 3u);
+  EXPECT_EQ(r.Problems()[0], "tips.json: field \"tips[1]\" must be a text (found 3)");
+  EXPECT_NE(r.Problems()[1].find("field \"many\" must be an array of at most 2 texts"), std::string::npos);
+  EXPECT_NE(r.Problems()[2].find("field \"one\" must be an array of texts"), std::string::npos);
+}
+
 TEST(DataReader, WrongValuesNameTheFileTheFieldPathAndTheExpectedType) {
   LogCapture log;
   DataReader r = DataReader::FromText(R"({
