@@ -40,11 +40,8 @@ json Components(const GameObject& o) {
 }
 
 json TreeJson(const GameObject& o) {
-  json node = {{"name", o.Name()},
-               {"activeSelf", o.IsActiveSelf()},
-               {"active", o.IsActive()},
-               {"tag", o.Tag()},
-               {"components", Components(o)}};
+  json node = {{"name", o.Name()},       {"path", o.Path()}, {"activeSelf", o.IsActiveSelf()},
+               {"active", o.IsActive()}, {"tag", o.Tag()},   {"components", Components(o)}};
   json kids = json::array();
   for (Transform* t : o.transform().Children())
     if (!t->gameObject().IsDestroyPending()) kids.push_back(TreeJson(t->gameObject()));
@@ -140,12 +137,11 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
     }
     case Kind::Find: {
       json paths = json::array();
-      std::string last;
+      const GameObject* last = nullptr;
       for (Component* comp : engine_.FindByTypeName(c.name, true)) {
-        std::string p = comp->gameObject().Path();
-        if (p == last) continue;  // several components of the type on one object
-        last = p;
-        paths.push_back(p);
+        if (&comp->gameObject() == last) continue;  // several components of the type on one object
+        last = &comp->gameObject();
+        paths.push_back(last->Path());
       }
       return Dump(paths);
     }

@@ -29,6 +29,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/RenderBench.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
@@ -193,7 +194,7 @@ void BenchScenes::BuildCubes(int count) {
   const float pitch = 50.0f * 3.14159265f / 180.0f;
   const Vec3 centre(0, 0.5f, 0);
   GameObject* camObj = GameObject::Create("Camera");
-  camObj->SetTag("MainCamera");
+  camObj->SetTag(Tags::kMainCamera);
   camObj->transform().SetLocalPosition(centre + Vec3(0, std::sin(pitch), -std::cos(pitch)) * distance);
   camObj->transform().LookAt(centre);
   auto* cam = camObj->Add<Camera>();

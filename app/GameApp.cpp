@@ -21,6 +21,7 @@
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/os/DataFolder.h"
 #include "engine/render/Renderer.h"
@@ -121,11 +122,11 @@ void GameApp::SetUpEngine() {
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
-  for (const char* axis : {"Horizontal", "Vertical"})
+  for (const char* axis : {AxisNames::kHorizontal, AxisNames::kVertical})
     axisFeeds_.push_back(
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   axisFeeds_.push_back(
-      InputAxes::AddFeed("Handbrake", [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+      InputAxes::AddFeed(AxisNames::kHandbrake, [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 
@@ -231,13 +232,19 @@ int GameApp::RunAutopilot() {
   };
   if (!LoadStartScene()) return 2;
   long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Finished() && !engine_->QuitRequested(); ++n)
+  for (long long n = 0; (limit < 0 || n < limit) && !pilot.Done() && !engine_->QuitRequested(); ++n)
     StepFrame();
   Log::SetStderr(true);
   if (!options_.screenshot.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshot, error))
       std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+  }
+  if (pilot.Stalled()) {
+    std::fprintf(stderr,
+                 "fossilfares: the autopilot could not finish run %zu: no Next or Retry control came up\n",
+                 pilot.Results().size());
+    return kExitFailed;
   }
   bool cut = options_.frames && !pilot.Finished();
   if (!pilot.Finished() && !cut)

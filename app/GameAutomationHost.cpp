@@ -34,14 +34,17 @@ std::string GameAutomationHost::Autopilot(int runs, std::string& runsJson) {
   engine_.LoadScene(ff::Autopilot::kLevelScene);
   // A level run ends within minutes of game time; a stuck one must not hang the session.
   const long long cap = 60LL * 60 * 10 * runs;
-  for (long long n = 0; n < cap && !pilot.Finished() && !engine_.QuitRequested(); ++n) StepFrame(engine_);
+  for (long long n = 0; n < cap && !pilot.Done() && !engine_.QuitRequested(); ++n) StepFrame(engine_);
   StepFrame(engine_);  // lets go of the controls
   runsJson = "[";
   for (size_t i = 0; i < pilot.Results().size(); ++i) runsJson += (i ? "," : "") + pilot.Results()[i].Json();
   runsJson += "]";
+  if (pilot.Stalled())
+    return "the autopilot could not finish run " + std::to_string(pilot.Results().size()) +
+           ": no Next or Retry control came up; runs " + runsJson;
   if (!pilot.Finished())
-    return "the autopilot finished " + std::to_string(pilot.Results().size()) + " of " + std::to_string(runs) +
-           " runs; it stopped while " + pilot.Activity();
+    return "the autopilot finished " + std::to_string(pilot.Results().size()) + " of " +
+           std::to_string(runs) + " runs; it stopped while " + pilot.Activity();
   return "";
 }
 

@@ -9,6 +9,7 @@
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/AxisNames.h"
 #include "engine/ui/Button.h"
 #include "game/core/GlobalData.h"
 #include "game/level/DropLocation.h"
@@ -32,7 +33,8 @@ constexpr float kCoinKmh = 35;
 // After this long without moving while it wants to, the taxi backs up a little and plans again.
 constexpr float kStuckSeconds = 2.5f;
 constexpr float kReverseSeconds = 1.2f;
-// A result screen that does not come up within this long after the end still counts the run.
+// A result screen whose Next or Retry control does not come up within this long after the end leaves the run
+// unfinished: it is reported as failed and the pilot stops.
 constexpr float kResultWaitSeconds = 15;
 // A level scene that shows no start control within this long is driven without one.
 constexpr float kNoStartSeconds = 3;
@@ -65,6 +67,7 @@ void Autopilot::Restart(int runs) {
   runs_ = runs < 0 ? 0 : runs;
   results_.clear();
   released_ = false;
+  stalled_ = false;
   SceneLoaded();
 }
 
@@ -83,7 +86,7 @@ void Autopilot::SceneLoaded() {
   endedFor_ = 0;
   stuckFor_ = 0;
   reverseFor_ = 0;
-  level_ = GameManager::instace ? GameManager::instace->QuestId() : -1;
+  level_ = GameManager::instace ? GameManager::instace->PlayedLevel() : -1;
   activity_ = "waiting";
   follower_.cruiseKmh = RouteFollower{}.cruiseKmh;
   follower_.stopDecel = RouteFollower{}.stopDecel;
@@ -100,12 +103,13 @@ Button* Autopilot::ActiveButton(Engine& engine, const char* name) {
 }
 
 void Autopilot::Drive(const DriveCommand& c) {
-  InputAxes::Set("Horizontal", c.steer);
-  InputAxes::Set("Vertical", c.throttle);
-  InputAxes::Set("Handbrake", c.handbrake);
+  InputAxes::Set(AxisNames::kHorizontal, c.steer);
+  InputAxes::Set(AxisNames::kVertical, c.throttle);
+  InputAxes::Set(AxisNames::kHandbrake, c.handbrake);
 }
 
 void Autopilot::Frame() {
+  if (stalled_) return;
   if (Finished()) {
     if (!released_) Drive({0, 0, 0});
     released_ = true;
@@ -114,7 +118,7 @@ void Autopilot::Frame() {
   GameManager* gm = GameManager::instace;
   if (!gm) return;
   Engine& engine = gm->gameObject().engine();
-  if (level_ < 0) level_ = gm->QuestId();
+  if (level_ < 0) level_ = gm->PlayedLevel();
 
   if (!runEnded_) {
     runSeconds_ += Time::DeltaTime();
@@ -141,10 +145,12 @@ void Autopilot::Frame() {
   Button* next = ActiveButton(engine, "Next");
   Button* retry = ActiveButton(engine, "Retry");
   if (!next && !retry && endedFor_ < kResultWaitSeconds) return;
+  Button* control = next ? next : retry;
   if (!recorded_) {
     AutopilotRun run;
     run.level = level_;
-    run.completed = next != nullptr || (won && !retry);
+    // Without a control to go on with, the pilot cannot finish the run, whatever the screen shows.
+    run.completed = control && (next != nullptr || (won && !retry));
     run.seconds = runSeconds_;
     run.coinsAfter = GlobalData::Coins;
     results_.push_back(run);
@@ -152,12 +158,17 @@ void Autopilot::Frame() {
     Log::Info("autopilot: " + run.Line());
     if (onRun) onRun(run);
   }
-  if (Finished()) return;
-  if (Button* b = next ? next : retry) {
-    b->Click();
-  } else {
-    gm->Next();  // no result screen in this scene: go on as its Next control would
+  if (!control) {
+    // The pilot only presses what a player could press; with nothing to press it stops here.
+    stalled_ = true;
+    activity_ = "stalled";
+    Log::Error("autopilot: no Next or Retry control came up within " +
+               std::to_string(static_cast<int>(kResultWaitSeconds)) + " s of the run's end; stopping");
+    Drive({0, 0, 0});
+    return;
   }
+  if (Finished()) return;
+  control->Click();
 }
 
 bool Autopilot::ChooseTarget(Target& out) {
@@ -266,7 +277,7 @@ void Autopilot::Plan() {
 }
 
 void Autopilot::PhysicsStep(float fixedStep) {
-  if (Finished() || runEnded_) return;
+  if (Done() || runEnded_) return;
   GameManager* gm = GameManager::instace;
   if (!gm || !gm->currentPlayer || gm->RunEnded() || !startPressed_) return;
   GameObject& carObj = gm->currentPlayer->gameObject();

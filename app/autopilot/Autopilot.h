@@ -15,7 +15,7 @@ class GameObject;
 
 // One level run played by the autopilot.
 struct AutopilotRun {
-  int level = -1;
+  int level = -1;  // the level that was played (the fallback level when the stored one could not load)
   bool completed = false;
   float seconds = 0;   // simulated seconds from the level scene's start to the run's end
   int coinsAfter = 0;  // the coin balance when the result screen is up
@@ -27,9 +27,9 @@ struct AutopilotRun {
 
 // A driver that plays the level scene through the player's own input: it presses the instruction panel's
 // start control, drives with the axes "Horizontal", "Vertical" and "Handbrake", and presses Next (or Retry)
-// on the result screen. It reads the scene to plan: the taxi, the waiting passengers, the zone of the
-// passenger on board, the coins of a bonus level. Routes run along the park's roads; it stops in pick-up
-// areas and zones and waits while passengers board and get out.
+// on the result screen; it never calls the game's operations itself. It reads the scene to plan: the taxi,
+// the waiting passengers, the zone of the passenger on board, the coins of a bonus level. Routes run along
+// the park's roads; it stops in pick-up areas and zones and waits while passengers board and get out.
 class Autopilot : public EngineSystem {
  public:
   // Plays `runs` level runs in a row, then stops driving.
@@ -43,9 +43,14 @@ class Autopilot : public EngineSystem {
   std::function<void(const AutopilotRun&)> onRun;
 
   bool Finished() const { return static_cast<int>(results_.size()) >= runs_; }
+  // A run ended without a Next or Retry control to press: that run is reported as failed and no more are
+  // played.
+  bool Stalled() const { return stalled_; }
+  // Nothing more will happen: every run played, or stalled.
+  bool Done() const { return Finished() || stalled_; }
   const std::vector<AutopilotRun>& Results() const { return results_; }
   // What the pilot is doing now, for logs and tests: "waiting", "start", "pickup", "boarding", "deliver",
-  // "dropping", "trophy", "coins", "ended".
+  // "dropping", "trophy", "coins", "ended", "stalled".
   const std::string& Activity() const { return activity_; }
 
   void PhysicsStep(float fixedStep) override;
@@ -73,6 +78,7 @@ class Autopilot : public EngineSystem {
   bool startPressed_ = false;
   bool runEnded_ = false;
   bool recorded_ = false;
+  bool stalled_ = false;
   float runSeconds_ = 0;
   float endedFor_ = 0;
   float stuckFor_ = 0;

@@ -7,12 +7,14 @@
 #include "bench/BenchSamples.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
+#include "game/core/GameTags.h"
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/CarWheels.h"
 #include "platform/traffic/InputAxes.h"
@@ -65,10 +67,11 @@ class RingDriver : public Component {
     float a = std::atan2(p.x, p.z) + 0.4f;
     Vec3 aim{30 * std::sin(a), 0, 30 * std::cos(a)};
     Vec3 to = transform().DirectionToLocal(aim - p);
-    InputAxes::Set("Horizontal", Mathf::Clamp(std::atan2(to.x, to.z) * Mathf::Rad2Deg / 20, -1.0f, 1.0f));
+    InputAxes::Set(AxisNames::kHorizontal,
+                   Mathf::Clamp(std::atan2(to.x, to.z) * Mathf::Rad2Deg / 20, -1.0f, 1.0f));
     // About 40 km/h, a speed the ring can be driven at without sliding off into the boxes.
     Rigidbody* rb = gameObject().Get<Rigidbody>();
-    InputAxes::Set("Vertical", rb && rb->Speed() > 11 ? 0.0f : 0.7f);
+    InputAxes::Set(AxisNames::kVertical, rb && rb->Speed() > 11 ? 0.0f : 0.7f);
   }
 };
 
@@ -91,7 +94,7 @@ struct Scene {
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->Add<BoxCollider>(Vec3{1000, 1, 1000});
     GameObject* taxi = CarBody::Build("Taxi");
-    taxi->SetTag("Player");
+    taxi->SetTag(GameTags::kPlayer);
     taxi->transform().SetPosition({30, 0.2f, 0});
     taxi->transform().SetRotation(Quat::Euler(0, 180, 0));  // along the ring, the way the driver steers
     taxi->Add<CarController>();
@@ -110,7 +113,7 @@ struct Scene {
       float r = std::sqrt(at.x * at.x + at.z * at.z);
       if (r > 25 && r < 35) continue;
       GameObject* box = GameObject::Create("Obstacle" + std::to_string(i++));
-      box->SetTag("Obstacle");
+      box->SetTag(GameTags::kObstacle);
       box->transform().SetPosition(at);
       box->Add<BoxCollider>(Vec3{1.2f, 1.2f, 1.2f});
       box->Add<Rigidbody>(40.0f)->SetKinematic(true);

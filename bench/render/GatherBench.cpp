@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Tags.h"
 
 namespace ff {
 namespace {
@@ -18,7 +19,7 @@ void BM_BuildFrame(benchmark::State& state) {
   Engine engine;
   Renderer* renderer = engine.AddSystem(std::make_unique<Renderer>());
   GameObject* cam = GameObject::Create("Cam");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   cam->transform().SetPosition({0, 5, -20});
   cam->transform().LookAt({0, 0, 0});
   cam->Add<Camera>();

@@ -22,6 +22,7 @@
 #include "engine/render/gl/RenderBench.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -58,7 +59,7 @@ void BuildPark(int objects) {
   rs->fogEnd = 220;
 
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->farClip = 300;
   cam->Add<Dolly>();

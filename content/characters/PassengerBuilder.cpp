@@ -12,6 +12,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/AnimatorParameters.h"
 #include "game/level/PassengerController.h"
 
 namespace ff {
@@ -95,36 +96,42 @@ void AddStates(Animator& a) {
   a.AddState("Idle", 2.0f)
       .Loop()
       .Clip(CharacterClips::Idle())
-      .ToOnTrigger("Run", "Run")
-      .ToOnBool("Wave", "TaxiNear", true);
+      .ToOnTrigger("Run", AnimatorParameters::kRun)
+      .ToOnBool("Wave", AnimatorParameters::kTaxiNear, true);
   a.AddState("Wave", 1.0f)
       .Loop()
       .Clip(CharacterClips::Wave())
-      .ToOnTrigger("Run", "Run")
-      .ToOnBool("Idle", "TaxiNear", false);
+      .ToOnTrigger("Run", AnimatorParameters::kRun)
+      .ToOnBool("Idle", AnimatorParameters::kTaxiNear, false);
   a.AddState("Run", 0.6f)
       .Loop()
       .Clip(CharacterClips::Run())
-      .ToOnTrigger("Sit", "Sit")
-      .ToOnTrigger("Idle", "Idle");
+      .ToOnTrigger("Sit", AnimatorParameters::kSit)
+      .ToOnTrigger("Idle", AnimatorParameters::kIdle);
   a.AddState("Sit", 1.0f)
       .Clip(CharacterClips::Sit())
-      .ToOnTrigger("Ride", "Go")
-      .ToOnTrigger("GetOut", "EndRide")
-      .ToOnTrigger("Panic", "Panic");
+      .ToOnTrigger("Ride", AnimatorParameters::kGo)
+      .ToOnTrigger("GetOut", AnimatorParameters::kEndRide)
+      .ToOnTrigger("Panic", AnimatorParameters::kPanic);
   a.AddState("Ride", 1.0f)
       .Loop()
       .Clip(Seated())
-      .ToOnTrigger("Panic", "Panic")
-      .ToOnTrigger("GetOut", "EndRide");
-  a.AddState("Panic", 2.0f).Clip(SeatedPanic()).ToOnTrigger("GetOut", "EndRide").ToAtEnd("Ride");
+      .ToOnTrigger("Panic", AnimatorParameters::kPanic)
+      .ToOnTrigger("GetOut", AnimatorParameters::kEndRide);
+  a.AddState("Panic", 2.0f)
+      .Clip(SeatedPanic())
+      .ToOnTrigger("GetOut", AnimatorParameters::kEndRide)
+      .ToAtEnd("Ride");
   a.AddState("GetOut", 0.4f)
       .Clip(CharacterClips::Idle())
-      .ToOnTrigger("Stand", "Idle")
-      .ToOnTrigger("Walk", "Run");
-  a.AddState("Stand", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnTrigger("Walk", "Run");
-  a.AddState("Walk", 0.9f).Loop().Clip(CharacterClips::Walk()).ToOnTrigger("Done", "Idle");
-  a.AddState("Done", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnBool("Wave", "TaxiNear", true);
+      .ToOnTrigger("Stand", AnimatorParameters::kIdle)
+      .ToOnTrigger("Walk", AnimatorParameters::kRun);
+  a.AddState("Stand", 2.0f).Loop().Clip(CharacterClips::Idle()).ToOnTrigger("Walk", AnimatorParameters::kRun);
+  a.AddState("Walk", 0.9f).Loop().Clip(CharacterClips::Walk()).ToOnTrigger("Done", AnimatorParameters::kIdle);
+  a.AddState("Done", 2.0f)
+      .Loop()
+      .Clip(CharacterClips::Idle())
+      .ToOnBool("Wave", AnimatorParameters::kTaxiNear, true);
   a.SetDefaultState("Idle");
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameTags.h"
 #include "game/level_ui/UIManager.h"
 
 namespace ff {
@@ -13,7 +14,7 @@ void CoinPickup::OnFrame() {
 }
 
 void CoinPickup::OnTriggerEntered(Collider& other) {
-  if (collected_ || !other.transform().Root().gameObject().HasTag("Player")) return;
+  if (collected_ || !other.transform().Root().gameObject().HasTag(GameTags::kPlayer)) return;
   collected_ = true;
   if (UIManager::instance) UIManager::instance->CoinCollect();
   gameObject().SetActive(false);

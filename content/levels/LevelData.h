@@ -8,6 +8,8 @@
 
 namespace ff {
 
+class DataReader;
+
 // One level file (content/data/levels/LevelN.json), as the level builder turns it into the level object:
 //
 //   {
@@ -27,10 +29,23 @@ namespace ff {
 // and the field. A level that breaks the layout rules (more passengers than zones in a normal level, a trophy
 // level without a zone, a zone without its walk target) is rejected with a problem naming the level and the
 // rule.
+//
+// Limits (beyond them the file is rejected with the file and field named): positions within
+// ContentLimits::kWorldCoordinate (-1000..1000 m on each axis), zone sizes within kWorldExtent (0..2000 m),
+// walk targets within kLocalOffset (-100..100 m); at most kMaxZones zones, kMaxPoliceCars police cars,
+// kMaxPassengers passengers, kMaxObstacles obstacles and kMaxCoins coins; totalCoins from 0 to 2^31-1; every
+// other number within its type (a float's range, 32-bit whole numbers).
 struct LevelData {
+  static constexpr size_t kMaxZones = 32;
+  static constexpr size_t kMaxPoliceCars = 16;
+  static constexpr size_t kMaxPassengers = 32;
+  static constexpr size_t kMaxObstacles = 256;
+  static constexpr size_t kMaxCoins = 500;
+
   struct Pose {
     Vec3 position;
     float yaw = 0;
+    void Read(DataReader& r);
   };
   struct Zone {
     Vec3 position;
@@ -38,6 +53,7 @@ struct LevelData {
     Vec3 size{8, 4, 8};
     std::optional<Vec3> walkTarget;  // required
     std::string marker = "ring";     // "ring" or "particles"
+    void Read(DataReader& r);
   };
   struct Passenger {
     Vec3 position;
@@ -46,11 +62,13 @@ struct LevelData {
     float range = 12;
     float exitSpeed = 2.5f;
     int outfit = -1;  // -1: the outfits in turn
+    void Read(DataReader& r);
   };
   struct Obstacle {
     std::string templatePath = "Props/Crate";
     Vec3 position;
     float yaw = 0;
+    void Read(DataReader& r);
   };
 
   std::string name;  // "Level3"
@@ -73,8 +91,11 @@ struct LevelData {
   std::vector<std::string> problems;
   bool Ok() const { return problems.empty(); }
 
+  // Reads the file at `path`; messages name it "levels/<file name>".
   static LevelData Load(const std::string& path, std::string name);
   static LevelData Parse(std::string_view text, std::string name, const std::string& fileName);
+  // Reads a whole level from a reader over its file and checks the layout rules.
+  static LevelData Read(DataReader& r, std::string name);
   // Appends a problem for each layout rule the level breaks.
   void CheckLayout();
 };

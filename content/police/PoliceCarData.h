@@ -7,6 +7,8 @@
 
 namespace ff {
 
+class DataReader;
+
 // The police car as police.json describes it: how it drives and how it looks. Absent fields keep these
 // values.
 struct PoliceCarData {
@@ -32,7 +34,14 @@ struct PoliceCarData {
   Color redLight = Color::FromBytes(255, 40, 40);
   Color blueLight = Color::FromBytes(40, 110, 255);
 
-  // Problems (wrong types) are logged and listed in `problems`; out-of-range values are pulled into range.
+  // The largest centre-of-mass offset, metres on each axis, and the largest body extent, metres.
+  static constexpr float kMaxCenterOffset = 10;
+  static constexpr float kMaxBodySize = 20;
+
+  // Reads the fields present into these values; wrong types and numbers beyond their limits are problems on
+  // the reader and keep the value. Values that would break the car are pulled into range afterwards.
+  void Read(DataReader& r);
+  // Problems (wrong types, numbers beyond their limits) are logged and listed in `problems`.
   static PoliceCarData Load(const std::string& path, std::vector<std::string>* problems = nullptr);
   static PoliceCarData FromText(const std::string& text, const std::string& fileName,
                                 std::vector<std::string>* problems = nullptr);

@@ -87,6 +87,10 @@ void FrontEndData::ReadMenu(DataReader& r) {
         },
         16);
   });
+  r.Object("taxi", [&](DataReader& t) {
+    t.Read("position", taxiPosition, kWorld);
+    t.Read("yaw", taxiYaw, kDegrees);
+  });
   r.Object("popup", [&](DataReader& c) {
     c.Read("panel", panel);
     c.Read("accent", accent);

@@ -7,7 +7,7 @@
 #include "content/art/MenuArt.h"
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
-#include "content/scenes/DayNightSky.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/MenuPanels.h"
@@ -44,10 +44,10 @@ constexpr int kMapLocations = 5;
 // The road on the map starts at the park's entrance, at the left edge.
 constexpr Vec2 kMapEntrance{0.0f, 0.9f};
 constexpr float kMapPictureScale = 0.5f;  // the map picture is painted at half size and stretched
+constexpr const char* kTaxi = "Vehicles/TestCar";
 
-MenuCamera* BuildBackdrop(Engine& engine, const FrontEndData& d, DayNightSky*& sky) {
-  sky = DayNightSky::CreateEnvironment(70, 320, {48, -35, 0}, DayNightSky::DayPalette(),
-                                       DayNightSky::NightPalette());
+MenuCamera* BuildBackdrop(Engine& engine, const FrontEndData& d) {
+  ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), 70, 320, {48, -35, 0});
   if (engine.HasTemplate(ParkBuilder::kTemplate)) engine.Spawn(ParkBuilder::kTemplate);
   GameObject* dinos = GameObject::Create("MenuDinosaurs");
   unsigned seed = 11;
@@ -57,6 +57,8 @@ MenuCamera* BuildBackdrop(Engine& engine, const FrontEndData& d, DayNightSky*& s
     o->transform().SetLocalEuler({0, dino.yaw, 0});
     o->transform().SetLocalScale({dino.scale, dino.scale, dino.scale});
   }
+
+  if (engine.HasTemplate(kTaxi)) engine.Spawn(kTaxi, d.taxiPosition, Quat::Euler(0, d.taxiYaw, 0));
 
   GameObject* views = GameObject::Create("CameraViews");
   GameObject* cam = GameObject::Create("Main Camera");
@@ -155,16 +157,14 @@ void DrawMap(const Layout& layout, const FrontEndData& d, Menu_UI_Manager& menu)
   }
 }
 
-// The day and night buttons store the choice; the park's sky follows it at once and a frame marks it.
-void WireDayNight(const Layout& layout, Menu_UI_Manager& menu, DayNightSky* sky) {
+// The day and night buttons store the choice, which a frame marks; the park shows it from the next scene on.
+void WireDayNight(const Layout& layout, Menu_UI_Manager& menu) {
   Ref<Menu_UI_Manager> m(&menu);
-  Ref<DayNightSky> s(sky);
   Ref<GameObject> dayGlow(&layout.Object("dayHighlight")), nightGlow(&layout.Object("nightHighlight"));
-  auto show = [s, dayGlow, nightGlow] {
+  auto show = [dayGlow, nightGlow] {
     const bool day = GlobalData::IsDayTime.Get() == 1;
     if (dayGlow) dayGlow->SetActive(day);
     if (nightGlow) nightGlow->SetActive(!day);
-    if (s) s->Apply();
   };
   show();
   for (int index : {1, 0})
@@ -174,7 +174,7 @@ void WireDayNight(const Layout& layout, Menu_UI_Manager& menu, DayNightSky* sky)
     });
 }
 
-void BuildScreens(Engine& engine, const FrontEndData& d, AudioSource* sounds, MenuCamera* camera, DayNightSky* sky) {
+void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   const std::string ui = ContentData::Folder() + "/ui/";
   Layout layout(Theme::LoadShared(ui + "theme.json"));
   layout.LoadCanvas(ui + "menu_main.json");
@@ -193,7 +193,7 @@ void BuildScreens(Engine& engine, const FrontEndData& d, AudioSource* sounds, Me
   layout.Bind(menu->mapProgressTxt, "mapProgressTxt");
   menu->dailyRewardPanel = &layout.Object("dailyRewardService");
   DrawMap(layout, d, *menu);
-  WireDayNight(layout, *menu, sky);
+  WireDayNight(layout, *menu);
   Ref<Menu_UI_Manager> m(menu);
   std::string url = d.linkUrl;
   layout.Get<Button>("linkButton").boundActions.push_back([m, url] {
@@ -244,7 +244,6 @@ void BuildScreens(Engine& engine, const FrontEndData& d, AudioSource* sounds, Me
         if (p) p->CloseTop();
       });
     }
-  (void)sounds;
 }
 
 // Without its screens the menu still lets the player drive: one control starts the next level.
@@ -259,8 +258,7 @@ void BuildFallback(Engine& engine) {
 
 void MenuScene::Build(Engine& engine, const FrontEndData& d) {
   GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
-  DayNightSky* sky = nullptr;
-  MenuCamera* camera = BuildBackdrop(engine, d, sky);
+  MenuCamera* camera = BuildBackdrop(engine, d);
 
   AudioSource* sounds = UiKit::Sounds(ProceduralSounds::MenuMusic());
   auto* soundManager = sounds->gameObject().Add<SoundManager>();
@@ -271,7 +269,7 @@ void MenuScene::Build(Engine& engine, const FrontEndData& d) {
   try {
     const std::string ui = ContentData::Folder() + "/ui/";
     RegisterLevelButton(engine, Theme::LoadShared(ui + "theme.json"));
-    BuildScreens(engine, d, sounds, camera, sky);
+    BuildScreens(engine, d, camera);
   } catch (const LayoutError& e) {
     Log::Error(std::string("Menu: the menu screens cannot be built: ") + e.what());
     BuildFallback(engine);

@@ -12,6 +12,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
+#include "game/core/GameTags.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ff {
@@ -58,7 +59,7 @@ GameObject* PropTemplates::BuildCar(const TestDriveData& d) {
   const auto& c = d.car;
   const CarTuning& t = c.tuning;
   GameObject* root = GameObject::Create("TestCar");
-  root->SetTag("Player");
+  root->SetTag(GameTags::kPlayer);
   // The wheels carry the body: the chassis sits above them with its collider, the wheels hang below it.
   float wheelRadius = t.wheelRadius;
   float ride = wheelRadius + 0.15f;
@@ -111,7 +112,7 @@ void PropTemplates::RegisterAll(Engine& engine) {
        {std::tuple{"Props/Box", "Box", kit->coral}, std::tuple{"Props/Crate", "Crate", kit->teal}}) {
     engine.RegisterTemplate(path, [kit, name = std::string(name), mat = mat](Engine&) {
       GameObject* o = GameObject::Create(name);
-      o->SetTag("Obstacle");
+      o->SetTag(GameTags::kObstacle);
       Visual("Model", &o->transform(), kit->box, mat, {0, 0.5f, 0});
       // Kinematic until something knocks it away.
       o->Add<Rigidbody>(40.0f)->SetKinematic(true);

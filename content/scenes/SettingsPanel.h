@@ -1,15 +1,18 @@
 #pragma once
+#include <string>
 
 namespace ff {
 
 class GameObject;
-class Transform;
+class Layout;
 
 // The settings panel (music, effects and steering sliders with percentage labels, three quality buttons with
-// their highlights, a close button), built hidden under a canvas; a scene opens it by switching it on.
+// their highlights, a close button) from its layout file, built hidden on its own canvas with the settings
+// component that drives it; a scene opens it with "open settingsPanel" or by switching it on.
 class SettingsPanel {
  public:
-  static GameObject* Build(Transform& canvas);
+  // Loads uiFolder + "settings.json" into the layout and binds it; the scene binds the actions afterwards.
+  static GameObject* Build(Layout& layout, const std::string& uiFolder);
 };
 
 }  // namespace ff

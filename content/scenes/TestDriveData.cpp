@@ -2,64 +2,42 @@
 
 #include <algorithm>
 
+#include "content/common/ContentLimits.h"
 #include "engine/data/DataReader.h"
 
 namespace ff {
 namespace {
 
 void ReadPiece(DataReader& r, TestDriveData::Piece& p) {
-  r.Read("position", p.position);
-  r.Read("size", p.size);
-  r.Read("yaw", p.yaw);
-  r.Read("kind", p.kind);
-}
-
-void ReadSky(DataReader& r, TestDriveData::Sky& s) {
-  r.Read("top", s.top);
-  r.Read("horizon", s.horizon);
-  r.Read("bottom", s.bottom);
-  r.Read("ambient", s.ambient);
-  r.Read("light", s.light);
-  r.Read("fog", s.fog);
+  p.Read(r);
 }
 
 }  // namespace
+
+void TestDriveData::Piece::Read(DataReader& r) {
+  r.Read("position", position, ContentLimits::kWorldCoordinate);
+  r.Read("size", size, ContentLimits::kWorldExtent);
+  r.Read("yaw", yaw);
+  r.Read("kind", kind);
+}
 
 TestDriveData TestDriveData::Load(const std::string& path) {
   TestDriveData d;
   DataReader r = DataReader::FromFile(path);
   r.Object("car", [&](DataReader& c) {
-    CarTuning& t = d.car.tuning;
-    c.Read("mass", t.mass);
-    c.Read("centerOfMass", t.centerOfMass);
-    c.Read("motorTorque", t.motorTorque);
-    c.Read("reverseTorque", t.reverseTorque);
-    c.Read("brakeTorque", t.brakeTorque);
-    c.Read("handbrakeTorque", t.handbrakeTorque);
-    c.Read("topSpeed", t.topSpeed);
-    c.Read("reverseTopSpeed", t.reverseTopSpeed);
-    c.Read("maxSteerAngle", t.maxSteerAngle);
-    c.Read("highSpeedSteerAngle", t.highSpeedSteerAngle);
-    c.Read("steerSpeed", t.steerSpeed);
-    c.Read("wheelRadius", t.wheelRadius);
-    c.Read("suspensionDistance", t.suspensionDistance);
-    c.Read("spring", t.spring);
-    c.Read("damper", t.damper);
-    c.Read("forwardGrip", t.forwardGrip);
-    c.Read("sidewaysGrip", t.sidewaysGrip);
-    c.Read("downforce", t.downforce);
-    c.Read("bodySize", d.car.bodySize);
+    d.car.tuning.Read(c);
+    c.Read("bodySize", d.car.bodySize, FloatRange{0, TestDriveData::kMaxBodySize});
     c.Read("bodyColor", d.car.bodyColor);
     c.Read("cabinColor", d.car.cabinColor);
   });
   d.car.tuning.mass = std::max(d.car.tuning.mass, 1.0f);
   d.car.tuning.wheelRadius = std::max(d.car.tuning.wheelRadius, 0.05f);
   d.car.tuning.suspensionDistance = std::max(d.car.tuning.suspensionDistance, 0.01f);
-  r.Read("startPosition", d.startPosition);
+  r.Read("startPosition", d.startPosition, ContentLimits::kWorldCoordinate);
   r.Read("startYaw", d.startYaw);
-  r.Read("groundSize", d.groundSize);
+  r.Read("groundSize", d.groundSize, ContentLimits::kWorldExtent);
   r.Object("camera", [&](DataReader& c) {
-    c.Read("offset", d.cameraOffset);
+    c.Read("offset", d.cameraOffset, ContentLimits::kLocalOffset);
     c.Read("lookHeight", d.cameraLookHeight);
     c.Read("fieldOfView", d.cameraFieldOfView);
   });
@@ -73,10 +51,8 @@ TestDriveData TestDriveData::Load(const std::string& path) {
     c.Read("coral", d.coral);
     c.Read("teal", d.teal);
   });
-  r.List<Piece>("roads", d.roads, ReadPiece);
-  r.List<Piece>("props", d.props, ReadPiece);
-  r.Object("daySky", [&](DataReader& s) { ReadSky(s, d.day); });
-  r.Object("nightSky", [&](DataReader& s) { ReadSky(s, d.night); });
+  r.List<Piece>("roads", d.roads, ReadPiece, kMaxRoads);
+  r.List<Piece>("props", d.props, ReadPiece, kMaxProps);
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("lightEuler", d.lightEuler);

@@ -8,10 +8,21 @@
 
 namespace ff {
 
+class DataReader;
+
 // Designer values of the test-drive scene (content/data/test_drive.json): the car's tuning and start, the
 // ground, roads and props, the day and night environments, and the HUD texts. Positions are in metres,
 // headings (yaw) in degrees.
+//
+// Limits (beyond them a field is a problem and keeps its default; a list is refused whole): positions within
+// ContentLimits::kWorldCoordinate (-1000..1000 m), sizes and the ground within kWorldExtent (0..2000 m), the
+// camera offset within kLocalOffset, the car body within kMaxBodySize; at most kMaxRoads roads and kMaxProps
+// props; the car's tuning as CarTuning::Read checks it; every other number within a float's range.
 struct TestDriveData {
+  static constexpr size_t kMaxRoads = 256;
+  static constexpr size_t kMaxProps = 1024;
+  static constexpr float kMaxBodySize = 20;
+
   struct Car {
     CarTuning tuning;  // "car" fields named as in CarTuning; absent ones keep its defaults
     Vec3 bodySize{1.9f, 0.8f, 4.2f};
@@ -23,12 +34,7 @@ struct TestDriveData {
     Vec3 size{1, 1, 1};  // extents
     float yaw = 0;
     std::string kind;  // props: "tree", "rock", "box"
-  };
-  struct Sky {
-    Color top, horizon, bottom;
-    Color ambient;
-    Color light;
-    Color fog;
+    void Read(DataReader& r);
   };
 
   Car car;
@@ -49,10 +55,6 @@ struct TestDriveData {
   Color teal = Color::FromBytes(38, 166, 154);
   std::vector<Piece> roads;
   std::vector<Piece> props;
-  Sky day{Color::FromBytes(66, 165, 245),  Color::FromBytes(187, 222, 251), Color::FromBytes(129, 199, 132),
-          Color::FromBytes(170, 190, 210), Color::FromBytes(255, 244, 214), Color::FromBytes(200, 228, 250)};
-  Sky night{Color::FromBytes(13, 27, 62),  Color::FromBytes(48, 63, 120),   Color::FromBytes(20, 40, 30),
-            Color::FromBytes(60, 70, 110), Color::FromBytes(140, 160, 230), Color::FromBytes(30, 40, 80)};
   float fogStart = 70, fogEnd = 260;
   Vec3 lightEuler{50, -30, 0};  // pitch, yaw, roll of the sun
   std::string speedSuffix = " km/h";

@@ -1,11 +1,13 @@
 #include "content/scenes/TestDriveScene.h"
 
 #include "content/art/ProceduralSounds.h"
-#include "content/scenes/DayNightSky.h"
+#include "content/common/ContentData.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/TestDriveHud.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/AxisHoldControl.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -14,8 +16,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "platform/vehicle/CameraRig.h"
 #include "platform/vehicle/CarController.h"
@@ -23,17 +27,14 @@
 namespace ff {
 namespace {
 
-DayNightSky::Palette PaletteOf(const TestDriveData::Sky& k) {
-  return {k.top, k.horizon, k.bottom, k.ambient, k.light, k.fog};
-}
-
 void BuildEnvironment(const TestDriveData& d) {
-  DayNightSky::CreateEnvironment(d.fogStart, d.fogEnd, d.lightEuler, PaletteOf(d.day), PaletteOf(d.night));
+  ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), d.fogStart, d.fogEnd,
+                          d.lightEuler);
 }
 
 void BuildGround(Engine& engine, const TestDriveData& d) {
   GameObject* ground = GameObject::Create("Ground");
-  ground->SetTag("Ground");
+  ground->SetTag(GameTags::kGround);
   ground->Add<MeshRenderer>(Mesh::Plane(d.groundSize, d.groundSize, d.groundSize / 10),
                             Material::Lit(d.grass));
   ground->Add<BoxCollider>(Vec3(d.groundSize, 1, d.groundSize))->SetCenter({0, -0.5f, 0});
@@ -113,11 +114,11 @@ void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
       sounds);
 
   Color ctl = Color(d.teal.r, d.teal.g, d.teal.b, 0.85f);
-  HoldButton(root, "SteerLeft", "\u25C0", {0, 1}, {50, -50}, "Horizontal", -1, ctl);
-  HoldButton(root, "SteerRight", "\u25B6", {0, 1}, {250, -50}, "Horizontal", 1, ctl);
-  HoldButton(root, "Brake", "\u25BC", {1, 1}, {-250, -50}, "Vertical", -1,
+  HoldButton(root, "SteerLeft", "\u25C0", {0, 1}, {50, -50}, AxisNames::kHorizontal, -1, ctl);
+  HoldButton(root, "SteerRight", "\u25B6", {0, 1}, {250, -50}, AxisNames::kHorizontal, 1, ctl);
+  HoldButton(root, "Brake", "\u25BC", {1, 1}, {-250, -50}, AxisNames::kVertical, -1,
              Color(d.coral.r, d.coral.g, d.coral.b, 0.85f));
-  HoldButton(root, "Accelerate", "\u25B2", {1, 1}, {-50, -50}, "Vertical", 1, ctl);
+  HoldButton(root, "Accelerate", "\u25B2", {1, 1}, {-50, -50}, AxisNames::kVertical, 1, ctl);
 
   hud->pauseLabel = pause->transform().ChildByName("Text")->gameObject().Get<Label>();
   hud->pauseText = d.pauseText;
@@ -145,7 +146,7 @@ void TestDriveScene::Build(Engine& engine, const TestDriveData& d) {
   follow->offset = d.cameraOffset;
   follow->lookHeight = d.cameraLookHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rig->transform());
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
   c->fieldOfView = d.cameraFieldOfView;

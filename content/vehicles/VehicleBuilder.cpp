@@ -20,6 +20,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameTags.h"
 #include "game/level/PlayerController.h"
 #include "platform/vehicle/CarController.h"
 
@@ -286,7 +287,7 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   const float roof = top + sh.cabin.y;
 
   GameObject* root = GameObject::Create(d.name);
-  root->SetTag("Player");
+  root->SetTag(GameTags::kPlayer);
   Transform* rt = &root->transform();
   root->Add<Rigidbody>(t.mass);
   root->Add<BoxCollider>(b)->SetCenter(Vec3(0, ride + b.y * 0.5f, 0));

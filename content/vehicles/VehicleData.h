@@ -8,6 +8,8 @@
 
 namespace ff {
 
+class DataReader;
+
 // One vehicle of the garage as vehicles.json describes it: the garage entry's values, its information card,
 // its livery and its driving tuning. The list order is the garage order: entry i has playerID i and is the
 // template "Vehicles/i".
@@ -40,7 +42,14 @@ struct VehicleData {
   Vec3 size{1.9f, 0.75f, 4.2f};  // body width, height, length
   CarTuning tuning;
 
-  // The garage list; problems (wrong types, a playerID out of order) are logged and listed in `problems`.
+  // Limits: at most kMaxVehicles entries (a longer list is refused and no vehicle loads); size is clamped to
+  // a drivable body; tuning as CarTuning::Read checks it.
+  static constexpr size_t kMaxVehicles = 32;
+
+  // Reads one entry of the list; absent or wrong fields keep the values above (wrong ones are problems).
+  void Read(DataReader& r);
+  // The garage list; problems (wrong types, numbers out of range, a playerID out of order, no vehicle at
+  // all) are logged and listed in `problems`. An empty list means nothing loaded.
   static std::vector<VehicleData> Load(const std::string& path, std::vector<std::string>* problems = nullptr);
   static std::vector<VehicleData> FromText(const std::string& text, const std::string& fileName,
                                            std::vector<std::string>* problems = nullptr);

@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameTags.h"
 
 namespace ff {
 namespace {
@@ -108,7 +109,7 @@ GameObject* Child(const std::string& name, Transform* parent, const Vec3& pos, f
 
 void BuildGround(const ParkData& d, Transform* root) {
   GameObject* g = Child("Ground", root, Vec3::Zero(), 0);
-  g->SetTag("Ground");
+  g->SetTag(GameTags::kGround);
   // The grass reaches well beyond the park so the fog meets grass, not the sky; the solid ground is the park.
   g->Add<MeshRenderer>(Mesh::Plane(d.groundSize * 4, d.groundSize * 4, 1), Material::Lit(d.colors.grass));
   auto* col = g->Add<BoxCollider>(Vec3(d.groundSize, 1, d.groundSize));
@@ -256,7 +257,7 @@ void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent,
 
 void BuildObstacle(const Kit& kit, const ParkData::Obstacle& ob, Transform* parent) {
   GameObject* o = Child("Obstacle_" + ob.kind, parent, ob.position, ob.yaw);
-  o->SetTag("Obstacle");
+  o->SetTag(GameTags::kObstacle);
   float mass = 15;
   Vec3 size(0.7f, 0.9f, 0.7f);
   std::shared_ptr<const Mesh> mesh = kit.cone;

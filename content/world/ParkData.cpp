@@ -3,78 +3,103 @@
 #include <algorithm>
 
 #include "content/common/ContentData.h"
+#include "content/common/ContentLimits.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
 
 namespace ff {
 namespace {
 
+constexpr FloatRange kCoordinate = ContentLimits::kWorldCoordinate;
+constexpr FloatRange kExtent = ContentLimits::kWorldExtent;
+
 ParkData Read(DataReader r) {
   ParkData d;
-  r.Read("groundSize", d.groundSize);
+  r.Read("groundSize", d.groundSize, kExtent);
   r.Read("roadWidth", d.roadWidth);
   d.groundSize = std::max(d.groundSize, 10.0f);
   d.roadWidth = std::clamp(d.roadWidth, 2.0f, 40.0f);
-  r.Object("colors", [&](DataReader& c) {
-    ParkData::Colors& k = d.colors;
-    c.Read("grass", k.grass);
-    c.Read("grassFar", k.grassFar);
-    c.Read("road", k.road);
-    c.Read("roadEdge", k.roadEdge);
-    c.Read("trunk", k.trunk);
-    c.Read("leaves", k.leaves);
-    c.Read("pine", k.pine);
-    c.Read("palm", k.palm);
-    c.Read("bush", k.bush);
-    c.Read("rock", k.rock);
-    c.Read("hill", k.hill);
-    c.Read("fence", k.fence);
-    c.Read("gate", k.gate);
-    c.Read("gateTop", k.gateTop);
-    c.Read("water", k.water);
-    c.Read("cone", k.cone);
-    c.Read("crate", k.crate);
-    c.Read("barrel", k.barrel);
-  });
-  r.List<ParkData::Node>("nodes", d.nodes, [](DataReader& n, ParkData::Node& o) {
-    n.Read("id", o.id);
-    n.Read("position", o.position);
-  });
-  r.List<ParkData::Road>("roads", d.roads, [](DataReader& n, ParkData::Road& o) {
-    n.Read("from", o.from);
-    n.Read("to", o.to);
-  });
-  r.List<ParkData::Scenery>("scenery", d.scenery, [](DataReader& n, ParkData::Scenery& o) {
-    n.Read("kind", o.kind);
-    n.Read("position", o.position);
-    n.Read("scale", o.scale);
-    n.Read("yaw", o.yaw);
-    n.Read("size", o.size);
-    n.Read("color", o.color);
-    n.Read("roof", o.roof);
-  });
-  r.List<ParkData::Fence>("fences", d.fences, [](DataReader& n, ParkData::Fence& o) {
-    n.Read("from", o.from);
-    n.Read("to", o.to);
-  });
-  r.List<ParkData::Dinosaur>("dinosaurs", d.dinosaurs, [](DataReader& n, ParkData::Dinosaur& o) {
-    n.Read("species", o.species);
-    n.Read("position", o.position);
-    n.Read("yaw", o.yaw);
-    n.Read("scale", o.scale);
-    n.Read("color", o.color);
-    n.Read("roam", o.roam);
-  });
-  r.List<ParkData::Obstacle>("obstacles", d.obstacles, [](DataReader& n, ParkData::Obstacle& o) {
-    n.Read("kind", o.kind);
-    n.Read("position", o.position);
-    n.Read("yaw", o.yaw);
-  });
+  r.Object("colors", [&](DataReader& c) { d.colors.Read(c); });
+  r.List<ParkData::Node>(
+      "nodes", d.nodes, [](DataReader& n, ParkData::Node& o) { o.Read(n); }, ParkData::kMaxNodes);
+  r.List<ParkData::Road>(
+      "roads", d.roads, [](DataReader& n, ParkData::Road& o) { o.Read(n); }, ParkData::kMaxRoads);
+  r.List<ParkData::Scenery>(
+      "scenery", d.scenery, [](DataReader& n, ParkData::Scenery& o) { o.Read(n); }, ParkData::kMaxScenery);
+  r.List<ParkData::Fence>(
+      "fences", d.fences, [](DataReader& n, ParkData::Fence& o) { o.Read(n); }, ParkData::kMaxFences);
+  r.List<ParkData::Dinosaur>(
+      "dinosaurs", d.dinosaurs, [](DataReader& n, ParkData::Dinosaur& o) { o.Read(n); },
+      ParkData::kMaxDinosaurs);
+  r.List<ParkData::Obstacle>(
+      "obstacles", d.obstacles, [](DataReader& n, ParkData::Obstacle& o) { o.Read(n); },
+      ParkData::kMaxObstacles);
   d.problems = r.Problems();
   return d;
 }
 
 }  // namespace
+
+void ParkData::Node::Read(DataReader& r) {
+  r.Read("id", id);
+  r.Read("position", position, kCoordinate);
+}
+
+void ParkData::Road::Read(DataReader& r) {
+  r.Read("from", from);
+  r.Read("to", to);
+}
+
+void ParkData::Scenery::Read(DataReader& r) {
+  r.Read("kind", kind);
+  r.Read("position", position, kCoordinate);
+  r.Read("scale", scale);
+  r.Read("yaw", yaw);
+  r.Read("size", size, kExtent);
+  r.Read("color", color);
+  r.Read("roof", roof);
+}
+
+void ParkData::Fence::Read(DataReader& r) {
+  r.Read("from", from, kCoordinate);
+  r.Read("to", to, kCoordinate);
+}
+
+void ParkData::Dinosaur::Read(DataReader& r) {
+  r.Read("species", species);
+  r.Read("position", position, kCoordinate);
+  r.Read("yaw", yaw);
+  r.Read("scale", scale);
+  r.Read("color", color);
+  r.Read("roam", roam);
+}
+
+void ParkData::Obstacle::Read(DataReader& r) {
+  r.Read("kind", kind);
+  r.Read("position", position, kCoordinate);
+  r.Read("yaw", yaw);
+}
+
+void ParkData::Colors::Read(DataReader& c) {
+  c.Read("grass", grass);
+  c.Read("grassFar", grassFar);
+  c.Read("road", road);
+  c.Read("roadEdge", roadEdge);
+  c.Read("trunk", trunk);
+  c.Read("leaves", leaves);
+  c.Read("pine", pine);
+  c.Read("palm", palm);
+  c.Read("bush", bush);
+  c.Read("rock", rock);
+  c.Read("hill", hill);
+  c.Read("fence", fence);
+  c.Read("gate", gate);
+  c.Read("gateTop", gateTop);
+  c.Read("water", water);
+  c.Read("cone", cone);
+  c.Read("crate", crate);
+  c.Read("barrel", barrel);
+}
 
 ParkData ParkData::Load(const std::string& path) {
   return Read(DataReader::FromFile(path));

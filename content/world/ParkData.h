@@ -8,16 +8,35 @@
 
 namespace ff {
 
+class DataReader;
+
 // The park shared by every level, as park.json describes it: the road graph, scenery, fences, dinosaurs and
 // the obstacles along the roads. Absent fields keep the defaults below; wrong types keep them too and are
 // listed in `problems` (and logged) with the file and field named.
+//
+// Limits (a field beyond its limit is a problem and keeps its default; a list beyond its limit is refused
+// whole): positions and fence ends within ContentLimits::kWorldCoordinate (-1000..1000 m on each axis),
+// sizes and the ground within kWorldExtent (0..2000 m); at most kMaxNodes nodes, kMaxRoads roads,
+// kMaxScenery scenery pieces, kMaxFences fences, kMaxDinosaurs dinosaurs and kMaxObstacles obstacles; every
+// other number within a float's range.
 struct ParkData {
+  static constexpr size_t kMaxNodes = 512;
+  static constexpr size_t kMaxRoads = 1024;
+  static constexpr size_t kMaxScenery = 2048;
+  static constexpr size_t kMaxFences = 64;
+  static constexpr size_t kMaxDinosaurs = 64;
+  static constexpr size_t kMaxObstacles = 512;
+
   struct Node {
     std::string id;
     Vec3 position;
+
+    void Read(DataReader& r);
   };
   struct Road {
     std::string from, to;
+
+    void Read(DataReader& r);
   };
   // kind: "tree", "pine", "palm", "bush", "rock", "hill", "building", "gate" or "water".
   struct Scenery {
@@ -28,9 +47,13 @@ struct ParkData {
     Vec3 size{8, 5, 8};  // buildings (width, height, depth) and water (width, -, depth)
     Color color = Color::FromBytes(255, 243, 224);
     Color roof = Color::FromBytes(255, 112, 67);
+
+    void Read(DataReader& r);
   };
   struct Fence {
     Vec3 from, to;
+
+    void Read(DataReader& r);
   };
   // species: "longneck", "trike", "plated", "rex" or "raptor".
   struct Dinosaur {
@@ -40,12 +63,16 @@ struct ParkData {
     float scale = 1;
     Color color = Color::FromBytes(126, 156, 90);
     float roam = 5;  // wanders within this distance of its place, metres
+
+    void Read(DataReader& r);
   };
   // kind: "cone", "crate" or "barrel".
   struct Obstacle {
     std::string kind;
     Vec3 position;
     float yaw = 0;
+
+    void Read(DataReader& r);
   };
   struct Colors {
     Color grass = Color::FromBytes(124, 179, 66);
@@ -66,6 +93,8 @@ struct ParkData {
     Color cone = Color::FromBytes(255, 112, 67);
     Color crate = Color::FromBytes(192, 144, 90);
     Color barrel = Color::FromBytes(38, 166, 154);
+
+    void Read(DataReader& r);
   };
 
   float groundSize = 640;

@@ -77,7 +77,20 @@ bool Animator::SetDefaultState(std::string_view name, int layer) {
   return true;
 }
 
+void Animator::ReportIfUnused(std::string_view parameter) {
+  if (reportedUnused_.contains(parameter)) return;
+  for (const Layer& l : layers_)
+    for (const AnimState& st : l.states)
+      for (const AnimTransition& t : st.transitions)
+        for (const AnimCondition& c : t.conditions)
+          if (c.parameter == parameter) return;
+  reportedUnused_.emplace(parameter);
+  Log::Warning("animator on " + gameObject().Name() + ": parameter \"" + std::string(parameter) +
+               "\" is used by no state or transition");
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
+  ReportIfUnused(name);
   auto it = bools_.find(name);
   if (it == bools_.end())
     bools_.emplace(std::string(name), value);
@@ -91,6 +104,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
+  ReportIfUnused(name);
   auto it = triggers_.find(name);
   if (it == triggers_.end())
     triggers_.emplace(std::string(name), true);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,8 @@ class Animator : public Component {
   AnimState* FindState(std::string_view name, int layer = 0);
   bool SetDefaultState(std::string_view name, int layer = 0);
 
-  // Parameters. Unknown names read as false.
+  // Parameters. Unknown names read as false. Setting one that no transition of any state names is logged,
+  // once per name (a misspelt or stale name would otherwise do nothing, silently).
   void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;
   // A trigger stays set until a transition consumes it or it is reset.
@@ -138,10 +140,12 @@ class Animator : public Component {
   void RunIKPass();
   void ApplyIK();
   bool StillRunning() const;
+  void ReportIfUnused(std::string_view parameter);
 
   std::vector<Layer> layers_ = std::vector<Layer>(1);
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, bool, std::less<>> triggers_;
+  std::set<std::string, std::less<>> reportedUnused_;
   std::array<Goal, 4> goals_;
   float lookAtWeight_ = 0;
   Vec3 lookAtPosition_;

@@ -57,6 +57,9 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
   for (auto& [k, c] : chunks_)
     if (c.chunk) Mix_FreeChunk(c.chunk);
   chunks_.clear();
+  for (Converted& c : retired_)
+    if (c.chunk) Mix_FreeChunk(c.chunk);
+  retired_.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -65,7 +68,11 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>
   auto it = chunks_.find(clip.get());
   if (it != chunks_.end()) {
     if (it->second.clip.lock() == clip) return it->second.chunk;
-    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+    // A new clip at a dead clip's address. Freeing the old chunk would cut off a channel still playing it.
+    if (ChunkInUse(it->second.chunk))
+      retired_.push_back(std::move(it->second));
+    else if (it->second.chunk)
+      Mix_FreeChunk(it->second.chunk);
     chunks_.erase(it);
   }
   if (clip->FrameCount() <= 0 || clip->SampleRate() <= 0 || clip->Channels() < 1 || clip->Channels() > 2)
@@ -160,18 +167,27 @@ void SdlMixerAudioBackend::Update(double) {
   for (size_t i = 0; i < channelVoice_.size(); ++i)
     if (channelVoice_[i] && !Mix_Playing(int(i))) channelVoice_[i] = 0;
   for (auto it = chunks_.begin(); it != chunks_.end();) {
-    if (it->second.clip.expired()) {
-      bool used = false;
-      for (size_t i = 0; i < channelVoice_.size() && !used; ++i)
-        used = channelVoice_[i] && Mix_GetChunk(int(i)) == it->second.chunk;
-      if (!used) {
-        Mix_FreeChunk(it->second.chunk);
-        it = chunks_.erase(it);
-        continue;
-      }
+    if (it->second.clip.expired() && !ChunkInUse(it->second.chunk)) {
+      Mix_FreeChunk(it->second.chunk);
+      it = chunks_.erase(it);
+      continue;
     }
     ++it;
   }
+  for (auto it = retired_.begin(); it != retired_.end();) {
+    if (ChunkInUse(it->chunk)) {
+      ++it;
+      continue;
+    }
+    if (it->chunk) Mix_FreeChunk(it->chunk);
+    it = retired_.erase(it);
+  }
+}
+
+bool SdlMixerAudioBackend::ChunkInUse(const Mix_Chunk* chunk) const {
+  for (size_t i = 0; i < channelVoice_.size(); ++i)
+    if (channelVoice_[i] && Mix_GetChunk(int(i)) == chunk) return true;
+  return false;
 }
 
 }  // namespace ff

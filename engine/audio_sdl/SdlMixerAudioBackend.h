@@ -53,7 +53,11 @@ class SdlMixerAudioBackend : public AudioBackend {
   int channels_ = 2;
   int mixChannels_ = 32;
   VoiceId nextVoice_ = 1;
+  bool ChunkInUse(const Mix_Chunk* chunk) const;
+
   std::map<const AudioClip*, Converted> chunks_;
+  // Chunks of dead clips whose address a new clip took while a channel still played them; freed once silent.
+  std::vector<Converted> retired_;
   std::vector<VoiceId> channelVoice_;  // the voice each mixer channel plays (0 = none)
 };
 

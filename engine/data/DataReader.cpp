@@ -1,9 +1,10 @@
 #include "engine/data/DataReader.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -22,7 +23,9 @@ struct DataReader::Shared {
 
 namespace {
 
-std::atomic<long long> filesRead{0};
+std::mutex readsMutex;
+long long filesRead = 0;
+std::map<std::string, int, std::less<>> readsByPath;
 
 std::string BaseName(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -74,7 +77,14 @@ bool DataReader::Ok() const {
 }
 
 long long DataReader::FilesRead() {
-  return filesRead.load();
+  std::lock_guard lock(readsMutex);
+  return filesRead;
+}
+
+int DataReader::TimesRead(const std::string& path) {
+  std::lock_guard lock(readsMutex);
+  auto it = readsByPath.find(path);
+  return it == readsByPath.end() ? 0 : it->second;
 }
 
 DataReader DataReader::FromText(std::string_view text, std::string fileName, Logging logging) {
@@ -98,7 +108,7 @@ DataReader DataReader::FromText(std::string_view text, std::string fileName, Log
   const json* node = &shared->root;
   DataReader r(shared, node, "");
   if (!why.empty()) {
-    r.FileProblem("not a JSON object" + why + "; using built-in defaults");
+    r.FileProblem("not a JSON object" + why);
     shared->root = json::object();
   }
   return r;
@@ -109,10 +119,14 @@ DataReader DataReader::FromFile(const std::string& path, std::string displayName
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     DataReader r = FromText("{}", displayName, logging);
-    r.FileProblem("cannot read " + path + "; using built-in defaults");
+    r.FileProblem("cannot read " + path);
     return r;
   }
-  ++filesRead;
+  {
+    std::lock_guard lock(readsMutex);
+    ++filesRead;
+    ++readsByPath[path];
+  }
   std::stringstream ss;
   ss << in.rdbuf();
   return FromText(ss.str(), std::move(displayName), logging);

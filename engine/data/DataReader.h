@@ -130,8 +130,10 @@ class DataReader {
   const std::vector<std::string>& Problems() const;
   bool Ok() const;
 
-  // How many files FromFile has opened in this process; tests use it to show a file is read once.
+  // How many files FromFile has opened in this process, and how many times it opened `path`; tests use
+  // them to show a file is read once.
   static long long FilesRead();
+  static int TimesRead(const std::string& path);
 
  private:
   struct Shared;

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/input/AxisNames.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -19,7 +20,7 @@ class AxisHoldControl : public Component {
   AxisHoldControl() = default;
   AxisHoldControl(std::string axisName, float axisValue) : axis(std::move(axisName)), value(axisValue) {}
 
-  std::string axis = "Horizontal";
+  std::string axis = AxisNames::kHorizontal;
   float value = 1.0f;
   Ref<Button> button;
 

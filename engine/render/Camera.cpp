@@ -2,6 +2,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Tags.h"
 
 namespace ff {
 
@@ -11,7 +12,7 @@ Camera* Camera::Main() {
   Camera* first = nullptr;
   for (Camera* c : e->FindAll<Camera>()) {
     if (!c->IsActiveAndEnabled()) continue;
-    if (c->isMain || c->gameObject().HasTag("MainCamera")) return c;
+    if (c->isMain || c->gameObject().HasTag(Tags::kMainCamera)) return c;
     if (!first) first = c;
   }
   return first;

@@ -1,7 +1,6 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -10,8 +9,6 @@
 
 namespace ff {
 namespace {
-
-std::atomic<uint64_t> nextMeshId{1};
 
 // Appends a triangle, flipping it if needed so that it faces along `outward`. Normals: the given ones, or the
 // face normal when smooth is false.
@@ -80,22 +77,6 @@ std::shared_ptr<const Mesh> Finish(Mesh m) {
 }
 
 }  // namespace
-
-Mesh::Mesh() : id_(nextMeshId++) {}
-Mesh::Mesh(const Mesh& o)
-    : vertices(o.vertices),
-      indices(o.indices),
-      boundsMin(o.boundsMin),
-      boundsMax(o.boundsMax),
-      id_(nextMeshId++) {}
-Mesh& Mesh::operator=(const Mesh& o) {
-  vertices = o.vertices;
-  indices = o.indices;
-  boundsMin = o.boundsMin;
-  boundsMax = o.boundsMax;
-  id_ = nextMeshId++;
-  return *this;
-}
 
 void Mesh::RecalculateBounds() {
   if (vertices.empty()) {

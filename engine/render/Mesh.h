@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/ResourceId.h"
 #include "engine/core/Vec3.h"
 
 namespace ff {
@@ -28,7 +29,7 @@ class Mesh {
   void RecalculateBounds();
   int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
   // A unique id for the lifetime of the process (GPU buffers are keyed on it).
-  uint64_t Id() const { return id_; }
+  uint64_t Id() const { return id_.Value(); }
 
   static std::shared_ptr<const Mesh> Box(const Vec3& size = Vec3::One());
   static std::shared_ptr<const Mesh> Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 12);
@@ -39,12 +40,8 @@ class Mesh {
   // width along x, depth along z; uv runs 0..tile over the surface.
   static std::shared_ptr<const Mesh> Plane(float width = 10.0f, float depth = 10.0f, float tile = 1.0f);
 
-  Mesh();
-  Mesh(const Mesh& o);
-  Mesh& operator=(const Mesh& o);
-
  private:
-  uint64_t id_;
+  ResourceId id_;
 };
 
 }  // namespace ff

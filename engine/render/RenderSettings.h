@@ -16,6 +16,9 @@ class RenderSettings : public Component {
   Color ambientSkyColor = Color(0.55f, 0.6f, 0.7f);
   bool fog = true;
   Color fogColor = Color::FromBytes(190, 225, 245);
+  // The fog takes the sky material's horizon colour instead of fogColor, so far objects melt into whatever
+  // sky the scene shows.
+  bool fogFollowsSky = false;
   // Linear fog from fogStart to fogEnd metres when fogDensity is 0, else exponential squared with that
   // density.
   float fogStart = 60.0f;

@@ -78,6 +78,7 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     f.skyTop = rs->skyMaterial->skyTop;
     f.skyHorizon = rs->skyMaterial->skyHorizon;
     f.skyBottom = rs->skyMaterial->skyBottom;
+    if (rs->fogFollowsSky) f.fogColor = f.skyHorizon;
   }
 
   if (Light* light = Light::Main()) {

@@ -251,16 +251,55 @@ std::vector<GameObject*> Engine::FindAllTagged(std::string_view tag) const {
   return out;
 }
 
+namespace {
+
+// Picks the object a path segment names among siblings (see GameObject::Path): "Name[k]" is the k-th of the
+// siblings called Name; a plain name is the first sibling called so. A sibling whose own name is the whole
+// segment wins over an index.
+template <class Each>
+GameObject* PickSibling(std::string_view segment, Each&& forEach) {
+  GameObject* literal = nullptr;
+  forEach([&](GameObject& o) {
+    if (!literal && o.Name() == segment) literal = &o;
+  });
+  if (literal) return literal;
+  size_t open = segment.rfind('[');
+  if (open == std::string_view::npos || segment.size() < open + 3 || segment.back() != ']') return nullptr;
+  std::string_view digits = segment.substr(open + 1, segment.size() - open - 2);
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return nullptr;
+  int wanted = std::stoi(std::string(digits));
+  std::string_view name = segment.substr(0, open);
+  GameObject* found = nullptr;
+  int seen = 0;
+  forEach([&](GameObject& o) {
+    if (!found && o.Name() == name && seen++ == wanted) found = &o;
+  });
+  return found;
+}
+
+}  // namespace
+
 GameObject* Engine::FindByPath(std::string_view path) const {
   if (!path.empty() && path[0] == '/') path.remove_prefix(1);
-  size_t slash = path.find('/');
-  std::string_view first = path.substr(0, slash);
-  for (GameObject* r : roots_) {
-    if (r->destroyPending_ || r->Name() != first) continue;
-    if (slash == std::string_view::npos) return r;
-    if (Transform* t = r->transform_.ChildByName(path.substr(slash + 1))) return &t->gameObject();
+  if (path.empty()) return nullptr;
+  GameObject* cur = nullptr;
+  while (true) {
+    size_t slash = path.find('/');
+    std::string_view segment = path.substr(0, slash);
+    if (cur) {
+      cur = PickSibling(segment, [&](auto&& visit) {
+        for (Transform* c : cur->transform_.Children())
+          if (!c->gameObject().destroyPending_) visit(c->gameObject());
+      });
+    } else {
+      cur = PickSibling(segment, [&](auto&& visit) {
+        for (GameObject* r : roots_)
+          if (!r->destroyPending_ && r->live_) visit(*r);
+      });
+    }
+    if (!cur || slash == std::string_view::npos) return cur;
+    path.remove_prefix(slash + 1);
   }
-  return nullptr;
 }
 
 std::vector<GameObject*> Engine::Roots() const {
@@ -274,6 +313,19 @@ std::vector<Component*> Engine::FindByTypeName(std::string_view typeName, bool i
   std::vector<Component*> out;
   for (Component* c : components_)
     if (Findable(c, includeInactive) && c->TypeName() == typeName) out.push_back(c);
+  return out;
+}
+
+std::vector<Component*> Engine::FindBeingBuilt(std::string_view typeName) const {
+  std::vector<Component*> out;
+  std::function<void(const Transform&)> visit = [&](const Transform& t) {
+    for (auto& c : t.gameObject().Components())
+      if (c->TypeName() == typeName && c->Alive()) out.push_back(c.get());
+    for (const Transform* child : t.Children()) visit(*child);
+  };
+  for (const std::vector<GameObject*>* built : buildStack_)
+    for (GameObject* g : *built)
+      if (g->life_.Alive() && !g->live_ && !g->transform_.parent_) visit(g->transform_);
   return out;
 }
 
@@ -409,7 +461,28 @@ void Engine::JoinSpawned(GameObject* root, Transform* parent) {
   }
 }
 
+bool Engine::EnterTemplate(std::string_view path) {
+  for (const std::string& p : spawnChain_) {
+    if (p != path) continue;
+    std::string chain;
+    for (const std::string& q : spawnChain_) chain += "\"" + q + "\" -> ";
+    Log::Error("template cycle refused: " + chain + "\"" + std::string(path) + "\"");
+    return false;
+  }
+  spawnChain_.emplace_back(path);
+  return true;
+}
+
+namespace {
+struct LeaveTemplate {
+  std::vector<std::string>& chain;
+  ~LeaveTemplate() { chain.pop_back(); }
+};
+}  // namespace
+
 GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
+  if (!EnterTemplate(path)) return nullptr;
+  LeaveTemplate leave{spawnChain_};
   GameObject* root = BuildFromTemplate(path);
   if (root) JoinSpawned(root, parent);
   return root;
@@ -417,6 +490,8 @@ GameObject* Engine::Spawn(std::string_view path, Transform* parent) {
 
 GameObject* Engine::Spawn(std::string_view path, const Vec3& position, const Quat& rotation,
                           Transform* parent) {
+  if (!EnterTemplate(path)) return nullptr;
+  LeaveTemplate leave{spawnChain_};
   GameObject* root = BuildFromTemplate(path);
   if (!root) return nullptr;
   // Place the copy before it joins, so its created callbacks see where it stands.

@@ -80,7 +80,9 @@ class Engine {
   // Templates, by path.
   void RegisterTemplate(std::string path, TemplateBuilder builder);
   bool HasTemplate(std::string_view path) const;
-  // Makes a copy of the template; returns nullptr with a log line when the path is unknown.
+  // Makes a copy of the template; returns nullptr with a log line when the path is unknown, or when the
+  // template is already being made further up (a template that spawns itself, directly or through others,
+  // would never finish): the line names the chain.
   GameObject* Spawn(std::string_view path, Transform* parent = nullptr);
   GameObject* Spawn(std::string_view path, const Vec3& position, const Quat& rotation,
                     Transform* parent = nullptr);
@@ -111,6 +113,9 @@ class Engine {
   }
   // Live components whose type name matches, in creation order.
   std::vector<Component*> FindByTypeName(std::string_view typeName, bool includeInactive = false) const;
+  // The same among the objects a scene or template builder is making now, before they join the scene (active
+  // or not), so a builder can bind to components it made earlier in the same build.
+  std::vector<Component*> FindBeingBuilt(std::string_view typeName) const;
 
   // The loop. Frame advances one frame by unscaledDt seconds of real time.
   void Frame(float unscaledDt);
@@ -201,6 +206,7 @@ class Engine {
   void Join(GameObject* root);
   GameObject* BuildFromTemplate(std::string_view path);
   void JoinSpawned(GameObject* root, Transform* parent);
+  bool EnterTemplate(std::string_view path);
   void RunPendingStarts();
   void RunPhysicsSteps();
   void RunRoutinesAndCalls();
@@ -225,6 +231,7 @@ class Engine {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<std::vector<GameObject*>*> buildStack_;
+  std::vector<std::string> spawnChain_;  // templates being made or joined, outermost first
   bool releaseNeeded_ = false;
 
   std::vector<SceneEntry> scenes_;

@@ -36,9 +36,25 @@ void GameObject::RefreshActive(bool parentActive) {
   for (Transform* c : kids) c->gameObject().RefreshActive(activeInHierarchy_);
 }
 
+std::string GameObject::PathSegment() const {
+  int index = -1, sameName = 0;
+  auto count = [&](const GameObject& sibling) {
+    if (sibling.destroyPending_ || sibling.name_ != name_) return;
+    if (&sibling == this) index = sameName;
+    ++sameName;
+  };
+  if (Transform* parent = transform_.Parent()) {
+    for (Transform* c : parent->Children()) count(c->gameObject());
+  } else {
+    for (GameObject* r : engine_.Roots()) count(*r);
+  }
+  if (sameName < 2 || index < 0) return name_;
+  return name_ + "[" + std::to_string(index) + "]";
+}
+
 std::string GameObject::Path() const {
-  std::string p = name_;
-  for (Transform* t = transform_.Parent(); t; t = t->Parent()) p = t->gameObject().Name() + "/" + p;
+  std::string p = PathSegment();
+  for (Transform* t = transform_.Parent(); t; t = t->Parent()) p = t->gameObject().PathSegment() + "/" + p;
   return p;
 }
 

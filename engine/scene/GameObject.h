@@ -44,8 +44,12 @@ class GameObject {
   bool IsLive() const { return live_; }
   bool IsDestroyPending() const { return destroyPending_; }
 
-  // Path of names from the scene root, joined with "/".
+  // Unique path from the scene root: one segment per object, joined with "/". A segment is the object's name;
+  // when siblings (or roots) share a name, each of them gets its index among them, counted from 0 in child
+  // order: "Passengers/Passenger[0]", "Passengers/Passenger[1]". Engine::FindByPath reads the same form.
   std::string Path() const;
+  // This object's segment of Path().
+  std::string PathSegment() const;
 
   template <class T, class... Args>
   T* Add(Args&&... args) {

@@ -84,9 +84,10 @@ void Label::FitToText() {
   UIRect* r = gameObject().Get<UIRect>();
   if (!r) return;
   if (wrap) {
-    float width = r->Size().x;
-    float height = LayoutAt(width - 2 * fitPadding).Height() + 2 * fitPadding;
-    if (height != r->Size().y) r->SetActualSize({width, height});
+    // The lines drawn, so the height fits exactly what is shown; the padding goes above and below.
+    Vec2 size = r->Size();
+    float height = Layout().Height() + 2 * fitPadding;
+    if (height != size.y) r->SetActualSize({size.x, height});
     return;
   }
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();

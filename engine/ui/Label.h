@@ -31,7 +31,8 @@ class Label : public Component {
   // The rectangle takes the size of the text (measured by the UI system's text measurer) whenever the label
   // is laid out or its text is set. A wrapping label keeps its width and takes the height of its lines.
   bool resizeToFit = false;
-  // Padding added around the text when resizing to fit (each side), reference pixels.
+  // Padding added around the text when resizing to fit (each side; above and below only when wrapping),
+  // reference pixels.
   float fitPadding = 0;
 
   void SetText(std::string t);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ResourceId.h"
+
 namespace ff {
 
 // A picture for UI images. Pixels are RGBA8, row by row from the top; an empty pixel list draws as a plain
@@ -15,21 +17,25 @@ class Sprite {
   Sprite(std::string name, int width, int height, std::vector<uint8_t> rgba = {});
 
   std::string name;
-  int width = 0;   // natural size in reference pixels
+  int width = 0;  // natural size in reference pixels
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4 bytes, or empty
   // Insets in pixels that stay unscaled when the sprite is stretched (nine-slice): left, top, right, bottom.
   int sliceLeft = 0, sliceTop = 0, sliceRight = 0, sliceBottom = 0;
 
+  // Names this sprite's GPU copy; a copied sprite is a new one.
+  uint64_t Id() const { return id_.Value(); }
   uint64_t Version() const { return version_; }
   void MarkChanged() { ++version_; }
   bool HasPixels() const { return !pixels.empty(); }
   // True when the pixel list holds exactly width * height * 4 bytes.
   bool PixelsValid() const;
 
-  static std::shared_ptr<Sprite> Make(std::string name, int width, int height, std::vector<uint8_t> rgba = {});
+  static std::shared_ptr<Sprite> Make(std::string name, int width, int height,
+                                      std::vector<uint8_t> rgba = {});
 
  private:
+  ResourceId id_;
   uint64_t version_ = 1;
 };
 

@@ -24,10 +24,13 @@ float Settings::SteeringFactor(float sensitivity) {
   return 0.5f + std::clamp(sensitivity, 0.0f, 1.0f);
 }
 
-void Settings::OnStarted() {
+Settings::Settings() {
   RegisterOperation("SetMusic", [this] { SetMusic(); });
   RegisterOperation("SetSFX", [this] { SetSFX(); });
   RegisterOperation("SetSensitivity", [this] { SetSensitivity(); });
+}
+
+void Settings::OnStarted() {
   if (auto* sm = gameObject().engine().FindFirst<SoundManager>())
     mainSource = sm->gameObject().FindInChildren<AudioSource>(true);
   float music = GlobalData::musicVolume, sfx = GlobalData::sfxVolume, sens = GlobalData::sensitivity;

@@ -18,6 +18,9 @@ class Slider;
 class Settings : public Component {
   FF_COMPONENT(Settings)
  public:
+  // Registers the operations callable by name (automation, screen bindings) from the start.
+  Settings();
+
   Ref<Slider> musicSlider;
   Ref<Slider> sfxSlider;
   Ref<Slider> sensitivitySlider;

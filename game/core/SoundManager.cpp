@@ -7,6 +7,10 @@
 
 namespace ff {
 
+SoundManager::SoundManager() {
+  RegisterOperation("PlayClick", [this] { PlaySFX(click_clip); });
+}
+
 void SoundManager::OnCreated() {
   if (!ins) ins = this;
   Source = gameObject().FindInChildren<AudioSource>(true);

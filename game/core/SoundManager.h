@@ -16,6 +16,9 @@ class SoundManager : public Component {
  public:
   static inline Ref<SoundManager> ins;
 
+  // Registers "PlayClick" (the click clip as an effect), which screens bind their buttons to.
+  SoundManager();
+
   Ref<AudioSource> Source;
   std::shared_ptr<AudioClip> click_clip;
   std::shared_ptr<AudioClip> unlock_clip;

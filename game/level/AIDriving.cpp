@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
+#include "game/core/GameTags.h"
 #include "game/level/GameManager.h"
 #include "game/level/PlayerController.h"
 
@@ -29,7 +30,7 @@ float SideSteer(float sign, float distance) {
 
 void AIDriving::OnStarted() {
   if (rb) rb->SetCenterOfMass(centerOfMass);
-  if (GameObject* taxi = gameObject().engine().FindTagged("Player")) {
+  if (GameObject* taxi = gameObject().engine().FindTagged(GameTags::kPlayer)) {
     Player = &taxi->transform();
     target = Player;
   } else {
@@ -112,7 +113,7 @@ void AIDriving::OnCollisionBegan(const Collision& collision) {
   GameObject* other = collision.otherBody ? &collision.otherBody->gameObject() : collision.otherObject;
   if (!other) return;
   GameObject& root = other->transform().Root().gameObject();
-  if (!root.HasTag("Player")) return;
+  if (!root.HasTag(GameTags::kPlayer)) return;
   PlayerController* taxi = root.Get<PlayerController>();
   if (!taxi || taxi->hitCounter > 2) return;
   long long step = gameObject().engine().PhysicsStepCount();

@@ -1,6 +1,7 @@
 #include "game/level/CarControl.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/AxisNames.h"
 #include "engine/scene/GameObject.h"
 #include "platform/traffic/CarMover.h"
 #include "platform/traffic/InputAxes.h"
@@ -14,8 +15,8 @@ void CarControl::OnCreated() {
 
 void CarControl::OnPhysicsStep() {
   if (!m_Car) return;
-  float h = InputAxes::Get("Horizontal");
-  float v = InputAxes::Get("Vertical");
+  float h = InputAxes::Get(AxisNames::kHorizontal);
+  float v = InputAxes::Get(AxisNames::kVertical);
   m_Car->Move(v, v, 0, h);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/core/GameTags.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
 #include "game/level/PassengerController.h"
@@ -34,7 +35,7 @@ void DropLocation::TakeFromScene() {
 
 void DropLocation::OnTriggerStays(Collider& other) {
   if (locationReached) return;
-  if (!other.transform().Root().gameObject().HasTag("Player")) return;
+  if (!other.transform().Root().gameObject().HasTag(GameTags::kPlayer)) return;
   if (!playerController || !playerCarController) TakeFromScene();
   if (!playerController || !playerCarController) return;
   if (!playerController->taxiOccupied) return;

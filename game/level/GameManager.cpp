@@ -20,8 +20,7 @@ int GameManager::NextLevelNumber(int current) {
   return current <= 16 ? current + 1 : 6;
 }
 
-void GameManager::OnCreated() {
-  if (!instace) instace = this;
+GameManager::GameManager() {
   RegisterOperation("QuestComplete", [this] { QuestComplete(); });
   RegisterOperation("QuestFail", [this] { QuestFail(); });
   RegisterOperation("QuestPause", [this] { QuestPause(); });
@@ -29,6 +28,10 @@ void GameManager::OnCreated() {
   RegisterOperation("Home", [this] { Home(); });
   RegisterOperation("Next", [this] { Next(); });
   RegisterOperation("EnableEnemies", [this] { EnableEnemies(); });
+}
+
+void GameManager::OnCreated() {
+  if (!instace) instace = this;
   // Clears a medium rectangle left over from the previous scene. It is done here, before the level object
   // exists, so it always comes before the instruction panel shows its own banners when the level starts
   // (the level object's components start before this one, as they are made while it is being created).
@@ -59,6 +62,7 @@ void GameManager::LoadQuest() {
   Engine& engine = gameObject().engine();
   std::string path = kLevelPrefix + std::to_string(questId);
   GameObject* level = engine.HasTemplate(path) ? engine.Spawn(path) : nullptr;
+  playedLevel_ = level ? questId : -1;
   if (!level) {
     // An unknown number (the menu's test mode stores 20) or a rejected level file: play the first level for
     // this run and leave the stored number alone; completing still advances it by the usual rule.
@@ -66,6 +70,7 @@ void GameManager::LoadQuest() {
                "0\" instead");
     std::string fallback = std::string(kLevelPrefix) + "0";
     if (path != fallback && engine.HasTemplate(fallback)) level = engine.Spawn(fallback);
+    if (level) playedLevel_ = 0;
   }
   if (!level) {
     Log::Error("No level could be loaded; the run has nothing to play");

@@ -19,6 +19,9 @@ class Quest;
 class GameManager : public Component {
   FF_COMPONENT(GameManager)
  public:
+  // Registers the operations callable by name (automation, screen bindings) from the start.
+  GameManager();
+
   static inline Ref<GameManager> instace;
 
   Ref<Quest> currentQuest;
@@ -51,6 +54,9 @@ class GameManager : public Component {
   void LoadPlayer();
 
   int QuestId() const { return questId; }
+  // The number of the level this run plays: QuestId(), or 0 when that level could not be loaded and the
+  // first level stands in; -1 when no level loaded.
+  int PlayedLevel() const { return playedLevel_; }
   // The Level component of the current level object, or null.
   Level* CurrentLevel() const;
   bool RunEnded() const { return runEnded_; }
@@ -65,6 +71,7 @@ class GameManager : public Component {
  private:
   bool EndRun(const char* what);
   int questId = 0;
+  int playedLevel_ = -1;
   bool runEnded_ = false;
 };
 

@@ -12,6 +12,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/core/AnimatorParameters.h"
+#include "game/core/GameTags.h"
 #include "game/level/DropLocation.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
@@ -59,18 +61,18 @@ void PassengerController::CheckPlayerDistance() {
   Vec3 here = transform().Position();
   Vec3 taxi = playerController->transform().Position();
   if (Vec3::Distance(here, taxi) < range && !playerController->taxiOccupied) {
-    passengerAnim->SetBool("TaxiNear", true);
+    passengerAnim->SetBool(AnimatorParameters::kTaxiNear, true);
     Vec3 look = taxi - here;
     look.y = 0;
     if (look.SqrLength() > 1e-6f) passengerAnim->SetBodyRotation(Quat::LookRotation(look.Normalized()));
     Log::Info("Player is in Range");
   } else {
-    passengerAnim->SetBool("TaxiNear", false);
+    passengerAnim->SetBool(AnimatorParameters::kTaxiNear, false);
   }
 }
 
 void PassengerController::OnTriggerStays(Collider& other) {
-  if (!other.transform().Root().gameObject().HasTag("Player")) return;
+  if (!other.transform().Root().gameObject().HasTag(GameTags::kPlayer)) return;
   if (!playerController || playerController->taxiOccupied || passengerTriggered) return;
   if (!playerCarController || playerCarController->Speed() > 0.2f) return;
 
@@ -144,7 +146,7 @@ void PassengerController::PassengerExit() {
   if (passengerAnim) passengerAnim->transform().SetParent(nullptr, true);
   CheckLocationSide();
   StopTimer();
-  if (passengerAnim) passengerAnim->SetTrigger("EndRide");
+  if (passengerAnim) passengerAnim->SetTrigger(AnimatorParameters::kEndRide);
   ExitPassenger_Cor = StartRoutine(ExitPassengerCor());
 }
 
@@ -184,10 +186,10 @@ Routine PassengerController::ExitPassengerCor() {
   co_await WaitSeconds{0.3f};
   if (!body || !walkTo) co_return;
   body->SetParent(walkTo, true);
-  if (anim) anim->SetTrigger("Idle");
+  if (anim) anim->SetTrigger(AnimatorParameters::kIdle);
   co_await WaitSeconds{0.4f};
   if (!body || !walkTo || !taxi) co_return;
-  if (anim) anim->SetTrigger("Run");
+  if (anim) anim->SetTrigger(AnimatorParameters::kRun);
   exitTimer = 0;
 
   while (true) {
@@ -210,7 +212,7 @@ Routine PassengerController::ExitPassengerCor() {
   }
 
   if (!body || !taxi) co_return;
-  if (anim) anim->SetTrigger("Idle");
+  if (anim) anim->SetTrigger(AnimatorParameters::kIdle);
   FaceFlat(*body, taxi->transform().Position());
 
   while (exitTimer < 5.0f) {

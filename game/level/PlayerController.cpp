@@ -14,6 +14,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/core/AnimatorParameters.h"
+#include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/DropLocation.h"
 #include "game/level/GameManager.h"
@@ -75,7 +77,7 @@ void PlayerController::PassengerContacted(bool enabled, Transform* passBody) {
     CheckPassengerSide();
     CheckPassengerSeats();
     passengerContact = true;
-    if (Animator* a = AnimatorOf(passBody)) a->SetBool("TaxiNear", false);
+    if (Animator* a = AnimatorOf(passBody)) a->SetBool(AnimatorParameters::kTaxiNear, false);
     return;
   }
   passengerBody = nullptr;
@@ -156,15 +158,15 @@ void PlayerController::MovePassenger() {
     passengerSideDecided = true;
     camMoveIndex = 2;
     camMoveSpeed = 0.1f;
-    if (Animator* a = AnimatorOf(&body)) a->SetTrigger("Run");
+    if (Animator* a = AnimatorOf(&body)) a->SetTrigger(AnimatorParameters::kRun);
     if (door) body.SetParent(door, true);
   }
   if (!passengerSeated && door && Vec3::Distance(body.Position(), door->Position()) < 0.3f) {
     passengerSeated = true;
     if (seat) body.SetParent(seat, true);
     if (Animator* a = AnimatorOf(&body)) {
-      a->SetTrigger("Sit");
-      a->SetBool("TaxiNear", false);
+      a->SetTrigger(AnimatorParameters::kSit);
+      a->SetBool(AnimatorParameters::kTaxiNear, false);
     }
     StartRoutine(PassengerSitting());
   }
@@ -189,7 +191,7 @@ Routine PlayerController::PassengerSitting() {
       driveCamera->SetLocalRotation(Quat::Slerp(driveCamera->LocalRotation(), Quat::Identity(), 2.0f * dt));
     }
   }
-  if (Animator* a = AnimatorOf(body)) a->SetTrigger("Go");
+  if (Animator* a = AnimatorOf(body)) a->SetTrigger(AnimatorParameters::kGo);
   if (SoundManager* sound = SoundManager::ins) sound->PlaySFX(sound->clip_HereWeGo);
   PassengerContacted(false, nullptr);
   if (driveCamera) {
@@ -308,7 +310,7 @@ void PlayerController::SetNewCamPoint() {
 
 void PlayerController::OnCollisionBegan(const Collision& collision) {
   GameObject* other = collision.otherObject;
-  if (!other || !other->HasTag("Obstacle")) return;
+  if (!other || !other->HasTag(GameTags::kObstacle)) return;
   if (!carController || carController->Speed() <= 80.0f) return;
   Rigidbody* body = collision.otherBody ? collision.otherBody : other->Get<Rigidbody>();
   if (!body) return;
@@ -327,7 +329,7 @@ void PlayerController::OnCollisionBegan(const Collision& collision) {
   if (taxiOccupied && !trophy && droppingPassengerIndex >= 0 &&
       droppingPassengerIndex < static_cast<int>(currentPassengers.size()))
     if (PassengerController* p = currentPassengers[droppingPassengerIndex])
-      if (p->passengerAnim) p->passengerAnim->SetTrigger("Panic");
+      if (p->passengerAnim) p->passengerAnim->SetTrigger(AnimatorParameters::kPanic);
   Log::Info("Hitted");
 }
 

@@ -33,8 +33,7 @@ void ShowResultBanners() {
 }
 }  // namespace
 
-void UIManager::OnCreated() {
-  if (!instance) instance = this;
+UIManager::UIManager() {
   RegisterOperation("ShowGameCoins", [this] { ShowGameCoins(); });
   RegisterOperation("ShowWinStreak", [this] { ShowWinStreak(); });
   RegisterOperation("ShowForBonusLevel", [this] { ShowForBonusLevel(); });
@@ -50,6 +49,10 @@ void UIManager::OnCreated() {
   RegisterOperation("OnQuestPause", [this] { OnQuestPause(); });
   RegisterOperation("OnQuestResume", [this] { OnQuestResume(); });
   RegisterOperation("RateUs", [this] { RateUs(); });
+}
+
+void UIManager::OnCreated() {
+  if (!instance) instance = this;
 }
 
 void UIManager::OnDestroyed() {

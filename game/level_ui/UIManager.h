@@ -17,6 +17,9 @@ class Label;
 class UIManager : public Component {
   FF_COMPONENT(UIManager)
  public:
+  // Registers the operations callable by name (automation, screen bindings) from the start.
+  UIManager();
+
   static inline Ref<UIManager> instance;
   // What one result-screen upgrade costs; the balance must be more than this. The upgrade button shows it.
   static constexpr int kUpgradePrice = 100;

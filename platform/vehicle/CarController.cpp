@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "platform/traffic/InputAxes.h"
@@ -81,9 +82,9 @@ void CarController::OnPhysicsStep() {
 
   float steerInput = 0, throttle = 0, handbrake = 0;
   if (canControl) {
-    steerInput = Mathf::Clamp(InputAxes::Get("Horizontal") * sensitivity_, -1.0f, 1.0f);
-    throttle = InputAxes::Get("Vertical");
-    handbrake = Mathf::Clamp01(InputAxes::Get("Handbrake"));
+    steerInput = Mathf::Clamp(InputAxes::Get(AxisNames::kHorizontal) * sensitivity_, -1.0f, 1.0f);
+    throttle = InputAxes::Get(AxisNames::kVertical);
+    handbrake = Mathf::Clamp01(InputAxes::Get(AxisNames::kHandbrake));
   }
 
   // Less lock at speed keeps the car on the road.

@@ -5,6 +5,10 @@
 #include "engine/core/Vec3.h"
 
 namespace ff {
+class DataReader;
+}
+
+namespace ff {
 
 // How a player's car drives; content data fills it per vehicle.
 struct CarTuning {
@@ -27,8 +31,15 @@ struct CarTuning {
   float sidewaysGrip = 1.2f;
   float downforce = 6.0f;  // newtons per (m/s)^2
 
-  // Reads the fields present in a JSON object; absent fields keep the values already in `tuning`.
-  // Returns false with a message naming the field when a field has the wrong type or the text is no object.
+  // The largest centre-of-mass offset from the car's origin, metres on each axis.
+  static constexpr float kMaxCenterOffset = 10;
+
+  // Reads the fields present (named as above) into this tuning; absent fields keep their values. A wrong
+  // type, a number beyond a float, a centre of mass beyond kMaxCenterOffset, or a mass or wheel radius that
+  // is not positive is a problem on the reader and keeps that field's value.
+  void Read(DataReader& r);
+  // Reads a JSON object of tuning fields into `tuning`. Returns false with the problems (each naming its
+  // field) in `error` and leaves `tuning` unchanged when a field is wrong or the text is no object.
   static bool FromJson(std::string_view text, CarTuning& tuning, std::string& error);
 };
 

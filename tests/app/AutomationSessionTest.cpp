@@ -37,7 +37,9 @@ class Other : public Component {
 class FakeHost : public AutomationHost {
  public:
   std::vector<Vec2> clicks;
+  std::vector<const GameObject*> centred;  // the objects whose centre was asked for, in order
   std::optional<Vec2> CenterOf(const GameObject& o) override {
+    centred.push_back(&o);
     if (!o.Get<Probe>()) return std::nullopt;
     return Vec2(100, 50);
   }
@@ -68,6 +70,18 @@ class AutomationSessionTest : public ::testing::Test {
       hidden->Add<Probe>();
       hidden->Add<Probe>();
       hidden->SetActive(false);
+    });
+    // Three passengers with one name under one parent, and two roots with one name.
+    engine.RegisterScene(2, "Ride", [](Engine&) {
+      GameObject* riders = GameObject::Create("Passengers");
+      for (int i = 0; i < 3; ++i) {
+        GameObject* p = GameObject::Create("Passenger", &riders->transform());
+        p->Add<Probe>();
+        p->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
+      }
+      GameObject::Create("Driver", &riders->transform());
+      GameObject::Create("Zone")->transform().SetLocalPosition({0, 0, 10});
+      GameObject::Create("Zone")->transform().SetLocalPosition({0, 0, 20});
     });
     engine.LoadSceneNow("Loading");
   }
@@ -134,6 +148,42 @@ TEST_F(AutomationSessionTest, DescribesObjectsByPathAndType) {
 
   EXPECT_NE(Error("get Canvas/Nope").find("no object at path \"Canvas/Nope\""), std::string::npos);
   EXPECT_NE(Error("tree Nope").find("no object"), std::string::npos);
+}
+
+TEST_F(AutomationSessionTest, SiblingsThatShareANameHaveUniquePathsEveryCommandReads) {
+  Value("load Ride");
+  const json riders = {"Passengers/Passenger[0]", "Passengers/Passenger[1]", "Passengers/Passenger[2]"};
+  EXPECT_EQ(Value("find Probe"), riders);
+
+  json tree = Value("tree");
+  ASSERT_EQ(tree.size(), 3u);
+  EXPECT_EQ(tree[0]["path"], "Passengers");
+  std::vector<std::string> kids;
+  for (const json& k : tree[0]["children"]) kids.push_back(k["path"]);
+  EXPECT_EQ(kids, (std::vector<std::string>{"Passengers/Passenger[0]", "Passengers/Passenger[1]",
+                                            "Passengers/Passenger[2]", "Passengers/Driver"}));
+  EXPECT_EQ(tree[1]["path"], "Zone[0]");
+  EXPECT_EQ(tree[2]["path"], "Zone[1]");
+
+  for (int i = 0; i < 3; ++i) {
+    json got = Value("get " + riders[i].get<std::string>());
+    EXPECT_EQ(got["path"], riders[i]);
+    EXPECT_EQ(got["position"], json({static_cast<double>(i), 0.0, 0.0}));
+    EXPECT_EQ(Value("tree " + riders[i].get<std::string>())["path"], riders[i]);
+  }
+  EXPECT_EQ(Value("get Zone[1]")["position"], json({0.0, 0.0, 20.0}));
+  EXPECT_EQ(Value("get Passengers/Driver")["path"], "Passengers/Driver");
+  // A plain name still reaches the first of its kind.
+  EXPECT_EQ(Value("get Passengers/Passenger")["path"], "Passengers/Passenger[0]");
+
+  Value("click Passengers/Passenger[2]");
+  ASSERT_FALSE(host.centred.empty());
+  EXPECT_EQ(host.centred.back()->Path(), "Passengers/Passenger[2]");
+  EXPECT_EQ(host.centred.back()->transform().LocalPosition().x, 2.0f);
+
+  for (const char* bad : {"Passengers/Passenger[3]", "Passengers/Passenger[x]", "Passengers/Passenger[]",
+                          "Passengers/Passenger[-1]", "Zone[99999999999]"})
+    EXPECT_NE(Error(std::string("get ") + bad).find("no object at path"), std::string::npos) << bad;
 }
 
 TEST_F(AutomationSessionTest, ClicksGoThroughTheHostAtTheControlCentre) {

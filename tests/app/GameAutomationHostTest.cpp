@@ -4,6 +4,7 @@
 
 #include "app/AutomationSession.h"
 #include "app/GameAutomationHost.h"
+#include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
@@ -124,7 +125,7 @@ TEST_F(GameHost, PreferencesKeysAndAxes) {
   EXPECT_NE(Error("key Warp press").find("unknown key \"Warp\""), std::string::npos);
 
   EXPECT_EQ(Value("axis Vertical 3"), 1.0);  // clamped
-  EXPECT_EQ(InputAxes::Get("Vertical"), 1.0f);
+  EXPECT_EQ(InputAxes::Get(AxisNames::kVertical), 1.0f);
   EXPECT_NE(Error("screenshot x.png").find("headless"), std::string::npos);
 }
 

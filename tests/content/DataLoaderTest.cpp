@@ -5,6 +5,7 @@
 
 #include "content/common/ContentData.h"
 #include "content/scenes/FrontEndData.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/TestDriveData.h"
 #include "engine/core/Log.h"
 
@@ -16,7 +17,9 @@ TEST(SceneData, ShippedFilesLoadCleanly) {
   LogCapture log;
   TestDriveData drive = TestDriveData::Load(ContentData::Path("test_drive.json"));
   FrontEndData front = FrontEndData::Load(ContentData::Folder());
+  ParkEnvironment::Sets env = ParkEnvironment::Load(ContentData::Path("environment.json"));
   for (auto& line : log.Lines()) ADD_FAILURE() << line;
+  EXPECT_EQ(env.night.light, Color::FromHex("#7080c4").value());
   EXPECT_FALSE(drive.roads.empty());
   int obstacles = 0;
   for (auto& p : drive.props) obstacles += (p.kind == "box" || p.kind == "crate");

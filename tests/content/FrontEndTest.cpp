@@ -7,7 +7,6 @@
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
-#include "content/scenes/DayNightSky.h"
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/SceneCatalog.h"
@@ -19,7 +18,6 @@
 #include "engine/input/Input.h"
 #include "engine/os/AppInfo.h"
 #include "engine/os/UrlOpener.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
@@ -274,24 +272,6 @@ TEST_F(FrontEnd, LevelGridMarksTheNextRideAndAPickStartsTheRun) {
   engine.RunFrames(1);
   ASSERT_TRUE(GameManager::instace);
   EXPECT_EQ(GameManager::instace->QuestId(), 3) << "the run plays the stored progress";
-}
-
-TEST_F(FrontEnd, DayAndNightButtonsStoreTheChoiceAndTheParkFollows) {
-  GlobalData::IsDayTime = 0;
-  LoadMenu();
-  auto* sky = engine.FindFirst<DayNightSky>();
-  ASSERT_NE(sky, nullptr);
-  EXPECT_FALSE(sky->IsDay());
-  EXPECT_TRUE(Open("MenuUI/MainPanel/DayNight/NightHighlight"));
-  Click("MenuUI/MainPanel/DayNight/Day");
-  EXPECT_EQ(GlobalData::IsDayTime.Get(), 1);
-  EXPECT_TRUE(sky->IsDay());
-  EXPECT_EQ(RenderSettings::Active()->skyMaterial, sky->day.sky);
-  EXPECT_TRUE(Open("MenuUI/MainPanel/DayNight/DayHighlight"));
-  EXPECT_FALSE(Open("MenuUI/MainPanel/DayNight/NightHighlight"));
-  Click("MenuUI/MainPanel/DayNight/Night");
-  EXPECT_EQ(GlobalData::IsDayTime.Get(), 0);
-  EXPECT_FALSE(sky->IsDay());
 }
 
 TEST_F(FrontEnd, LinkOpensTheConfiguredAddress) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
-#include "content/scenes/DayNightSky.h"
+#include "content/scenes/GameplayScene.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/TestDriveData.h"
 #include "engine/audio/AudioClip.h"
@@ -12,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
+#include "engine/data/DataReader.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
@@ -20,6 +23,8 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/EnvSettings.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
 #include "game/level_ui/UIManager.h"
@@ -90,13 +95,13 @@ TEST_F(Scenes, TestDriveHasCarPropsAndHud) {
   engine.RunFrames(5);
   TestDriveData data = TestDriveData::Load(ContentData::Path("test_drive.json"));
 
-  GameObject* car = engine.FindTagged("Player");
+  GameObject* car = engine.FindTagged(GameTags::kPlayer);
   ASSERT_NE(car, nullptr);
   EXPECT_NE(engine.FindByPath("CameraRig/Main Camera"), nullptr);
 
   size_t expectedObstacles = 0;
   for (auto& p : data.props) expectedObstacles += (p.kind == "box" || p.kind == "crate");
-  auto obstacles = engine.FindAllTagged("Obstacle");
+  auto obstacles = engine.FindAllTagged(GameTags::kObstacle);
   EXPECT_EQ(obstacles.size(), expectedObstacles);
   for (GameObject* o : obstacles) {
     auto* body = o->Get<Rigidbody>();
@@ -129,7 +134,7 @@ TEST_F(Scenes, HoldingTheOnScreenPedalDrivesTheCar) {
   int feed = InputAxes::AddFeed("Vertical", [input] { return input->Axis("Vertical"); });
   ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
   engine.RunFrames(30);
-  GameObject* car = engine.FindTagged("Player");
+  GameObject* car = engine.FindTagged(GameTags::kPlayer);
   ASSERT_NE(car, nullptr);
   float startZ = car->transform().Position().z;
 
@@ -146,57 +151,32 @@ TEST_F(Scenes, HoldingTheOnScreenPedalDrivesTheCar) {
   EXPECT_GT(kmh, 20);
 }
 
-TEST_F(Scenes, SkyIsDayOnlyForAStoredOne) {
-  TestDriveData data = TestDriveData::Load(ContentData::Path("test_drive.json"));
-  struct Case {
-    std::optional<int> stored;
-    bool day;
-  } cases[] = {{std::nullopt, false}, {0, false}, {1, true}, {2, false}, {-1, false}};
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
-    Prefs::UseInMemory();
-    if (c.stored) GlobalData::IsDayTime.Set(*c.stored);
-    ASSERT_TRUE(engine.LoadSceneNow("TestDrive"));
-    engine.Frame(1.0f / 60);
-    auto* sky = engine.FindFirst<DayNightSky>();
-    ASSERT_NE(sky, nullptr);
-    EXPECT_EQ(sky->IsDay(), c.day);
-    const auto& look = c.day ? sky->day : sky->night;
-    auto* settings = engine.FindFirst<RenderSettings>();
-    ASSERT_NE(settings, nullptr);
-    EXPECT_EQ(settings->skyMaterial, look.sky);
-    EXPECT_EQ(settings->ambientSkyColor, (c.day ? data.day : data.night).ambient);
-    EXPECT_EQ(engine.FindFirst<Light>()->color, (c.day ? data.day : data.night).light);
-  }
-}
-
-TEST_F(Scenes, LevelSceneShowsTheStoredDayOrNightSky) {
+TEST_F(Scenes, EveryParkSceneStartsWithTheStoredDayOrNightSet) {
+  const ParkEnvironment::Sets sets = ParkEnvironment::Load(ContentData::Path("environment.json"));
   struct Case {
     std::optional<int> stored;
     bool day;
   } cases[] = {{std::nullopt, false}, {1, true}, {0, false}};
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
-    Prefs::UseInMemory();
-    if (c.stored) GlobalData::IsDayTime.Set(*c.stored);
-    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
-    engine.Frame(1.0f / 60);
-    auto* sky = engine.FindFirst<DayNightSky>();
-    ASSERT_NE(sky, nullptr);
-    EXPECT_EQ(sky->IsDay(), c.day);
-    const auto& look = c.day ? sky->day : sky->night;
-    auto* settings = RenderSettings::Active();
-    ASSERT_NE(settings, nullptr);
-    ASSERT_NE(look.sky, nullptr);
-    EXPECT_EQ(settings->skyMaterial, look.sky);
-    EXPECT_EQ(settings->ambientSkyColor, look.ambient);
-    ASSERT_NE(Light::Main(), nullptr);  // the park is lit by a sun, not by ambient light alone
-    EXPECT_EQ(Light::Main()->color, look.light);
-  }
+  for (const char* scene : {"Menu", "Gameplay", "TestDrive"})
+    for (auto& c : cases) {
+      SCOPED_TRACE(std::string(scene) + " " + (c.stored ? std::to_string(*c.stored) : "absent"));
+      Prefs::UseInMemory();
+      if (c.stored) GlobalData::IsDayTime.Set(*c.stored);
+      ASSERT_TRUE(engine.LoadSceneNow(scene));
+      engine.Frame(1.0f / 60);
+      ASSERT_EQ(engine.FindAll<EnvSettings>().size(), 1u);
+      const ParkEnvironment::Set& set = c.day ? sets.day : sets.night;
+      auto* settings = RenderSettings::Active();
+      ASSERT_TRUE(settings && settings->skyMaterial);
+      EXPECT_EQ(settings->skyMaterial->skyTop, set.skyTop);
+      EXPECT_EQ(settings->skyMaterial->skyHorizon, set.skyHorizon);
+      EXPECT_EQ(settings->ambientSkyColor, set.ambient);
+      EXPECT_TRUE(settings->fog && settings->fogFollowsSky);  // so the fog never glows in a night sky
+      ASSERT_NE(Light::Main(), nullptr);  // the park is lit by a sun, not by ambient light alone
+      EXPECT_EQ(Light::Main()->color, set.light);
+    }
   // The two looks differ at a glance: the day sky's top is far brighter than the night's.
-  auto* sky = engine.FindFirst<DayNightSky>();
-  EXPECT_GT(sky->day.sky->skyTop.b + sky->day.sky->skyTop.g,
-            2 * (sky->night.sky->skyTop.b + sky->night.sky->skyTop.g));
+  EXPECT_GT(sets.day.skyTop.b + sets.day.skyTop.g, 2 * (sets.night.skyTop.b + sets.night.skyTop.g));
 }
 
 TEST_F(Scenes, LevelMusicPlaysAtTheStoredMusicVolume) {
@@ -206,6 +186,22 @@ TEST_F(Scenes, LevelMusicPlaysAtTheStoredMusicVolume) {
   ASSERT_TRUE(SoundManager::ins && SoundManager::ins->Source);
   EXPECT_TRUE(SoundManager::ins->Source->IsPlaying());
   EXPECT_FLOAT_EQ(SoundManager::ins->Source->Volume(), 0.3f);
+}
+
+TEST_F(Scenes, LevelSceneReadsEachDataFileOnceAndSpawnedCoinsReadNone) {
+  const std::vector<std::string> files = {"gameplay.json", "settings.json", "vehicles.json",
+                                          "park.json",     "police.json",   "levels/Level0.json"};
+  for (int load = 0; load < 2; ++load) {
+    std::map<std::string, int> before;
+    for (const std::string& f : files) before[f] = DataReader::TimesRead(ContentData::Path(f));
+    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+    engine.Frame(1.0f / 60);
+    for (const std::string& f : files)
+      EXPECT_LE(DataReader::TimesRead(ContentData::Path(f)) - before[f], 1) << f << " on load " << load;
+  }
+  long long before = DataReader::FilesRead();
+  for (int i = 0; i < 50; ++i) ASSERT_NE(engine.Spawn(GameplayScene::kCoinTemplate), nullptr);
+  EXPECT_EQ(DataReader::FilesRead(), before);
 }
 
 TEST_F(Scenes, UpgradeButtonShowsThePriceTheUpgradeCharges) {
@@ -219,6 +215,32 @@ TEST_F(Scenes, UpgradeButtonShowsThePriceTheUpgradeCharges) {
   ASSERT_TRUE(UIManager::instance);
   UIManager::instance->UpgradePlayer();
   EXPECT_EQ(GlobalData::Coins.Get(), 300 - UIManager::kUpgradePrice);
+}
+
+TEST_F(Scenes, MenuDayAndNightButtonsStoreAndMarkTheChoiceWhichTheNextSceneShows) {
+  GlobalData::IsDayTime.Set(0);
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  engine.Frame(1.0f / 60);
+  auto* env = engine.FindFirst<EnvSettings>();
+  ASSERT_NE(env, nullptr);
+  auto marked = [&](const char* path) { return engine.FindByPath(path)->IsActiveSelf(); };
+  EXPECT_EQ(RenderSettings::Active()->skyMaterial, env->nightSky);
+  EXPECT_TRUE(marked("MenuUI/MainPanel/DayNight/NightHighlight"));
+  EXPECT_FALSE(marked("MenuUI/MainPanel/DayNight/DayHighlight"));
+
+  Click("MenuUI/MainPanel/DayNight/Day");
+  EXPECT_EQ(GlobalData::IsDayTime.Get(), 1);
+  EXPECT_TRUE(marked("MenuUI/MainPanel/DayNight/DayHighlight"));
+  EXPECT_FALSE(marked("MenuUI/MainPanel/DayNight/NightHighlight"));
+  EXPECT_EQ(RenderSettings::Active()->skyMaterial, env->nightSky);  // applied when a scene starts
+
+  Click("MenuUI/MainPanel/DayNight/Night");
+  EXPECT_EQ(GlobalData::IsDayTime.Get(), 0);
+  EXPECT_TRUE(marked("MenuUI/MainPanel/DayNight/NightHighlight"));
+  Click("MenuUI/MainPanel/DayNight/Day");
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(RenderSettings::Active()->skyMaterial, engine.FindFirst<EnvSettings>()->daySky);
 }
 
 TEST_F(Scenes, MenuTaxiRestsOnTheGround) {

@@ -5,6 +5,7 @@
 #include "app/autopilot/RouteFollower.h"
 #include "content/world/ParkBuilder.h"
 #include "content/world/ParkData.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -57,9 +58,9 @@ class RouteDrive : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(limitSeconds * 60); ++i) {
       DriveCommand c =
           follower.Step({car->transform().Position(), car->transform().Forward(), cc->ForwardSpeed()});
-      InputAxes::Set("Horizontal", c.steer);
-      InputAxes::Set("Vertical", c.throttle);
-      InputAxes::Set("Handbrake", c.handbrake);
+      InputAxes::Set(AxisNames::kHorizontal, c.steer);
+      InputAxes::Set(AxisNames::kVertical, c.throttle);
+      InputAxes::Set(AxisNames::kHandbrake, c.handbrake);
       engine.Frame(1.0f / 60);
       seconds += 1.0f / 60;
       maxOffset = std::max(maxOffset, follower.Offset());

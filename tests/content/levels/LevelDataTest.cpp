@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "content/levels/CoinPickup.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
+#include "game/core/GameTags.h"
 #include "game/level/DropLocation.h"
 #include "game/level/Level.h"
 #include "game/level/Quest.h"
@@ -62,11 +64,14 @@ TEST(LevelData, RejectsBrokenFilesWithTheFileAndField) {
     const char* problem;
   } cases[] = {
       {"not json", "Level9.json: not a JSON object"},
-      {R"({"trophyLevel": "yes"})", "Level9.json.trophyLevel: expected true or false"},
-      {R"({"start": {"position": [1, 2]}})", "Level9.json.start.position: expected [x, y, z]"},
-      {R"({"zones": [{"walkTarget": [0, 0, 0], "marker": "smoke"}]})", "Level9.json.zones[0].marker"},
-      {R"({"passengers": [{"fare": 1.5}]})", "Level9.json.passengers[0].fare: expected a whole number"},
-      {R"({"coins": {"position": [0, 0, 0]}})", "Level9.json.coins: expected a list"},
+      {R"({"trophyLevel": "yes"})", "Level9.json: field \"trophyLevel\" must be true or false"},
+      {R"({"start": {"position": [1, 2]}})",
+       "Level9.json: field \"start.position\" must be an array of three numbers"},
+      {R"({"zones": [{"walkTarget": [0, 0, 0], "marker": "smoke"}]})",
+       "Level9.json: field \"zones[0].marker\""},
+      {R"({"passengers": [{"fare": 1.5}]})",
+       "Level9.json: field \"passengers[0].fare\" must be a whole number"},
+      {R"({"coins": {"position": [0, 0, 0]}})", "Level9.json: field \"coins\" must be an array"},
   };
   for (const Case& c : cases) {
     LevelData d = LevelData::Parse(c.text, "Level9", "Level9.json");
@@ -74,6 +79,62 @@ TEST(LevelData, RejectsBrokenFilesWithTheFileAndField) {
     EXPECT_TRUE(HasProblem(d, c.problem))
         << c.text << " -> " << (d.problems.empty() ? "" : d.problems.front());
   }
+}
+
+// A level file with `count` copies of `item` in the array `field`.
+std::string Repeated(const std::string& field, const std::string& item, size_t count) {
+  std::string text = "{\"" + field + "\": [";
+  for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + item;
+  return text + "]}";
+}
+
+TEST(LevelData, RejectsValuesBeyondTheirLimitsWithTheFileAndField) {
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const std::string zone = R"({"walkTarget": [0, 0, 0]})";
+  const Case cases[] = {
+      {Repeated("coins", R"({"position": [0, 1, 0]})", LevelData::kMaxCoins + 1),
+       "field \"coins\" must be an array of at most 500 items (found an array of 501)"},
+      {Repeated("coins", R"({"position": [0, 1, 0]})", 100000),
+       "field \"coins\" must be an array of at most 500"},
+      {Repeated("passengers", "{}", 1000), "field \"passengers\" must be an array of at most 32"},
+      {Repeated("zones", zone, LevelData::kMaxZones + 1), "field \"zones\" must be an array of at most 32"},
+      {Repeated("obstacles", "{}", LevelData::kMaxObstacles + 1), "field \"obstacles\" must be an array"},
+      {R"({"police": )" + Repeated("cars", "{}", LevelData::kMaxPoliceCars + 1) + "}",
+       "field \"police.cars\" must be an array of at most 16"},
+      {R"({"passengers": [{}, {}, {"position": [3e9, 0, 0]}], "trophyLevel": true, "zones": [{"walkTarget": [0, 0, 0]}]})",
+       "field \"passengers[2].position[0]\" must be a number from -1000 to 1000 (found 3000000000.0)"},
+      {R"({"start": {"position": [0, 0, -1001]}})",
+       "field \"start.position[2]\" must be a number from -1000 to 1000"},
+      {R"({"zones": [{"walkTarget": [0, 0, 0], "size": [8, 4, 5000]}]})",
+       "field \"zones[0].size[2]\" must be a number from 0 to 2000"},
+      {R"({"start": {"yaw": 1e39}})",
+       "field \"start.yaw\" must be a number that fits a 32-bit float (found 1e+39)"},
+      {R"({"passengers": [{"range": -1e39}], "zones": [{"walkTarget": [0, 0, 0]}]})",
+       "field \"passengers[0].range\" must be a number that fits a 32-bit float"},
+      {R"({"bonus": {"isBonusLevel": true, "totalCoins": 4294967296}})",
+       "field \"bonus.totalCoins\" must be a whole number from 0 to 2147483647 (found 4294967296)"},
+      {R"({"passengers": [{"fare": 8589934592}], "zones": [{"walkTarget": [0, 0, 0]}]})",
+       "field \"passengers[0].fare\" must be a 32-bit whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 120));
+    LevelData d = LevelData::Parse(c.text, "Level3", "levels/Level3.json");
+    EXPECT_FALSE(d.Ok());
+    EXPECT_TRUE(HasProblem(d, "levels/Level3.json: " + c.problem))
+        << (d.problems.empty() ? "" : d.problems.front());
+  }
+  // A refused number never reaches the level: no +inf, no wrapped total.
+  LevelData d = LevelData::Parse(R"({"start": {"yaw": 1e39}, "bonus": {"totalCoins": 4294967296}})", "Level3",
+                                 "levels/Level3.json");
+  EXPECT_EQ(d.start.yaw, 0);
+  EXPECT_EQ(d.bonusLevelTotalCoins, 0);
+  // At the limits a level loads.
+  EXPECT_TRUE(LevelData::Parse(Repeated("coins", R"({"position": [1000, -1000, 0]})", LevelData::kMaxCoins),
+                               "Level3", "levels/Level3.json")
+                  .Ok());
 }
 
 TEST(LevelData, RejectsLevelsThatBreakTheLayoutRules) {
@@ -173,6 +234,60 @@ TEST_F(LevelObjects, RejectedLevelBuildsNothingAndSaysWhy) {
   EXPECT_TRUE(log.Contains("Level \"Level5\" was rejected"));
 }
 
+// Level files in a temporary folder, registered as level templates.
+class LevelFiles : public LevelObjects {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    LevelObjects::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("ff-levels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    LevelObjects::TearDown();
+  }
+  void Write(const std::string& name, const std::string& text) {
+    FILE* f = std::fopen((dir / (name + ".json")).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+};
+
+TEST_F(LevelFiles, AFileBeyondItsLimitsIsRejectedWithItsFieldAndBuildsNothing) {
+  Write("Level0", R"({"zones": [{"walkTarget": [0, 0, 0]}], "coins": [{"position": [0, 1, 0]}]})");
+  Write("Level1", Repeated("coins", R"({"position": [0, 1, 0]})", 100000));
+  LogCapture log;
+  LevelBuilder::Register(engine, dir.string());
+  EXPECT_EQ(engine.Spawn("Levels/Level1"), nullptr);
+  EXPECT_TRUE(log.Contains("levels/Level1.json: field \"coins\" must be an array of at most 500 items"));
+  EXPECT_TRUE(log.Contains("Level \"Level1\" was rejected"));
+  EXPECT_TRUE(engine.FindAll<CoinPickup>().empty());
+  // The other levels are untouched: the run can fall back to one of them.
+  ASSERT_NE(engine.Spawn("Levels/Level0"), nullptr);
+  EXPECT_EQ(engine.FindAll<CoinPickup>().size(), 1u);
+}
+
+TEST_F(LevelFiles, AnObstacleNamingItsOwnLevelIsRefusedAsACycle) {
+  Write("Level1", R"({"zones": [{"walkTarget": [0, 0, 0]}],
+                      "obstacles": [{"template": "Levels/Level1"}, {"template": "Props/Box"}]})");
+  int boxes = 0;
+  engine.RegisterTemplate("Props/Box", [&](Engine&) {
+    ++boxes;
+    return GameObject::Create("Box");
+  });
+  LogCapture log;
+  LevelBuilder::Register(engine, dir.string());
+  GameObject* level = engine.Spawn("Levels/Level1");
+  ASSERT_NE(level, nullptr);
+  EXPECT_TRUE(log.Contains("template cycle refused: \"Levels/Level1\" -> \"Levels/Level1\""));
+  EXPECT_EQ(boxes, 1);
+  EXPECT_NE(level->Get<Level>(), nullptr);
+}
+
 TEST_F(LevelObjects, RegisterMakesOneTemplatePerShippedFile) {
   LevelBuilder::Register(engine, FF_LEVELS_DIR);
   for (int n = 0; n < LevelBuilder::kLevelCount; ++n)
@@ -202,7 +317,7 @@ TEST_F(LevelObjects, CoinPickupCallsCoinCollectOnceForThePlayerAndHides) {
   engine.RunFrames(5);
   EXPECT_EQ(collected, 0) << "a body without the Player tag collected the coin";
   GameObject* taxi = GameObject::Create("Taxi");
-  taxi->SetTag("Player");
+  taxi->SetTag(GameTags::kPlayer);
   taxi->transform().SetPosition({0, 1, -0.5f});
   taxi->Add<Rigidbody>(1000.0f)->SetUseGravity(false);
   taxi->Add<BoxCollider>(Vec3(2, 1, 3));

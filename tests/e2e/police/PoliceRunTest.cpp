@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -104,17 +105,17 @@ TEST_F(PoliceRunTest, RammedThreeTimesFailsTheLevelOnce) {
   LogCapture log;
   for (int ram = 1; ram <= 3; ++ram) {
     SCOPED_TRACE("ram " + std::to_string(ram));
-    InputAxes::Set("Vertical", 1);
+    InputAxes::Set(AxisNames::kVertical, 1);
     ASSERT_TRUE(RunUntil([&] { return taxi.hitCounter >= ram; }, 15));
     EXPECT_EQ(taxi.hitCounter, ram);
-    InputAxes::Set("Vertical", -1);
+    InputAxes::Set(AxisNames::kVertical, -1);
     engine.RunSeconds(1.5f);
-    InputAxes::Set("Vertical", 0);
+    InputAxes::Set(AxisNames::kVertical, 0);
     engine.RunSeconds(1.0f);
     EXPECT_EQ(taxi.hitCounter, ram);  // backing off is no second hit
     EXPECT_EQ(taxi.smokeParticles->IsActiveSelf(), ram >= 2);
   }
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   engine.RunSeconds(4);  // the fade plays, the failure panel opens; the wrecked taxi no longer drives
   EXPECT_EQ(taxi.hitCounter, 3);
   EXPECT_EQ(log.Count("Level Failed Car Destroyed"), 1);
@@ -145,11 +146,11 @@ TEST_F(PoliceRunTest, EveryTrophyLevelsPoliceWaitForTheDriveThenChaseTheTaxi) {
     engine.RunSeconds(5);
     EXPECT_FALSE(container.IsActive());
     // Once it has driven off and stopped again, they come for it and arrive well within the trophy timer.
-    InputAxes::Set("Vertical", 1);
+    InputAxes::Set(AxisNames::kVertical, 1);
     engine.RunSeconds(2.5f);
-    InputAxes::Set("Vertical", -1);
+    InputAxes::Set(AxisNames::kVertical, -1);
     engine.RunSeconds(1.5f);
-    InputAxes::Set("Vertical", 0);
+    InputAxes::Set(AxisNames::kVertical, 0);
     EXPECT_TRUE(container.IsActive());
     Transform& taxi = Taxi().transform();
     bool reached = RunUntil(

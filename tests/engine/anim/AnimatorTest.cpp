@@ -101,6 +101,24 @@ TEST_F(AnimatorTest, TriggerIsConsumedByOneTransition) {
   EXPECT_EQ(animator->CurrentStateName(), "Jump");
 }
 
+TEST_F(AnimatorTest, AParameterNoTransitionUsesIsLoggedOnceWhenSet) {
+  animator->AddState("Idle", 1).Loop().ToOnTrigger("Jump", "go");
+  animator->AddState("Jump", 1).Loop().ToOnBool("Idle", "landed", true);
+  LogCapture log;
+  animator->SetTrigger("go");
+  animator->SetBool("landed", false);
+  EXPECT_TRUE(log.Lines().empty());
+
+  const std::string line = "animator on Fade: parameter \"Landed\" is used by no state or transition";
+  for (int i = 0; i < 3; ++i) animator->SetBool("Landed", true);  // the wrong case is another name
+  animator->SetTrigger("Landed");
+  EXPECT_EQ(log.Count(line), 1);
+  animator->SetTrigger("jump");
+  EXPECT_EQ(log.Lines().size(), 2u);
+  // It still behaves as a parameter.
+  EXPECT_TRUE(animator->GetBool("Landed"));
+}
+
 TEST_F(AnimatorTest, BoolTransitionsAndEndConditionsCombine) {
   animator->AddState("Walk", 1).Loop().ToOnBool("Run", "fast", true);
   AnimState& run = animator->AddState("Run", 0.5f).Loop();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -21,8 +22,23 @@
 namespace ff {
 namespace {
 
-void Sleep(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+// Polls until done() holds, giving the mixer's thread time to play; the deadline only guards against a hang,
+// so a slow machine waits longer instead of failing.
+bool Eventually(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Waits until the voice has played to its end, as the backend's own bookkeeping sees it.
+bool PlaysOut(SdlMixerAudioBackend& b, AudioBackend::VoiceId voice) {
+  return Eventually([&] {
+    b.Update(0.005);
+    return !b.IsPlaying(voice);
+  });
 }
 
 // Sets an environment variable for the life of the object.
@@ -89,22 +105,42 @@ TEST(SdlMixer, VoicesEndStopPauseAndLoop) {
   ASSERT_NE(looped, 0);
   EXPECT_NE(once, looped);
   b->SetPaused(paused, true);
-  Sleep(400);
-  b->Update(0.4);
+  // A longer one-shot measures the time in played audio: by its end the short clip has ended and the loop
+  // has gone round several times.
+  auto marker = b->Start({Tone(0.4), 1, false, false, "marker"});
+  ASSERT_NE(marker, 0);
+  ASSERT_TRUE(PlaysOut(*b, marker));
   EXPECT_FALSE(b->IsPlaying(once));   // played to its end
   EXPECT_TRUE(b->IsPlaying(looped));  // loops on
   EXPECT_TRUE(b->IsPlaying(paused));  // held while paused
   b->SetPaused(paused, false);
   b->Stop(looped);
   EXPECT_FALSE(b->IsPlaying(looped));
-  Sleep(400);
-  b->Update(0.4);
-  EXPECT_FALSE(b->IsPlaying(paused));
+  EXPECT_TRUE(PlaysOut(*b, paused));  // resumed and played to its end
   // Requests about nothing are harmless.
   EXPECT_EQ(b->Start({nullptr, 1, false, false, "none"}), 0);
   EXPECT_FALSE(b->IsPlaying(0));
   b->Stop(12345);
   b->SetVolume(12345, 0.5f);
+}
+
+TEST(SdlMixer, ANewClipAtADeadClipsAddressDoesNotCutOffItsVoice) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  auto b = SdlMixerAudioBackend::Open();
+  ASSERT_NE(b, nullptr);
+  auto first = Tone(2.0);
+  const AudioClip* address = first.get();
+  auto playing = b->Start({first, 1, false, false, "first"});
+  first.reset();  // the voice plays on without its clip
+  std::vector<std::shared_ptr<AudioClip>> kept;
+  for (int i = 0; i < 64 && (kept.empty() || kept.back().get() != address); ++i) kept.push_back(Tone(0.05));
+  ASSERT_EQ(kept.back().get(), address) << "the allocator did not reuse the address; nothing to show";
+  auto second = b->Start({kept.back(), 1, false, false, "second"});
+  ASSERT_NE(second, 0);
+  b->Update(0);
+  EXPECT_TRUE(b->IsPlaying(playing));
+  EXPECT_TRUE(PlaysOut(*b, second));
+  EXPECT_TRUE(b->IsPlaying(playing));
 }
 
 TEST(SdlMixer, ManyOverlappingSoundsAllStart) {
@@ -128,8 +164,8 @@ int RecordedPeak(float volume) {
     ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
     auto b = SdlMixerAudioBackend::Open();
     if (!b || b->IsFallback()) return -1;
-    b->Start({Tone(0.15, 0.8f), volume, false, true, "probe"});
-    Sleep(450);
+    auto probe = b->Start({Tone(0.15, 0.8f), volume, false, true, "probe"});
+    if (!probe || !PlaysOut(*b, probe)) return -1;  // closing the device then writes out what was mixed
   }
   std::ifstream f(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -165,10 +201,11 @@ TEST(SdlMixer, SourceMusicAndOneShotsPlayThroughTheEngine) {
   EXPECT_TRUE(source->IsPlaying());
   EXPECT_EQ(source->PlayingOneShots(), 1);
   EXPECT_EQ(raw->DriverName(), "dummy");
-  Sleep(150);
-  engine.RunFrames(1);
-  EXPECT_EQ(source->PlayingOneShots(), 0);  // the click has ended
-  EXPECT_TRUE(source->IsPlaying());         // the music goes on
+  EXPECT_TRUE(Eventually([&] {
+    engine.RunFrames(1);
+    return source->PlayingOneShots() == 0;  // the click has ended
+  }));
+  EXPECT_TRUE(source->IsPlaying());  // the music goes on
 }
 
 }  // namespace

@@ -152,6 +152,9 @@ TEST_F(FrameTest, EnvironmentComesFromTheSceneSettingsOrDefaults) {
   EXPECT_NEAR(f.lightDirection.y, -1, 1e-4f);
   EXPECT_FLOAT_EQ(f.lightColor.r, 2);
   EXPECT_FLOAT_EQ(f.lightColor.g, 1);
+  EXPECT_EQ(f.fogColor, rs->fogColor);
+  rs->fogFollowsSky = true;
+  EXPECT_EQ(Build().fogColor, Color(0.5f, 0.5f, 1));
 
   // A material that is not a sky material gives no sky.
   rs->skyMaterial = Material::Lit(Color::White());

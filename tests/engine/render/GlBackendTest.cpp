@@ -17,6 +17,7 @@
 #include "engine/render/gl/RenderBench.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -83,7 +84,7 @@ class GlTest : public ::testing::Test {
     rs->ambientSkyColor = ambient;
     rs->fogColor = horizon;
     GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag(Tags::kMainCamera);
     cam->transform().SetPosition({0, 3, -10});
     cam->transform().LookAt({0, 1, 0});
     cam->Add<Camera>();

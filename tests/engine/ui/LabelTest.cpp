@@ -115,9 +115,12 @@ TEST_F(LabelTest, ResizeToFitOnAWrappingLabelKeepsTheWidthAndTakesTheHeightOfIts
   l->wrap = true;
   l->fitPadding = 8;
   l->resizeToFit = true;
-  l->SetText("abcdefghi abcdefghi abcdefghi");  // two words to a line of 484
+  l->SetText("abcdefghi abcdefghi abcdefghi");  // two words to a line of 500
   EXPECT_FLOAT_EQ(g->Get<UIRect>()->Size().x, 500);
   EXPECT_NEAR(g->Get<UIRect>()->Size().y, 2 * 55.2f + 16, 1e-3f);
+  EXPECT_EQ(l->Layout().lines.size(), 2u);  // what is drawn is what was fitted
+  l->SetText("abcdefghi");
+  EXPECT_NEAR(g->Get<UIRect>()->Size().y, 55.2f + 16, 1e-3f);
 }
 
 TEST(TextMeasurerTest, CountsCodePointsAndLines) {

@@ -98,15 +98,29 @@ TEST_F(HumanIKTest, LimbWhoseTargetGoesAwayKeepsItsWeights) {
   EXPECT_FLOAT_EQ(animator->GoalPositionWeight(IKGoal::RightHand), 1);
 }
 
-TEST(HumanIKNoAnimatorTest, DoesNothingWithoutAnAnimator) {
+TEST(HumanIKNoAnimatorTest, DoesNothingWithoutAnAnimatorAtStart) {
   Engine engine;
   auto* g = GameObject::Create("Statue");
   auto* ik = g->Add<HumanIK>();
   ik->ikActive = true;
-  ik->lookObj = &GameObject::Create("Look")->transform();
+  GameObject* look = GameObject::Create("Look");
+  look->transform().SetPosition({0, 2, 5});
+  GameObject* rail = GameObject::Create("Rail");
+  rail->transform().SetPosition({1, 1, 0});
+  ik->lookObj = &look->transform();
+  ik->rightHandTarget = &rail->transform();
+  engine.RunFrames(2);  // started with no animator
+  auto* late = g->Add<Animator>();
+  late->AddState("Idle", 1).Loop();
+  late->applyIK = false;
   engine.RunFrames(2);
-  ik->OnIKPass(0);  // no animator was found at start
-  SUCCEED();
+  ik->OnIKPass(0);
+  // An animator that came later is not the one it found at start: it stays unposed.
+  EXPECT_FLOAT_EQ(late->LookAtWeight(), 0);
+  for (IKGoal goal : kLimbs) {
+    EXPECT_FLOAT_EQ(late->GoalPositionWeight(goal), 0);
+    EXPECT_FLOAT_EQ(late->GoalRotationWeight(goal), 0);
+  }
 }
 
 }  // namespace

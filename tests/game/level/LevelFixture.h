@@ -18,6 +18,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIClips.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "game/level/DropLocation.h"
 #include "game/level/GameManager.h"
@@ -70,7 +71,7 @@ class LevelFixture : public ::testing::Test {
     PhysicsWorld::Of(engine);
     engine.RegisterTemplate("Vehicles/0", [](Engine&) {
       GameObject* car = GameObject::Create("TestTaxi");
-      car->SetTag("Player");
+      car->SetTag(GameTags::kPlayer);
       auto* body = car->Add<Rigidbody>(1200.0f);
       body->SetUseGravity(false);
       car->Add<BoxCollider>(Vec3(2, 1, 4));

@@ -10,12 +10,14 @@
 #include "content/police/PoliceCarData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
+#include "game/core/GameTags.h"
 #include "game/level/AIDriving.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
@@ -90,7 +92,7 @@ class PoliceTest : public ::testing::Test {
     });
     eng->RegisterTemplate("Vehicles/TestTaxi", [](Engine&) {
       GameObject* car = CarBody::Build("Taxi");
-      car->SetTag("Player");
+      car->SetTag(GameTags::kPlayer);
       car->Add<CarController>();
       auto* pc = car->Add<PlayerController>();
       GameObject* smoke = GameObject::Create("Smoke", &car->transform());
@@ -407,7 +409,7 @@ TEST_F(PoliceTest, TaxiDrivenIntoAFrozenCarCountsAHit) {
   Start();
   eng->Frame(1.0f / 60.0f);
   ASSERT_TRUE(police[0]->rb->IsKinematic());
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   for (int i = 0; i < 60 * 10 && taxi->hitCounter == 0; ++i) eng->Frame(1.0f / 60.0f);
   EXPECT_EQ(taxi->hitCounter, 1);
   EXPECT_FALSE(gm->RunEnded());

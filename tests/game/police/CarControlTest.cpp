@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
@@ -50,8 +51,8 @@ TEST_F(CarControlTest, AxesReachTheWheelsEveryStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    InputAxes::Set("Vertical", c.vertical);
-    InputAxes::Set("Horizontal", c.horizontal);
+    InputAxes::Set(AxisNames::kVertical, c.vertical);
+    InputAxes::Set(AxisNames::kHorizontal, c.horizontal);
     long long s = engine.PhysicsStepCount();
     while (engine.PhysicsStepCount() == s) engine.Frame(1.0f / 60.0f);
     float torque =
@@ -65,10 +66,10 @@ TEST_F(CarControlTest, AxesReachTheWheelsEveryStep) {
 }
 
 TEST_F(CarControlTest, DrivesForwardThenBrakesOnTheSameAxis) {
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   engine.RunSeconds(3);
   EXPECT_GT(mover->ForwardSpeed(), 20.0f);
-  InputAxes::Set("Vertical", -1);
+  InputAxes::Set(AxisNames::kVertical, -1);
   engine.RunFrames(2);
   EXPECT_GT(Wheel("WheelFL")->brakeTorque, 0);
   EXPECT_EQ(Wheel("WheelRL")->motorTorque, 0);
@@ -78,7 +79,7 @@ TEST_F(CarControlTest, CarWithoutAMoverIsReportedAndIgnored) {
   LogCapture log;
   GameObject* bare = GameObject::Create("Bare");
   auto* control = bare->Add<CarControl>();
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   engine.RunFrames(3);
   EXPECT_EQ(control->Mover(), nullptr);
   EXPECT_TRUE(log.Contains("has no car mover"));

@@ -27,9 +27,9 @@ TEST(PoliceCarDataTest, ReadsFieldsAndKeepsDefaultsForAbsentOrWrongOnes) {
   EXPECT_FLOAT_EQ(d.blueLight.b, defaults.blueLight.b);
   EXPECT_FLOAT_EQ(d.linearDamping, defaults.linearDamping);
   EXPECT_EQ(problems.size(), 3u);
-  EXPECT_TRUE(Mentions(problems, "police.json.mass"));
-  EXPECT_TRUE(Mentions(problems, "police.json.bodySize"));
-  EXPECT_TRUE(Mentions(problems, "police.json.look.blueLight"));
+  EXPECT_TRUE(Mentions(problems, "police.json: field \"mass\""));
+  EXPECT_TRUE(Mentions(problems, "police.json: field \"bodySize\""));
+  EXPECT_TRUE(Mentions(problems, "police.json: field \"look.blueLight\""));
 }
 
 TEST(PoliceCarDataTest, ValuesThatWouldBreakTheCarArePulledIntoRange) {
@@ -48,7 +48,7 @@ TEST(PoliceCarDataTest, UnreadableFilesKeepEveryDefaultWithAMessage) {
     const char* text;
     const char* message;
   };
-  const Case cases[] = {{"{not json", "not valid JSON"}, {"[1, 2]", "expected an object"}};
+  const Case cases[] = {{"{not json", "not valid JSON"}, {"[1, 2]", "not a JSON object"}};
   for (const Case& c : cases) {
     std::vector<std::string> problems;
     PoliceCarData d = PoliceCarData::FromText(c.text, "police.json", &problems);
@@ -57,7 +57,7 @@ TEST(PoliceCarDataTest, UnreadableFilesKeepEveryDefaultWithAMessage) {
   }
   std::vector<std::string> problems;
   PoliceCarData::Load("/nonexistent/police.json", &problems);
-  EXPECT_TRUE(Mentions(problems, "cannot be read"));
+  EXPECT_TRUE(Mentions(problems, "police.json: cannot read /nonexistent/police.json"));
 }
 
 TEST(PoliceCarDataTest, ShippedFileLoadsWithoutProblems) {

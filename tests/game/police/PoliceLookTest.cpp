@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/UISystem.h"
 #include "game/level/AIDriving.h"
 
@@ -59,7 +60,7 @@ TEST(PoliceLookTest, LightBarShowsItsLitLampAndSwitches) {
   rs->skyMaterial = Material::Sky(Color::FromBytes(74, 144, 226), Color::FromBytes(190, 225, 245),
                                   Color::FromBytes(120, 160, 110));
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   cam->transform().SetPosition({3.5f, 3.2f, 6.5f});
   cam->transform().LookAt({0, 1.0f, 0});
   cam->Add<Camera>();

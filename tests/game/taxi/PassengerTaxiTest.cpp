@@ -4,6 +4,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/ParticleEmitter.h"
+#include "game/core/AnimatorParameters.h"
+#include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "tests/game/taxi/TaxiScene.h"
@@ -109,12 +111,12 @@ TEST_F(Boarding, ATaxiDrivingPastIsNoticedButPicksNobodyUp) {
   bool noticed = false;
   RunUntil(
       [&] {
-        noticed |= p.passengerAnim->GetBool("TaxiNear");
+        noticed |= p.passengerAnim->GetBool(AnimatorParameters::kTaxiNear);
         return Taxi().transform().Position().z > 70;
       },
       10);
   EXPECT_TRUE(noticed);
-  EXPECT_FALSE(p.passengerAnim->GetBool("TaxiNear"));
+  EXPECT_FALSE(p.passengerAnim->GetBool(AnimatorParameters::kTaxiNear));
   EXPECT_FALSE(p.PassengerTriggered());
   EXPECT_TRUE(p.pickUpZone->IsActiveSelf());
 }
@@ -244,10 +246,10 @@ TEST_F(Crash, ObstaclesFlyOffOnlyAbove80WithSparksShakeAndPanic) {
     Load();
     ASSERT_TRUE(Board(*Passengers()[0]));
     PassengerController& rider = *Passengers()[0];
-    rider.passengerAnim->ResetTrigger("Panic");
+    rider.passengerAnim->ResetTrigger(AnimatorParameters::kPanic);
 
     GameObject* cone = GameObject::Create("Cone");
-    cone->SetTag("Obstacle");
+    cone->SetTag(GameTags::kObstacle);
     cone->transform().SetPosition(Taxi().transform().Position() + Vec3(0, 0, 4));
     Rigidbody* rb = c.withBody ? cone->Add<Rigidbody>(15.0f) : nullptr;
     if (rb) rb->SetKinematic(true);
@@ -267,7 +269,7 @@ TEST_F(Crash, ObstaclesFlyOffOnlyAbove80WithSparksShakeAndPanic) {
     ComponentEvents::CollisionBegan(Taxi(), hit);
 
     EXPECT_EQ(log.Count("Hitted"), c.knocked ? 1 : 0);
-    EXPECT_EQ(rider.passengerAnim->IsTriggerSet("Panic"), c.knocked);
+    EXPECT_EQ(rider.passengerAnim->IsTriggerSet(AnimatorParameters::kPanic), c.knocked);
     if (rb) {
       EXPECT_EQ(rb->IsKinematic(), !c.knocked);
     }

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
+#include "game/core/GameTags.h"
 #include "game/level/PlayerController.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
@@ -35,7 +36,7 @@ TEST(VehicleTemplates, EveryGarageVehicleIsAWiredTaxiThatSettlesOnItsWheels) {
       e.Spawn("Vehicles/" + std::to_string(i), Vec3(0, 0.3f, 0), Quat::Identity());
     });
     ASSERT_TRUE(engine.LoadSceneNow("Flat"));
-    GameObject* car = engine.FindTagged("Player");
+    GameObject* car = engine.FindTagged(GameTags::kPlayer);
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->Name(), garage[i].name);
     auto* pc = car->Get<PlayerController>();

@@ -128,9 +128,11 @@ TEST_F(CameraShakeTest, CameraGoneMidShakeEndsTheRoutineQuietly) {
 }
 
 TEST_F(CameraShakeTest, ZeroDurationLeavesTheCameraAlone) {
-  runner->StartRoutine(shake->Shake(0, 0.3f));
+  RoutineHandle h = runner->StartRoutine(shake->Shake(0, 0.3f));
   engine.RunFrames(3);
-  for (const Vec3& p : sampler->samples) EXPECT_EQ(p, rest);
+  EXPECT_EQ(sampler->samples, std::vector<Vec3>(3, rest));  // one sample per frame, none moved
+  EXPECT_FALSE(h.Running());
+  EXPECT_FALSE(shake->IsShaking());
 }
 
 }  // namespace

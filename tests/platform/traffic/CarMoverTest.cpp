@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
@@ -17,8 +18,8 @@ class AxisDriver : public Component {
   FF_COMPONENT(AxisDriver)
  protected:
   void OnPhysicsStep() override {
-    float v = InputAxes::Get("Vertical");
-    gameObject().Get<CarMover>()->Move(v, v, 0, InputAxes::Get("Horizontal"));
+    float v = InputAxes::Get(AxisNames::kVertical);
+    gameObject().Get<CarMover>()->Move(v, v, 0, InputAxes::Get(AxisNames::kHorizontal));
   }
 };
 
@@ -53,12 +54,12 @@ TEST_F(CarMoverTest, FindsItsWheelsByWhereTheySit) {
 }
 
 TEST_F(CarMoverTest, AxesDriveForwardThenBrakeThenReverse) {
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   engine.RunSeconds(4);
   EXPECT_GT(mover->ForwardSpeed(), 40.0f);
   EXPECT_LE(mover->ForwardSpeed(), mover->topSpeed + 1);
 
-  InputAxes::Set("Vertical", -1);
+  InputAxes::Set(AxisNames::kVertical, -1);
   engine.RunFrames(2);  // at least one physics step
   EXPECT_GT(Wheel("WheelFL")->brakeTorque, 0);
   EXPECT_EQ(Wheel("WheelRL")->motorTorque, 0);
@@ -97,20 +98,31 @@ TEST_F(CarMoverTest, MoveClampsItsInputs) {
 }
 
 TEST_F(CarMoverTest, SteeringAxisTurnsTheCar) {
-  InputAxes::Set("Vertical", 0.7f);
-  InputAxes::Set("Horizontal", -1);
+  InputAxes::Set(AxisNames::kVertical, 0.7f);
+  InputAxes::Set(AxisNames::kHorizontal, -1);
   engine.RunSeconds(4);
   EXPECT_LT(car->transform().Position().x, -3.0f);
   EXPECT_GT(car->transform().Up().y, 0.95f);
 }
 
-TEST_F(CarMoverTest, CarWithoutWheelsIgnoresMove) {
-  GameObject* cart = GameObject::Create("Cart");
-  cart->Add<Rigidbody>(10.0f);
+TEST_F(CarMoverTest, CarMissingAWheelIgnoresMove) {
+  GameObject* cart = CarBody::Build("Cart");
+  cart->transform().SetPosition({20, 0.2f, 0});
+  engine.Destroy(&cart->transform().ChildByName("WheelRR")->gameObject());
   CarMover* m = cart->Add<CarMover>();
-  m->Move(1, 0, 0, 1);
+  engine.RunSeconds(1);
+  for (int i = 0; i < 120; ++i) {
+    m->Move(1, 0, 0.5f, 1);
+    engine.Frame(1.0f / 60);
+  }
   EXPECT_FALSE(m->wheels.Complete());
-  engine.RunFrames(2);
+  for (const char* name : {"WheelFL", "WheelFR", "WheelRL"}) {
+    WheelCollider* w = cart->transform().ChildByName(name)->gameObject().Get<WheelCollider>();
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_EQ(w->motorTorque, 0) << name;
+    EXPECT_EQ(w->brakeTorque, 0) << name;
+    EXPECT_EQ(w->steerAngle, 0) << name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 
 namespace ff {
@@ -20,10 +21,10 @@ TEST_F(InputAxesTest, SetValuesAreClampedAndUnknownAxesReadZero) {
   const Case cases[] = {{0.25f, 0.25f}, {-1, -1}, {3, 1}, {-7, -1}, {NAN, 0}, {INFINITY, 1}, {-INFINITY, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
-    InputAxes::Set("Horizontal", c.set);
-    EXPECT_EQ(InputAxes::Get("Horizontal"), c.read);
+    InputAxes::Set(AxisNames::kHorizontal, c.set);
+    EXPECT_EQ(InputAxes::Get(AxisNames::kHorizontal), c.read);
   }
-  EXPECT_EQ(InputAxes::Get("Vertical"), 0);
+  EXPECT_EQ(InputAxes::Get(AxisNames::kVertical), 0);
   EXPECT_EQ(InputAxes::Get("Nonsense"), 0);
 }
 
@@ -32,18 +33,18 @@ TEST_F(InputAxesTest, StrongestSourceWinsAndFeedsCanBeRemoved) {
   int keyboard = InputAxes::AddFeed("Vertical", [&] { return key; });
   int gamepad = InputAxes::AddFeed("Vertical", [&] { return pad; });
   InputAxes::AddFeed("Horizontal", [] { return 0.9f; });
-  InputAxes::Set("Vertical", 0.3f);
-  EXPECT_FLOAT_EQ(InputAxes::Get("Vertical"), 0.3f);
+  InputAxes::Set(AxisNames::kVertical, 0.3f);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kVertical), 0.3f);
   pad = -0.6f;
-  EXPECT_FLOAT_EQ(InputAxes::Get("Vertical"), -0.6f);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kVertical), -0.6f);
   key = 5;  // feeds are clamped too
-  EXPECT_FLOAT_EQ(InputAxes::Get("Vertical"), 1);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kVertical), 1);
   InputAxes::RemoveFeed(keyboard);
-  EXPECT_FLOAT_EQ(InputAxes::Get("Vertical"), -0.6f);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kVertical), -0.6f);
   InputAxes::RemoveFeed(gamepad);
   InputAxes::RemoveFeed(gamepad);  // twice is harmless
-  EXPECT_FLOAT_EQ(InputAxes::Get("Vertical"), 0.3f);
-  EXPECT_FLOAT_EQ(InputAxes::Get("Horizontal"), 0.9f);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kVertical), 0.3f);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kHorizontal), 0.9f);
 }
 
 TEST_F(InputAxesTest, FeedMayRemoveItselfWhileBeingRead) {
@@ -52,8 +53,8 @@ TEST_F(InputAxesTest, FeedMayRemoveItselfWhileBeingRead) {
     InputAxes::RemoveFeed(id);
     return 0.5f;
   });
-  EXPECT_FLOAT_EQ(InputAxes::Get("Vertical"), 0.5f);
-  EXPECT_FLOAT_EQ(InputAxes::Get("Vertical"), 0);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kVertical), 0.5f);
+  EXPECT_FLOAT_EQ(InputAxes::Get(AxisNames::kVertical), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -48,8 +49,8 @@ class CarControllerTest : public ::testing::Test {
   void TearDown() override { InputAxes::Reset(); }
 
   void Hold(float vertical, float horizontal, float seconds) {
-    InputAxes::Set("Vertical", vertical);
-    InputAxes::Set("Horizontal", horizontal);
+    InputAxes::Set(AxisNames::kVertical, vertical);
+    InputAxes::Set(AxisNames::kHorizontal, horizontal);
     engine.RunSeconds(seconds);
   }
   // Runs until the car stands still or the time is up; returns the seconds taken.
@@ -86,12 +87,12 @@ TEST_F(CarControllerTest, AcceleratesBrakesAndComesToRest) {
   EXPECT_GT(car->transform().Position().z, 30.0f);
   EXPECT_NEAR(car->transform().Position().x, 0, 1.0f);
 
-  InputAxes::Set("Vertical", -1);
+  InputAxes::Set(AxisNames::kVertical, -1);
   float t = UntilStopped(6);
   EXPECT_LT(t, 4.0f);
   EXPECT_LE(controller->Speed(), 0.2f);
   // Released at rest, it stays at rest.
-  InputAxes::Set("Vertical", 0);
+  InputAxes::Set(AxisNames::kVertical, 0);
   engine.RunSeconds(1);
   EXPECT_LE(controller->Speed(), 0.2f);
 }
@@ -109,7 +110,7 @@ TEST_F(CarControllerTest, BrakeInputAtStandstillReverses) {
   EXPECT_LT(car->transform().Position().z, -3.0f);
   // Throttle while rolling back brakes first, then drives forward.
   float back = controller->ForwardSpeed();
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   engine.RunSeconds(0.3f);
   EXPECT_GT(controller->ForwardSpeed(), back + 8.0f);
   engine.RunSeconds(2.0f);
@@ -150,8 +151,8 @@ TEST_F(CarControllerTest, SteeringTurnsAndSensitivityScalesIt) {
     CarController* cc = taxi->Add<CarController>();
     cc->SetSteeringSensitivity(c.sensitivity);
     e.RunSeconds(1);
-    InputAxes::Set("Vertical", 0.6f);
-    InputAxes::Set("Horizontal", c.horizontal);
+    InputAxes::Set(AxisNames::kVertical, 0.6f);
+    InputAxes::Set(AxisNames::kHorizontal, c.horizontal);
     e.RunSeconds(3);
     float x = taxi->transform().Position().x;
     turned[i] = x;
@@ -167,8 +168,8 @@ TEST_F(CarControllerTest, SteeringTurnsAndSensitivityScalesIt) {
 
 TEST_F(CarControllerTest, HandbrakeLocksTheRearWheels) {
   Hold(1, 0, 3);
-  InputAxes::Set("Vertical", 0);
-  InputAxes::Set("Handbrake", 1);
+  InputAxes::Set(AxisNames::kVertical, 0);
+  InputAxes::Set(AxisNames::kHandbrake, 1);
   engine.RunFrames(2);
   EXPECT_TRUE(car->transform().ChildByName("WheelRL")->gameObject().Get<WheelCollider>()->IsSkidding());
   UntilStopped(8);
@@ -200,9 +201,9 @@ TEST_F(CarControllerTest, StandingInATriggerStaysEveryStepThenExits) {
   zone->transform().SetPosition({0, 1, 15});
   zone->Add<BoxCollider>(Vec3{6, 2, 8})->SetTrigger(true);
   Hits* hits = car->Add<Hits>();
-  InputAxes::Set("Vertical", 0.5f);
+  InputAxes::Set(AxisNames::kVertical, 0.5f);
   for (int i = 0; i < 600 && car->transform().Position().z < 12; ++i) engine.Frame(1.0f / 60);
-  InputAxes::Set("Vertical", 0);
+  InputAxes::Set(AxisNames::kVertical, 0);
   controller->canControl = false;
   UntilStopped(6);
   ASSERT_GT(car->transform().Position().z, 11.5f);
@@ -230,8 +231,8 @@ Vec3 DriveCourse() {
   taxi->Add<CarController>();
   const float inputs[][3] = {{1, 0, 2}, {1, 0.7f, 1.5f}, {-1, -0.4f, 1}, {0.5f, -1, 2}};
   for (auto& in : inputs) {
-    InputAxes::Set("Vertical", in[0]);
-    InputAxes::Set("Horizontal", in[1]);
+    InputAxes::Set(AxisNames::kVertical, in[0]);
+    InputAxes::Set(AxisNames::kHorizontal, in[1]);
     e.RunSeconds(in[2]);
   }
   InputAxes::Reset();
@@ -250,7 +251,7 @@ TEST_F(CarControllerTest, CarWithoutWheelsWarnsOnceAndDoesNothing) {
   GameObject* cart = GameObject::Create("Cart");
   cart->Add<Rigidbody>(100.0f)->SetUseGravity(false);
   CarController* c = cart->Add<CarController>();
-  InputAxes::Set("Vertical", 1);
+  InputAxes::Set(AxisNames::kVertical, 1);
   engine.RunSeconds(1);
   EXPECT_EQ(c->Speed(), 0);
   int warnings = 0;

@@ -1,0 +1,196 @@
+#include "engine/render/gl/GlResourceCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/TtfFonts.h"
+#include "engine/ui/Sprite.h"
+
+namespace ff {
+namespace {
+
+constexpr long long kEvictAfterFrames = 300;
+// Texts that change every frame (timers) leave a trail of one-off textures; they go soon.
+constexpr long long kEvictTextAfterFrames = 30;
+
+}  // namespace
+
+GlResourceCache::GlResourceCache(GlFunctions& gl, TtfFonts& fonts) : gl_(gl), fonts_(fonts) {}
+
+GlResourceCache::~GlResourceCache() {
+  for (auto& [id, m] : meshes_) {
+    if (!m.vao) continue;
+    gl_.DeleteVertexArrays(1, &m.vao);
+    gl_.DeleteBuffers(1, &m.vbo);
+    gl_.DeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [id, t] : textures_) gl_.DeleteTextures(1, &t.tex);
+  for (auto& [id, t] : sprites_) gl_.DeleteTextures(1, &t.tex);
+  for (auto& [k, t] : texts_) gl_.DeleteTextures(1, &t.tex);
+  if (white_) gl_.DeleteTextures(1, &white_);
+}
+
+void GlResourceCache::Init() {
+  const uint8_t white[4] = {255, 255, 255, 255};
+  white_ = MakeTexture(1, 1, white, false, false);
+}
+
+void GlResourceCache::EndFrame() {
+  if (frameNo_ % 30 == 0) Evict();
+}
+
+GLuint GlResourceCache::MakeTexture(int w, int h, const void* rgba, bool smooth, bool repeat, int rowPixels) {
+  GLuint t = 0;
+  gl_.GenTextures(1, &t);
+  gl_.BindTexture(GL_TEXTURE_2D, t);
+  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m) {
+  auto it = meshes_.find(m.Id());
+  if (it != meshes_.end()) {
+    it->second.lastUsed = frameNo_;
+    return it->second;
+  }
+  Mesh g;
+  g.lastUsed = frameNo_;
+  // A hand-built mesh whose indices point past its vertices would make the driver read out of bounds.
+  for (uint32_t i : m.indices)
+    if (i >= m.vertices.size()) {
+      Log::Warning("Mesh not drawn: an index points past its " + std::to_string(m.vertices.size()) +
+                   " vertices");
+      return meshes_[m.Id()] = g;
+    }
+  gl_.GenVertexArrays(1, &g.vao);
+  gl_.BindVertexArray(g.vao);
+  gl_.GenBuffers(1, &g.vbo);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  std::vector<float> data;
+  data.reserve(m.vertices.size() * 12);
+  for (const MeshVertex& v : m.vertices)
+    data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                             v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 12 * sizeof(float);
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  gl_.EnableVertexAttribArray(2);
+  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  gl_.EnableVertexAttribArray(3);
+  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  gl_.GenBuffers(1, &g.ibo);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                 GL_STATIC_DRAW);
+  for (int i = 0; i < 4; ++i) {
+    gl_.EnableVertexAttribArray(4 + i);
+    gl_.VertexAttribDivisor(4 + i, 1);
+  }
+  gl_.BindVertexArray(0);
+  g.count = GLsizei(m.indices.size());
+  return meshes_[m.Id()] = g;
+}
+
+GLuint GlResourceCache::TextureFor(const std::shared_ptr<Texture>& t) {
+  if (!t || !t->Valid()) return 0;
+  Image& g = textures_[t->Id()];
+  if (g.tex && g.version != t->version) {
+    gl_.DeleteTextures(1, &g.tex);
+    g.tex = 0;
+  }
+  if (!g.tex) {
+    g.tex = MakeTexture(t->width, t->height, t->pixels.data(), t->smooth, t->repeat);
+    g.version = t->version;
+  }
+  g.lastUsed = frameNo_;
+  return g.tex;
+}
+
+GLuint GlResourceCache::SpriteTexture(const Sprite* s) {
+  if (!s || !s->HasPixels() || s->width <= 0 || s->height <= 0 || !s->PixelsValid()) return white_;
+  Image& g = sprites_[s->Id()];
+  if (g.tex && (g.version != s->Version() || g.width != s->width || g.height != s->height)) {
+    gl_.DeleteTextures(1, &g.tex);
+    g.tex = 0;
+  }
+  if (!g.tex) {
+    g.tex = MakeTexture(s->width, s->height, s->pixels.data(), true, false);
+    g.version = s->Version();
+    g.width = s->width, g.height = s->height;
+  }
+  g.lastUsed = frameNo_;
+  return g.tex;
+}
+
+const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, int px, bool bold) {
+  if (text.empty()) return nullptr;
+  std::string key = text;
+  key += '\x1f';
+  key += std::to_string(px);
+  key += bold ? 'b' : 'r';
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastUsed = frameNo_;
+    return it->second.tex ? &it->second : nullptr;
+  }
+  Text t;
+  t.lastUsed = frameNo_;
+  if (TTF_Font* f = fonts_.Font(px, bold)) {
+    SDL_Color white{255, 255, 255, 255};
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), white)) {
+      if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
+        t.tex = MakeTexture(c->w, c->h, c->pixels, true, false, c->pitch / 4);
+        t.width = c->w, t.height = c->h;
+        SDL_FreeSurface(c);
+      }
+      SDL_FreeSurface(s);
+    }
+  }
+  auto& slot = texts_[key] = t;
+  return slot.tex ? &slot : nullptr;
+}
+
+void GlResourceCache::Evict() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
+      if (it->second.vao) {
+        gl_.DeleteVertexArrays(1, &it->second.vao);
+        gl_.DeleteBuffers(1, &it->second.vbo);
+        gl_.DeleteBuffers(1, &it->second.ibo);
+      }
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto evict = [&](auto& map, long long after) {
+    for (auto it = map.begin(); it != map.end();) {
+      if (frameNo_ - it->second.lastUsed > after) {
+        if (it->second.tex) gl_.DeleteTextures(1, &it->second.tex);
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  evict(textures_, kEvictAfterFrames);
+  evict(sprites_, kEvictAfterFrames);
+  evict(texts_, kEvictTextAfterFrames);
+}
+
+}  // namespace ff

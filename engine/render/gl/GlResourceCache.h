@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/gl/GlFunctions.h"
+
+namespace ff {
+
+class Mesh;
+class Sprite;
+class TtfFonts;
+struct Texture;
+
+// The GPU copies of meshes, material textures, UI sprites and rendered text, each keyed by the id of what it
+// copies (text by its content and size). A copy made again when its source changes (a new texture or sprite
+// version) and dropped when it has not been used for a while. Needs the GL context current throughout.
+class GlResourceCache {
+ public:
+  struct Mesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;  // indices; 0 for a mesh that is not drawn
+    long long lastUsed = 0;
+  };
+  struct Text {
+    GLuint tex = 0;
+    int width = 0, height = 0;
+    long long lastUsed = 0;
+  };
+
+  GlResourceCache(GlFunctions& gl, TtfFonts& fonts);
+  ~GlResourceCache();
+  GlResourceCache(const GlResourceCache&) = delete;
+  GlResourceCache& operator=(const GlResourceCache&) = delete;
+
+  // Makes the white texture that stands in for none.
+  void Init();
+  // Copies used after BeginFrame count as used in that frame; EndFrame drops old copies every 30 frames.
+  void BeginFrame() { ++frameNo_; }
+  void EndFrame();
+
+  // Mesh VAOs have vertex attributes 0-3 (position, normal, uv, colour) from the mesh and 4-7 enabled with a
+  // divisor of 1 for the per-instance model matrix, whose buffer the drawer points them at.
+  const Mesh& MeshFor(const ff::Mesh& m);
+  // The texture of a material texture, 0 when there is none or it is invalid.
+  GLuint TextureFor(const std::shared_ptr<Texture>& t);
+  // The texture of a sprite; the white texture for none or one without valid pixels.
+  GLuint SpriteTexture(const Sprite* s);
+  // White text rendered at a pixel size; nullptr for empty text or when the font cannot render it.
+  const Text* TextFor(const std::string& text, int px, bool bold);
+  GLuint White() const { return white_; }
+
+  GLuint MakeTexture(int w, int h, const void* rgba, bool smooth, bool repeat, int rowPixels = 0);
+
+ private:
+  struct Image {
+    GLuint tex = 0;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+    long long lastUsed = 0;
+  };
+  void Evict();
+
+  GlFunctions& gl_;
+  TtfFonts& fonts_;
+  long long frameNo_ = 0;
+  GLuint white_ = 0;
+  std::unordered_map<uint64_t, Mesh> meshes_;
+  std::unordered_map<uint64_t, Image> textures_;
+  std::unordered_map<uint64_t, Image> sprites_;
+  std::unordered_map<std::string, Text> texts_;
+};
+
+}  // namespace ff

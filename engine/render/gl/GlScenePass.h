@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+#include "engine/render/gl/GlFunctions.h"
+#include "engine/render/gl/GlGrowingBuffer.h"
+
+namespace ff {
+
+class GlResourceCache;
+class Material;
+
+// The 3D part of a frame: opaque meshes, then transparent ones back to front, each run of one mesh and one
+// material as one instanced call; the sky behind them; particles on top.
+class GlScenePass {
+ public:
+  GlScenePass(GlFunctions& gl, GlResourceCache& cache) : gl_(gl), cache_(cache) {}
+  GlScenePass(const GlScenePass&) = delete;
+  GlScenePass& operator=(const GlScenePass&) = delete;
+  ~GlScenePass();
+
+  // Builds the shaders and buffers; false and the reason in *error when a shader does not build.
+  bool Init(std::string* error);
+  // Draws a frame that has a camera into the bound framebuffer; returns the draw calls issued.
+  int Draw(const RenderFrame& f);
+
+ private:
+  struct Uniforms {
+    GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fog, fogColor,
+        fogParams;
+  };
+  // One compiled variant of the mesh shader.
+  struct MeshProgram {
+    GLuint program = 0;
+    Uniforms u{};
+  };
+  enum Variant { kTextured = 1, kLit = 2, kFlat = 4, kVariantCount = 8 };
+
+  void DrawMeshes(const RenderFrame& f);
+  void DrawSky(const RenderFrame& f);
+  void DrawParticles(const RenderFrame& f);
+  void SetMaterial(const Material& m);
+  void DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t instanceBase);
+  void UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b);
+
+  GlFunctions& gl_;
+  GlResourceCache& cache_;
+  MeshProgram meshProgs_[kVariantCount];
+  GLuint skyProg_ = 0, particleProg_ = 0;
+  GLuint emptyVao_ = 0, particleVao_ = 0, particleQuadVbo_ = 0;
+  GlGrowingBuffer instances_, particles_;
+  std::vector<float> instanceData_, particleData_;
+  int currentVariant_ = -1;
+  const RenderFrame* frame_ = nullptr;
+  int drawCalls_ = 0;
+};
+
+}  // namespace ff

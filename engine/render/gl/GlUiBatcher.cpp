@@ -1,0 +1,227 @@
+#include "engine/render/gl/GlUiBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/gl/GlResourceCache.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/TtfFonts.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIDrawItem.h"
+
+namespace ff {
+
+bool GlUiBatcher::Init(std::string* error) {
+  std::string err;
+  program_ = gl_.BuildProgram(GlShaders::kUiVertex, GlShaders::kUiFragment, &err);
+  if (!program_) {
+    if (error) *error = "shader build failed: " + err;
+    return false;
+  }
+  projLoc_ = gl_.GetUniformLocation(program_, "uProj");
+  texLoc_ = gl_.GetUniformLocation(program_, "uTex");
+  gl_.GenVertexArrays(1, &vao_);
+  gl_.BindVertexArray(vao_);
+  vertexBuffer_.Create(gl_);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.Id());
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+  gl_.EnableVertexAttribArray(2);
+  gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
+  gl_.BindVertexArray(0);
+  return true;
+}
+
+int GlUiBatcher::Draw(const RenderFrame& f) {
+  if (!f.ui || f.ui->empty()) return 0;
+  drawCalls_ = 0;
+  gl_.UseProgram(program_);
+  Mat4 proj = Mat4::Ortho(0, float(f.width), float(f.height), 0, -1, 1);
+  gl_.UniformMatrix4fv(projLoc_, 1, GL_FALSE, proj.m);
+  gl_.Uniform1i(texLoc_, 0);
+  gl_.ActiveTexture(GL_TEXTURE0);
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Disable(GL_CULL_FACE);
+  gl_.Enable(GL_BLEND);
+  gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl_.BindVertexArray(vao_);
+  tex_ = cache_.White();
+  clipOn_ = false;
+  height_ = f.height;
+  verts_.clear();
+  batches_.clear();
+  batchStart_ = 0;
+  for (const UIDrawItem& it : *f.ui) {
+    if (it.clipped && (it.clip.w <= 0 || it.clip.h <= 0)) continue;
+    if (it.kind == UIDrawItem::Kind::Image)
+      Image(it, f.uiScale);
+    else
+      Text(it);
+  }
+  Submit();
+  gl_.Disable(GL_SCISSOR_TEST);
+  return drawCalls_;
+}
+
+// Closes the vertices added since the last state change into a batch; all batches are drawn after one upload.
+void GlUiBatcher::Flush() {
+  if (verts_.size() == batchStart_) return;
+  batches_.push_back({tex_, clipOn_, clip_, batchStart_, verts_.size() - batchStart_});
+  batchStart_ = verts_.size();
+}
+
+void GlUiBatcher::Submit() {
+  Flush();
+  if (verts_.empty()) return;
+  vertexBuffer_.Upload(gl_, verts_.data(), verts_.size() * sizeof(Vertex));
+  for (const Batch& b : batches_) {
+    gl_.BindTexture(GL_TEXTURE_2D, b.tex);
+    if (b.clipped) {
+      gl_.Enable(GL_SCISSOR_TEST);
+      int x = int(std::floor(b.clip.x)), y = int(std::floor(b.clip.y));
+      int w = std::max(0, int(std::ceil(b.clip.Right())) - x),
+          h = std::max(0, int(std::ceil(b.clip.Bottom())) - y);
+      gl_.Scissor(x, height_ - (y + h), w, h);
+    } else {
+      gl_.Disable(GL_SCISSOR_TEST);
+    }
+    gl_.DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+    ++drawCalls_;
+  }
+}
+
+void GlUiBatcher::SetState(GLuint tex, bool clipped, const Rect& clip) {
+  bool clipChange = clipped != clipOn_ || (clipped && !(clip == clip_));
+  if (tex != tex_ || clipChange) {
+    Flush();
+    tex_ = tex;
+    clipOn_ = clipped;
+    clip_ = clip;
+  }
+}
+
+void GlUiBatcher::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                       const Color& c) {
+  Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
+  Vertex cc{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, d{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
+  verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
+}
+
+void GlUiBatcher::Image(const UIDrawItem& it, float uiScale) {
+  Rect r = it.rect;
+  if (r.w <= 0 || r.h <= 0 || it.color.a <= 0) return;
+  const Sprite* s = it.sprite;
+  GLuint tex = cache_.SpriteTexture(s);
+  if (it.preserveAspect && s && s->width > 0 && s->height > 0) {
+    float sa = float(s->width) / s->height, ra = r.w / r.h;
+    if (sa > ra) {
+      float h = r.w / sa;
+      r = {r.x, r.y + (r.h - h) * 0.5f, r.w, h};
+    } else {
+      float w = r.h * sa;
+      r = {r.x + (r.w - w) * 0.5f, r.y, w, r.h};
+    }
+  }
+  SetState(tex, it.clipped, it.clip);
+  float amount = Mathf::Clamp01(it.fillAmount);
+  switch (it.fillMethod) {
+    case FillMethod::Horizontal:
+      if (amount > 0) Quad(r.x, r.y, r.x + r.w * amount, r.Bottom(), 0, 0, amount, 1, it.color);
+      return;
+    case FillMethod::Vertical:
+      if (amount > 0)
+        Quad(r.x, r.Bottom() - r.h * amount, r.Right(), r.Bottom(), 0, 1 - amount, 1, 1, it.color);
+      return;
+    case FillMethod::Radial:
+      Radial(r, amount, it.color);
+      return;
+    case FillMethod::None:
+      break;
+  }
+  bool sliced =
+      s && tex != cache_.White() && (s->sliceLeft || s->sliceTop || s->sliceRight || s->sliceBottom);
+  if (!sliced) {
+    Quad(r.x, r.y, r.Right(), r.Bottom(), 0, 0, 1, 1, it.color);
+    return;
+  }
+  // Nine-slice: the corners keep their size (scaled with the UI), the edges and centre stretch.
+  float l = s->sliceLeft * uiScale, t = s->sliceTop * uiScale, rt = s->sliceRight * uiScale,
+        b = s->sliceBottom * uiScale;
+  float k = std::min({1.0f, (l + rt) > 0 ? r.w / (l + rt) : 1.0f, (t + b) > 0 ? r.h / (t + b) : 1.0f});
+  l *= k, t *= k, rt *= k, b *= k;
+  float xs[4] = {r.x, r.x + l, r.Right() - rt, r.Right()};
+  float ys[4] = {r.y, r.y + t, r.Bottom() - b, r.Bottom()};
+  float us[4] = {0, float(s->sliceLeft) / s->width, 1 - float(s->sliceRight) / s->width, 1};
+  float vs[4] = {0, float(s->sliceTop) / s->height, 1 - float(s->sliceBottom) / s->height, 1};
+  for (int yi = 0; yi < 3; ++yi)
+    for (int xi = 0; xi < 3; ++xi)
+      if (xs[xi + 1] > xs[xi] && ys[yi + 1] > ys[yi])
+        Quad(xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi], us[xi + 1], vs[yi + 1], it.color);
+}
+
+// Clockwise sweep from 12 o'clock over `amount` of a full turn, clipped to the rectangle.
+void GlUiBatcher::Radial(const Rect& r, float amount, const Color& c) {
+  if (amount <= 0) return;
+  Vec2 ctr = r.Center();
+  float hw = r.w * 0.5f, hh = r.h * 0.5f;
+  float sweep = amount * 2 * Mathf::Pi;
+  std::vector<float> angles = {0, sweep};
+  // Corners, measured clockwise from the top in a y-down frame.
+  float ca = std::atan2(hw, hh);
+  for (float a : {ca, Mathf::Pi - ca, Mathf::Pi + ca, 2 * Mathf::Pi - ca})
+    if (a < sweep) angles.push_back(a);
+  std::sort(angles.begin(), angles.end());
+  auto edge = [&](float a) {
+    float dx = std::sin(a), dy = -std::cos(a);
+    float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
+    float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f;
+    float t = std::min(tx, ty);
+    return Vec2(ctr.x + dx * t, ctr.y + dy * t);
+  };
+  auto vert = [&](Vec2 p) {
+    return Vertex{p.x, p.y, (p.x - r.x) / r.w, (p.y - r.y) / r.h, c.r, c.g, c.b, c.a};
+  };
+  Vertex centre = vert(ctr);
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    if (angles[i + 1] - angles[i] < 1e-6f) continue;
+    verts_.push_back(centre);
+    verts_.push_back(vert(edge(angles[i])));
+    verts_.push_back(vert(edge(angles[i + 1])));
+  }
+}
+
+// Draws the item's lines as laid out; pieces are placed by the advance of the font at the drawn size.
+void GlUiBatcher::Text(const UIDrawItem& it) {
+  if (!fonts_.Ready() || it.fontSize <= 0) return;
+  int px = std::clamp(int(std::lround(it.fontSize)), 1, 512);
+  float lineH = float(fonts_.LineSkip(px, it.bold));
+  float blockH = lineH * float(it.lines.size());
+  int col = int(it.alignment) % 3, row = int(it.alignment) / 3;
+  float y = row == 0   ? it.rect.y
+            : row == 1 ? it.rect.y + (it.rect.h - blockH) * 0.5f
+                       : it.rect.Bottom() - blockH;
+  for (const TextLine& line : it.lines) {
+    pieceWidths_.clear();
+    float w = 0;
+    for (const TextRun& r : line.runs)
+      w += pieceWidths_.emplace_back(fonts_.MeasureLine(r.text, px, it.bold).x);
+    float x = col == 0 ? it.rect.x : col == 1 ? it.rect.x + (it.rect.w - w) * 0.5f : it.rect.Right() - w;
+    for (size_t i = 0; i < line.runs.size(); ++i) {
+      if (const GlResourceCache::Text* t = cache_.TextFor(line.runs[i].text, px, it.bold)) {
+        SetState(t->tex, it.clipped, it.clip);
+        float x0 = std::round(x), y0 = std::round(y);
+        Quad(x0, y0, x0 + t->width, y0 + t->height, 0, 0, 1, 1, line.runs[i].color);
+      }
+      x += pieceWidths_[i];
+    }
+    y += lineH;
+  }
+}
+
+}  // namespace ff

@@ -1,0 +1,68 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/gl/GlFunctions.h"
+#include "engine/render/gl/GlGrowingBuffer.h"
+#include "engine/ui/Rect.h"
+
+namespace ff {
+
+class GlResourceCache;
+class TtfFonts;
+struct RenderFrame;
+struct UIDrawItem;
+
+// The UI pass: every item of the frame's draw list becomes textured quads in one vertex buffer, uploaded
+// once; consecutive quads of one texture and one clip rectangle are drawn in one call.
+class GlUiBatcher {
+ public:
+  GlUiBatcher(GlFunctions& gl, GlResourceCache& cache, TtfFonts& fonts)
+      : gl_(gl), cache_(cache), fonts_(fonts) {}
+  GlUiBatcher(const GlUiBatcher&) = delete;
+  GlUiBatcher& operator=(const GlUiBatcher&) = delete;
+
+  // Builds the shader and buffers; false and the reason in *error when the shader does not build.
+  bool Init(std::string* error);
+  // Draws the frame's UI over the bound framebuffer; returns the draw calls issued.
+  int Draw(const RenderFrame& f);
+
+ private:
+  struct Vertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  struct Batch {
+    GLuint tex;
+    bool clipped;
+    Rect clip;
+    size_t first, count;
+  };
+
+  void Flush();
+  void Submit();
+  void SetState(GLuint tex, bool clipped, const Rect& clip);
+  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
+  void Image(const UIDrawItem& it, float uiScale);
+  void Radial(const Rect& r, float amount, const Color& c);
+  void Text(const UIDrawItem& it);
+
+  GlFunctions& gl_;
+  GlResourceCache& cache_;
+  TtfFonts& fonts_;
+  GLuint program_ = 0, vao_ = 0;
+  GLint projLoc_ = -1, texLoc_ = -1;
+  GlGrowingBuffer vertexBuffer_;
+
+  std::vector<Vertex> verts_;
+  std::vector<Batch> batches_;
+  size_t batchStart_ = 0;
+  GLuint tex_ = 0;
+  bool clipOn_ = false;
+  Rect clip_;
+  int height_ = 0;
+  int drawCalls_ = 0;
+  std::vector<float> pieceWidths_;
+};
+
+}  // namespace ff
