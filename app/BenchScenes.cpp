@@ -309,9 +309,10 @@ int BenchScenes::RunMenu(Engine& engine, Renderer& renderer, int frames) {
     std::fprintf(stderr, "fossilfares: --bench menu: the level did not start within 10 s\n");
     return 1;
   }
-  std::printf("bench menu-to-level load-request-to-first-level-frame %.1f ms; from the Play control %d frames "
-              "(%.2f s at 60 frames a second, the loading panel's bar included)\n",
-              switchMs, played, played / 60.0);
+  std::printf(
+      "bench menu-to-level load-request-to-first-level-frame %.1f ms; from the Play control %d frames "
+      "(%.2f s at 60 frames a second, the loading panel's bar included)\n",
+      switchMs, played, played / 60.0);
   std::fflush(stdout);
   return 0;
 }

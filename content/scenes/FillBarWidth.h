@@ -7,8 +7,9 @@ namespace ff {
 class Image;
 class UIRect;
 
-// Shows an image's fill amount as the width of a rounded bar, from minWidth to fullWidth, so the bar keeps its
-// round ends (a fill cut out of a stretched rounded picture would taper). Follows the fill after every frame.
+// Shows an image's fill amount as the width of a rounded bar, from minWidth to fullWidth, so the bar keeps
+// its round ends (a fill cut out of a stretched rounded picture would taper). Follows the fill after every
+// frame.
 class FillBarWidth : public Component {
   FF_COMPONENT(FillBarWidth)
  public:

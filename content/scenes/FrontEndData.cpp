@@ -13,7 +13,7 @@ constexpr FloatRange kDegrees{-720, 720};
 
 void ReadLoading(DataReader& r, std::string_view field, FrontEndData::LoadingScreen& out) {
   r.Object(field, [&](DataReader& l) {
-    l.Read("fillSpeed", out.fillSpeed, FloatRange{0.01f, 10000});
+    l.Read("fillSpeed", out.fillSpeed, FloatRange{1, 10000});
     std::string scene = out.scene;
     if (l.Read("scene", scene)) {
       if (scene.empty())

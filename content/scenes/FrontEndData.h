@@ -69,8 +69,8 @@ struct FrontEndData {
   std::vector<View> views;
   std::vector<Dinosaur> dinosaurs;
   // The taxi parked in front of the menu camera.
-  Vec3 taxiPosition{-36, 0, -47};
-  float taxiYaw = 40;
+  Vec3 taxiPosition{-35, 0, -58};
+  float taxiYaw = 25;
   // Colours of the reward popup's card, title and text.
   Color panel = Color::FromBytes(255, 248, 231);
   Color accent = Color::FromBytes(255, 112, 67);

@@ -23,14 +23,16 @@ const MenuPanels::Entry* MenuPanels::EntryOf(const GameObject* panel) const {
 }
 
 bool MenuPanels::IsClosing(const GameObject* panel) const {
-  return std::any_of(closing_.begin(), closing_.end(), [&](const Closing& c) { return c.panel.get() == panel; });
+  return std::any_of(closing_.begin(), closing_.end(),
+                     [&](const Closing& c) { return c.panel.get() == panel; });
 }
 
 void MenuPanels::Sync() {
   std::erase_if(stack_, [](const Ref<GameObject>& p) { return !p || !p->IsActiveSelf(); });
   for (const Entry& e : panels) {
     if (!e.panel || !e.panel->IsActiveSelf()) continue;
-    if (std::none_of(stack_.begin(), stack_.end(), [&](const Ref<GameObject>& p) { return p.get() == e.panel.get(); }))
+    if (std::none_of(stack_.begin(), stack_.end(),
+                     [&](const Ref<GameObject>& p) { return p.get() == e.panel.get(); }))
       stack_.push_back(e.panel);
   }
 }
@@ -44,7 +46,8 @@ GameObject* MenuPanels::Top() const {
 std::vector<std::string> MenuPanels::OpenIds() const {
   std::vector<std::string> ids;
   for (const Ref<GameObject>& p : stack_)
-    if (const Entry* e = EntryOf(p.get()); e && p->IsActiveSelf() && !IsClosing(p.get())) ids.push_back(e->id);
+    if (const Entry* e = EntryOf(p.get()); e && p->IsActiveSelf() && !IsClosing(p.get()))
+      ids.push_back(e->id);
   return ids;
 }
 
@@ -70,7 +73,8 @@ void MenuPanels::OnFrame() {
     Sync();
   }
 
-  // Closing panels shrink and fade in real time, then switch off and get their look back for the next opening.
+  // Closing panels shrink and fade in real time, then switch off and get their look back for the next
+  // opening.
   for (Closing& c : closing_) {
     if (!c.panel) continue;
     c.elapsed += Time::UnscaledDeltaTime();

@@ -7,11 +7,11 @@
 #include "content/art/MenuArt.h"
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
-#include "content/scenes/ParkEnvironment.h"
-#include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/FrontEndData.h"
+#include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/NextLevelMark.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/RewardPopup.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
@@ -47,7 +47,8 @@ constexpr float kMapPictureScale = 0.5f;  // the map picture is painted at half 
 constexpr const char* kTaxi = "Vehicles/TestCar";
 
 MenuCamera* BuildBackdrop(Engine& engine, const FrontEndData& d) {
-  ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), 70, 320, {48, -35, 0});
+  ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), 70, 320,
+                          {48, -35, 0});
   if (engine.HasTemplate(ParkBuilder::kTemplate)) engine.Spawn(ParkBuilder::kTemplate);
   GameObject* dinos = GameObject::Create("MenuDinosaurs");
   unsigned seed = 11;
@@ -98,7 +99,11 @@ void RegisterLevelButton(Engine& engine, std::shared_ptr<const Theme> theme) {
     theme->Paint(*lockImg, "level.lock");
     lockImg->sprite = padlock;
     GameObject* badge = GameObject::Create(NextLevelMark::kBadge, &b->transform());
-    badge->Add<UIRect>()->SetAnchor({0.5f, 1}).SetPivot({0.5f, 0.5f}).SetPosition({0, -22}).SetSize({150, 48});
+    badge->Add<UIRect>()
+        ->SetAnchor({0.5f, 1})
+        .SetPivot({0.5f, 0.5f})
+        .SetPosition({0, -22})
+        .SetSize({150, 48});
     theme->Paint(*badge->Add<Image>(), "level.badge");
     GameObject* badgeText = GameObject::Create("Text", &badge->transform());
     badgeText->Add<UIRect>()->Fill();
@@ -141,16 +146,24 @@ void DrawMap(const Layout& layout, const FrontEndData& d, Menu_UI_Manager& menu)
     marker.color = d.markerColor;
     marker.sprite = menu.lockMarker;
     marker.SetNativeSize();
-    marker.gameObject().Get<UIRect>()->SetAnchor(d.locations[i].position).SetPivot({0.5f, 0.92f}).SetPosition({0, 0});
+    marker.gameObject()
+        .Get<UIRect>()
+        ->SetAnchor(d.locations[i].position)
+        .SetPivot({0.5f, 0.92f})
+        .SetPosition({0, 0});
     name.SetText(d.locations[i].name);
-    name.gameObject().Get<UIRect>()->SetAnchor(d.locations[i].position).SetPivot({0.5f, 0}).SetPosition({0, 8});
+    name.gameObject()
+        .Get<UIRect>()
+        ->SetAnchor(d.locations[i].position)
+        .SetPivot({0.5f, 0})
+        .SetPosition({0, 14});
 
     const float margin = 24;
     Vec2 lo{std::min(at.x, from.x) - margin, std::min(at.y, from.y) - margin};
     Vec2 hi{std::max(at.x, from.x) + margin, std::max(at.y, from.y) + margin};
     const int w = static_cast<int>(std::ceil(hi.x - lo.x)), h = static_cast<int>(std::ceil(hi.y - lo.y));
-    path.sprite = MenuArt::DottedPath("Path" + n, w, h, {from.x - lo.x, from.y - lo.y}, {at.x - lo.x, at.y - lo.y},
-                                      7, 26, d.pathColor);
+    path.sprite = MenuArt::DottedPath("Path" + n, w, h, {from.x - lo.x, from.y - lo.y},
+                                      {at.x - lo.x, at.y - lo.y}, 7, 26, d.pathColor);
     path.gameObject().Get<UIRect>()->SetAnchor({0, 0}).SetPivot({0, 0}).SetPosition(lo).SetSize(
         {static_cast<float>(w), static_cast<float>(h)});
     menu.mapData.push_back({&marker, &path, d.locations[i].name});
@@ -227,8 +240,8 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   mainMark->levelExists = exists;
 
   auto* panels = managers->Add<MenuPanels>();
-  for (const char* id : {"mapPanel", "levelsPanel", "garagePanel", "tasksPanel", "rewardsPanel", "profilePanel",
-                         "settingsPanel", "quitPanel"})
+  for (const char* id : {"mapPanel", "levelsPanel", "garagePanel", "tasksPanel", "rewardsPanel",
+                         "profilePanel", "settingsPanel", "quitPanel"})
     panels->panels.push_back({id, &layout.Object(id), d.ViewOf(id)});
   panels->mainView = d.ViewOf("main");
   panels->menuCamera = camera;

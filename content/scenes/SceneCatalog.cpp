@@ -20,10 +20,10 @@ void SceneCatalog::RegisterAll(Engine& engine) {
   engine.RegisterScene(kLoading, "Loading", [](Engine& e) {
     FrontEndScenes::BuildLoading(e, FrontEndData::Load(ContentData::Folder()));
   });
-  engine.RegisterScene(kMenu, "Menu", [](Engine& e) {
-    MenuScene::Build(e, FrontEndData::Load(ContentData::Folder()));
-  });
-  engine.RegisterScene(kGameplay, "Gameplay", [](Engine& e) { GameplayScene::Build(e, ContentData::Folder()); });
+  engine.RegisterScene(kMenu, "Menu",
+                       [](Engine& e) { MenuScene::Build(e, FrontEndData::Load(ContentData::Folder())); });
+  engine.RegisterScene(kGameplay, "Gameplay",
+                       [](Engine& e) { GameplayScene::Build(e, ContentData::Folder()); });
   engine.RegisterScene(kTestDrive, "TestDrive", [](Engine& e) {
     TestDriveScene::Build(e, TestDriveData::Load(ContentData::Path("test_drive.json")));
   });

@@ -389,7 +389,8 @@ bool DataReader::Read(std::string_view field, std::vector<std::string>& out, siz
   std::vector<std::string> items;
   for (size_t i = 0; i < f->size(); ++i) {
     std::string item;
-    if (NodeString((*f)[i], FullName(field) + "[" + std::to_string(i) + "]", item)) items.push_back(std::move(item));
+    if (NodeString((*f)[i], FullName(field) + "[" + std::to_string(i) + "]", item))
+      items.push_back(std::move(item));
   }
   out = std::move(items);
   return true;

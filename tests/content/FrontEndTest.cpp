@@ -10,6 +10,7 @@
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/SceneCatalog.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
@@ -39,6 +40,7 @@ namespace {
 class FrontEnd : public ::testing::Test {
  protected:
   Engine engine;
+  Input* input = engine.AddSystem(std::make_unique<Input>());
 
   void SetUp() override {
     Prefs::UseInMemory();
@@ -74,7 +76,7 @@ class FrontEnd : public ::testing::Test {
     engine.RunFrames(2);
   }
   void PressEscape() {
-    Input::Current()->KeyPress("Escape");
+    input->KeyPress("Escape");
     engine.RunFrames(2);
     engine.RunSeconds(0.3f);  // the closing animation
   }
@@ -110,13 +112,14 @@ TEST_F(FrontEnd, BrokenDataIsNamedAndKeepsItsDefaults) {
     const char* message;
   };
   const Case cases[] = {
-      {"tips.json", R"({"tips": ["one", "two"]})", "tips.json: field \"tips\" must be a list of at least 3 tips"},
+      {"tips.json", R"({"tips": ["one", "two"]})",
+       "tips.json: field \"tips\" must be a list of at least 3 tips"},
       {"tips.json", R"({"tips": "one"})", "tips.json: field \"tips\" must be an array of texts"},
       {"tips.json", "{\"tips\": [", "tips.json"},
       {"map.json", R"({"locations": [{"name": "A"}, {"name": "B"}]})",
        "map.json: field \"locations\" must be a list of at least 5 locations"},
       {"map.json", R"({"locations": [{"name": "A", "position": [2, 0]}]})", "locations[0].position[0]"},
-      {"menu.json", R"({"linkUrl": "javascript alert(1)"})", "menu.json: field \"linkUrl\" must be an absolute"},
+      {"menu.json", R"({"linkUrl": "not a link"})", "menu.json: field \"linkUrl\" must be an absolute"},
       {"menu.json", R"({"loadingScreen": {"fillSpeed": -3}})", "loadingScreen.fillSpeed"},
       {"menu.json", R"({"levelLoading": {"scene": ""}})", "levelLoading.scene"},
       {"menu.json", R"({"totalLevel": 5000})", "totalLevel"},
@@ -205,7 +208,8 @@ TEST_F(FrontEnd, PanelsOpenCloseWithEscapeAndTurnTheCamera) {
     const char* control;
     const char* panel;
   };
-  for (Case c : {Case{"MenuUI/MainPanel/Play", "MapUI/MapPanel"}, Case{"MenuUI/MainPanel/Garage", "PanelsUI/GaragePanel"},
+  for (Case c : {Case{"MenuUI/MainPanel/Play", "MapUI/MapPanel"},
+                 Case{"MenuUI/MainPanel/Garage", "PanelsUI/GaragePanel"},
                  Case{"MenuUI/MainPanel/TaskCard/Go", "PanelsUI/TasksPanel"},
                  Case{"MenuUI/MainPanel/DailyRewards", "PanelsUI/RewardsPanel"},
                  Case{"MenuUI/MainPanel/Profile", "PanelsUI/ProfilePanel"},
@@ -239,7 +243,7 @@ TEST_F(FrontEnd, PanelsOpenCloseWithEscapeAndTurnTheCamera) {
 
 TEST_F(FrontEnd, EscapeWithNothingOpenAsksBeforeLeaving) {
   LoadMenu();
-  Input::Current()->KeyPress("Escape");
+  input->KeyPress("Escape");
   engine.RunFrames(2);
   EXPECT_TRUE(Open("PanelsUI/QuitPanel"));
   EXPECT_FALSE(engine.QuitRequested());
@@ -257,7 +261,8 @@ TEST_F(FrontEnd, LevelGridMarksTheNextRideAndAPickStartsTheRun) {
   ASSERT_EQ(buttons.size(), 18u);
   for (int i = 0; i < 18; ++i) {
     SCOPED_TRACE("Level " + std::to_string(i + 1));
-    EXPECT_EQ(buttons[i]->gameObject().Path(), "LevelsUI/LevelsPanel/Card/Grid/Level" + std::to_string(i + 1));
+    EXPECT_EQ(buttons[i]->gameObject().Path(),
+              "LevelsUI/LevelsPanel/Card/Grid/Level" + std::to_string(i + 1));
     EXPECT_EQ(buttons[i]->interactable, i <= 3);
     EXPECT_EQ(Open(buttons[i]->gameObject().Path() + "/Next"), i == 3);
   }

@@ -22,7 +22,8 @@ class FrontEndAutomation : public ::testing::Test {
     dir = (fs::temp_directory_path() / ("ff-e2e-front-" + std::to_string(::getpid()))).string();
     fs::remove_all(dir);
     game = std::make_unique<ChildProcess>(
-        FOSSILFARES_PATH, std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "5"});
+        FOSSILFARES_PATH,
+        std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "5"});
     ASSERT_TRUE(game->Started());
   }
   void TearDown() override {
