@@ -36,6 +36,8 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       o.bench = true;
       // An optional mode follows; the next option starts with "--".
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.benchMode = args[++i];
+    } else if (a == "--no-ads") {
+      o.noAds = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
@@ -87,7 +89,9 @@ std::string AppOptions::Usage() {
          "  --seed N           seed the random source\n"
          "  --autopilot RUNS   play RUNS level runs from the stored progress, one line per run\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
-         "  --bench [MODE]     time 600 frames and print the figures: the test drive, or MODE cubes:N (N lit\n"
+         "  --no-ads           play with every ad switched off\n"
+         "  --bench [MODE]     time 600 frames and print the figures: the test drive, or MODE cubes:N (N "
+         "lit\n"
          "                     cubes), trophy (the heaviest trophy chase) or first-frame (start-up time)\n"
          "  --help             show this text\n";
 }

@@ -61,6 +61,10 @@ class AutomationHost {
   // Plays `runs` level runs with the autopilot, from the level scene as it stands; one JSON object per run
   // ({"level", "result", "seconds", "coins"}) goes into runsJson as a list.
   virtual std::string Autopilot(int runs, std::string& runsJson) { return Missing("autopilot"); }
+  // The `ad` command: action "" describes what the ad networks show, "close" presses the full-screen ad's
+  // close control, "background"/"foreground"/"blur"/"focus" raise the window events. replyJson gets the
+  // reply's value.
+  virtual std::string Ad(const std::string& action, std::string& replyJson) { return Missing("ads"); }
 
  protected:
   static std::string Missing(std::string_view what) { return "this run has no " + std::string(what); }

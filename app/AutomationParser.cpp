@@ -88,6 +88,7 @@ constexpr Verb kVerbs[] = {
     {"autopilot", Kind::Autopilot, "autopilot RUNS"},
     {"analytics", Kind::AnalyticsEvents, "analytics events [N]"},
     {"clock", Kind::Clock, "clock | clock advance HOURS"},
+    {"ad", Kind::Ad, "ad [close|background|foreground|blur|focus]"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -270,6 +271,15 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
                      std::to_string(static_cast<long long>(kMaxClockHours)) + " to " +
                      std::to_string(static_cast<long long>(kMaxClockHours)));
       c.hasNumber = true;
+      break;
+    case Kind::Ad:
+      if (args.size() > 1) return usage("takes at most one word");
+      if (!args.empty()) {
+        c.name = args[0];
+        if (c.name != "close" && c.name != "background" && c.name != "foreground" && c.name != "blur" &&
+            c.name != "focus")
+          return usage("the word must be close, background, foreground, blur or focus");
+      }
       break;
     case Kind::Call:
       if (!needArgs(2)) return usage("needs a type name and an operation");

@@ -16,6 +16,7 @@
 #include "app/BenchScenes.h"
 #include "app/GameAutomationHost.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
@@ -81,6 +82,8 @@ int GameApp::Run() {
   Random::Seed(seed);
   Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
 
+  // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
+  AdsSetup::SetDisabled(options_.noAds || options_.bench);
   SetUpEngine();
   if (!options_.headless) {
     if (!OpenWindow(options_.bench)) return kExitNoDisplay;

@@ -3,9 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "content/art/ProceduralSounds.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/CharacterClips.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -14,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/AnimatorParameters.h"
 #include "game/level/PassengerController.h"
+#include "game/props/Footstep.h"
 
 namespace ff {
 namespace {
@@ -165,6 +169,16 @@ GameObject* BuildPerson(const Outfit& o, Transform* parent) {
     Shape("Thigh", leg, k.box, pants, Vec3(0, -0.42f, 0), Vec3(0.17f, 0.8f, 0.18f));
     Transform* foot = &Part(side ? "RightFoot" : "LeftFoot", leg, Vec3(0, -0.86f, 0.04f))->transform();
     Shape("Shoe", foot, k.box, k.dark, Vec3::Zero(), Vec3(0.16f, 0.08f, 0.28f));
+    // The sole reaches just below the ground while the leg is upright, so each stride's footfall meets the
+    // ground once. The body is kinematic: animation moves the foot.
+    foot->gameObject().Add<Rigidbody>(1.0f)->SetKinematic(true);
+    auto* sole = foot->gameObject().Add<BoxCollider>(Vec3(0.16f, 0.06f, 0.28f));
+    sole->SetTrigger(true);
+    sole->SetCenter(Vec3(0, -0.04f, 0));
+    auto* step = foot->gameObject().Add<AudioSource>();
+    step->clip = ProceduralSounds::Footstep();
+    step->SetVolume(0.35f);
+    foot->gameObject().Add<Footstep>();
   }
   auto* anim = person->Add<Animator>();
   AddStates(*anim);

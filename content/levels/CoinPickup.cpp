@@ -3,9 +3,11 @@
 #include "engine/core/Quat.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
 #include "game/level_ui/UIManager.h"
+#include "game/props/DestroyObject.h"
 
 namespace ff {
 
@@ -17,6 +19,11 @@ void CoinPickup::OnTriggerEntered(Collider& other) {
   if (collected_ || !other.transform().Root().gameObject().HasTag(GameTags::kPlayer)) return;
   collected_ = true;
   if (UIManager::instance) UIManager::instance->CoinCollect();
+  // A burst of coins where it was, which clears itself away.
+  GameObject* burst = GameObject::Create("CoinBurst");
+  burst->transform().SetPosition(transform().Position());
+  burst->Add<ParticleEmitter>(ParticleEmitter::Preset::Coins)->Play();
+  burst->Add<DestroyObject>();
   gameObject().SetActive(false);
 }
 

@@ -154,7 +154,8 @@ GameObject* LevelBuilder::Build(Engine& engine, const LevelData& data) {
   return root;
 }
 
-void LevelBuilder::Register(Engine& engine, const std::string& folder) {
+int LevelBuilder::Register(Engine& engine, const std::string& folder) {
+  int found = 0;
   for (int n = 0;; ++n) {
     std::string name = "Level" + std::to_string(n);
     std::string file = folder + "/" + name + ".json";
@@ -163,9 +164,11 @@ void LevelBuilder::Register(Engine& engine, const std::string& folder) {
       if (n >= kLevelCount) break;
       continue;
     }
+    ++found;
     engine.RegisterTemplate(std::string(kPrefix) + std::to_string(n),
                             [file, name](Engine& e) { return Build(e, LevelData::Load(file, name)); });
   }
+  return found;
 }
 
 }  // namespace ff

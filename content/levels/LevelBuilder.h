@@ -23,8 +23,9 @@ class LevelBuilder {
 
   // The level object, or nullptr (with the data's problems in the log) for a level that was rejected.
   static GameObject* Build(Engine& engine, const LevelData& data);
-  // Registers "Levels/Level0" ... for the files Level0.json ... of folder; each spawn reads its file again.
-  static void Register(Engine& engine, const std::string& folder);
+  // Registers "Levels/Level0" ... for the files Level0.json ... of folder; each spawn reads its file again
+  // (so an edited level shows on the next load). Returns how many level files it found.
+  static int Register(Engine& engine, const std::string& folder);
 };
 
 }  // namespace ff

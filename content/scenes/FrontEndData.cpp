@@ -91,11 +91,6 @@ void FrontEndData::ReadMenu(DataReader& r) {
     t.Read("position", taxiPosition, kWorld);
     t.Read("yaw", taxiYaw, kDegrees);
   });
-  r.Object("popup", [&](DataReader& c) {
-    c.Read("panel", panel);
-    c.Read("accent", accent);
-    c.Read("textDark", textDark);
-  });
   r.List<Dinosaur>(
       "dinosaurs", dinosaurs,
       [](DataReader& d, Dinosaur& out) {

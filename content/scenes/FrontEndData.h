@@ -71,10 +71,6 @@ struct FrontEndData {
   // The taxi parked in front of the menu camera.
   Vec3 taxiPosition{-35, 0, -58};
   float taxiYaw = 25;
-  // Colours of the reward popup's card, title and text.
-  Color panel = Color::FromBytes(255, 248, 231);
-  Color accent = Color::FromBytes(255, 112, 67);
-  Color textDark = Color::FromBytes(55, 71, 79);
 
   // Every problem found while reading, also logged.
   std::vector<std::string> problems;

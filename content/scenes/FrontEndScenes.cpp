@@ -1,6 +1,7 @@
 #include "content/scenes/FrontEndScenes.h"
 
 #include "content/common/ContentData.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/FillBarWidth.h"
 #include "content/scenes/UiKit.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,8 @@ Loading* FrontEndScenes::WireLoading(const Layout& layout, const FrontEndData::L
 void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   // The analytics handler starts here, the first scene, and lives on across every later load.
   GameObject::Create("MetrionAnalytics")->Add<MetrionAnalyticsHandler>();
+  // So is the ad manager (a menu started directly makes it there).
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   GameObject* cam = GameObject::Create("Main Camera");
   cam->SetTag("MainCamera");
   Camera* c = cam->Add<Camera>();

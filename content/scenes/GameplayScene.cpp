@@ -45,6 +45,7 @@
 #include "game/level_ui/UIManager.h"
 #include "game/services/GA_Analytics.h"
 #include "game/services/MetrionAnalyticsHandler.h"
+#include "platform/ads/BannerSafeArea.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -217,6 +218,9 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   coinsFit->label = uiManager->gameCoinsTxt.get();
   coinsFit->padding = 120 + 30;  // the coin and the margins beside the text
   coinsFit->minWidth = 440;
+  // The coins and the win streak under them slide below a banner along the top edge.
+  layout.Object("coins").Add<BannerSafeArea>();
+  layout.Object("winStreak").Add<BannerSafeArea>();
 
   // The instructions name the kind of level once the level controller has made it.
   auto* links = canvas->Add<GameplayLinks>();

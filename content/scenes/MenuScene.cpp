@@ -7,6 +7,7 @@
 #include "content/art/MenuArt.h"
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/MenuPanels.h"
@@ -195,6 +196,7 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   layout.LoadCanvas(ui + "menu_levels.json");
   layout.LoadCanvas(ui + "menu_panels.json");
   GameObject* settings = SettingsPanel::Build(layout, ui);
+  RewardPopup::Build(layout, ui);
   layout.LoadCanvas(ui + "loading.json");
 
   GameObject* managers = GameObject::Create("MenuManagers");
@@ -271,6 +273,7 @@ void BuildFallback(Engine& engine) {
 
 void MenuScene::Build(Engine& engine, const FrontEndData& d) {
   GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   MenuCamera* camera = BuildBackdrop(engine, d);
 
   AudioSource* sounds = UiKit::Sounds(ProceduralSounds::MenuMusic());
@@ -287,7 +290,6 @@ void MenuScene::Build(Engine& engine, const FrontEndData& d) {
     Log::Error(std::string("Menu: the menu screens cannot be built: ") + e.what());
     BuildFallback(engine);
   }
-  RewardPopup::Build(d, sounds);
 }
 
 }  // namespace ff

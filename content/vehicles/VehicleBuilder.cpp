@@ -22,6 +22,8 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
 #include "game/level/PlayerController.h"
+#include "game/props/BodyRefference.h"
+#include "game/props/DisableScript.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ff {
@@ -298,6 +300,7 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
 
   GameObject* model = Node("Model", rt, Vec3::Zero());
   model->Add<MeshRenderer>(BodyMesh(d, ride), k.white);
+  model->Add<BodyRefference>()->player = pc;
 
   const float hx = b.x * 0.5f - 0.05f;
   const float hz = b.z * 0.5f - r - 0.25f;
@@ -352,6 +355,8 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   GameObject* spark =
       Effect("HitSpark", rt, Vec3(0, ride, b.z * 0.5f), ParticleEmitter::Preset::Sparks, false);
   pc->hitSpark = spark->Get<ParticleEmitter>();
+  // Shown at each knock, the sparks hide themselves once the burst is over.
+  spark->Add<DisableScript>()->delay = 1.0f;
 
   pc->camMoveSpeed = 2.5f;
   pc->camReturnSpeed = 2.0f;

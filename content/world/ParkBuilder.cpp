@@ -15,9 +15,14 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
+#include "game/core/LightManager.h"
+#include "game/props/Rotate.h"
+#include "game/props/Rotator.h"
+#include "game/props/WaterFlow.h"
 
 namespace ff {
 namespace {
@@ -146,6 +151,15 @@ void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
     mb.Add(disc, Vec3(n.position.x, 0.02f, n.position.z), Quat::Identity(), Vec3(w, 0.04f, w), d.colors.road);
   GameObject* roads = Child("Roads", root, Vec3::Zero(), 0);
   roads->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
+  // Each junction says what kind of crossroad it is: three roads meet at a T, four or more at a standard one.
+  int junction = 0;
+  for (const RoadNetwork::Node& n : net.Nodes()) {
+    if (n.edges.size() < 3) continue;
+    GameObject* j = Child("Crossroad" + std::to_string(junction++), &roads->transform(), n.position, 0);
+    auto* lights = j->Add<LightManager>();
+    lights->TCrossroad = n.edges.size() == 3;
+    lights->standardCrossroad = n.edges.size() >= 4;
+  }
 }
 
 // The park's static solids (trunks, rocks, walls, fences, pillars) as one triangle mesh: one collider for the
@@ -224,15 +238,87 @@ void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent,
   for (float x : {-6.0f, 6.0f}) solids.Box(o->transform(), Vec3(1.3f, 7.0f, 1.3f), Vec3(x, 3.5f, 0));
 }
 
+// Soft light ripples on white, tinted by the water's colour; it tiles, so scrolling never shows a seam.
+std::shared_ptr<Texture> RippleTexture() {
+  static std::shared_ptr<Texture> tex = [] {
+    auto t = std::make_shared<Texture>();
+    t->name = "park-water-ripples";
+    t->width = t->height = 64;
+    t->pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const float a = 2 * Mathf::Pi * x / 64, b = 2 * Mathf::Pi * y / 64;
+        float w = 0.5f + 0.25f * std::sin(a + 2 * std::sin(b)) + 0.25f * std::sin(2 * b + std::sin(a));
+        uint8_t v = static_cast<uint8_t>(205 + 50 * std::pow(w, 3.0f));
+        uint8_t* p = &t->pixels[(y * 64 + x) * 4];
+        p[0] = p[1] = p[2] = v;
+        p[3] = 255;
+      }
+    return t;
+  }();
+  return tex;
+}
+
 void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent) {
   GameObject* o = Child("Lake", parent, s.position, s.yaw, 1);
   Mesh disc = *Mesh::Cylinder(0.5f, 1.0f, 20);
   MeshBuilder mb;
   mb.Add(disc, Vec3(0, 0.03f, 0), Quat::Identity(), Vec3(s.size.x + 5, 0.06f, s.size.z + 5), d.colors.road);
-  mb.Add(disc, Vec3(0, 0.06f, 0), Quat::Identity(), Vec3(s.size.x, 0.06f, s.size.z), d.colors.water);
-  mb.Add(disc, Vec3(s.size.x * 0.12f, 0.07f, -s.size.z * 0.1f), Quat::Identity(),
-         Vec3(s.size.x * 0.55f, 0.06f, s.size.z * 0.5f), Shade(d.colors.water, 1.12f));
   o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
+  // The water itself scrolls its ripples slowly across the lake.
+  GameObject* water = Child("Water", &o->transform(), Vec3(0, 0.06f, 0), 0);
+  water->transform().SetLocalScale(Vec3(s.size.x, 0.06f, s.size.z));
+  auto mat = Material::Lit(d.colors.water);
+  mat->texture = RippleTexture();
+  mat->textureScale = Vec2(4, 4);
+  water->Add<MeshRenderer>(Mesh::Cylinder(0.5f, 1.0f, 20), mat);
+  auto* flow = water->Add<WaterFlow>();
+  flow->xSpeed = s.flowSpeed.y;
+  flow->ySpeed = s.flowSpeed.x;
+}
+
+// A board on a pole that turns about the vertical, like the signs over the park's shops.
+void BuildSign(const ParkData::Scenery& s, Transform* parent) {
+  GameObject* o = Child("Sign", parent, s.position, s.yaw, s.scale);
+  auto white = Material::Lit(Color::White());
+  Mesh box = *Mesh::Box();
+  Mesh cyl = *Mesh::Cylinder(0.5f, 1.0f, 8);
+  o->Add<MeshRenderer>(MeshBuilder()
+                           .Add(cyl, Vec3(0, 1.0f, 0), Quat::Identity(), Vec3(0.25f, 2.0f, 0.25f),
+                                Color::FromBytes(96, 125, 139))
+                           .Build(),
+                       white);
+  GameObject* board = Child("Board", &o->transform(), Vec3(0, 2.9f, 0), 0);
+  board->Add<MeshRenderer>(
+      MeshBuilder()
+          .Add(box, Vec3::Zero(), Quat::Identity(), Vec3(3.2f, 1.6f, 0.2f), s.roof)
+          .Add(box, Vec3::Zero(), Quat::Identity(), Vec3(2.7f, 1.15f, 0.26f), s.color)
+          .Add(*Mesh::Sphere(0.5f, 3, 6), Vec3(0, 0, 0), Quat::Identity(), Vec3(0.7f, 0.7f, 0.32f), s.roof)
+          .Build(),
+      white);
+  board->Add<Rotate>();
+}
+
+// A roof fan: a housing with three blades that turn about the housing's axis.
+void BuildFan(const ParkData::Scenery& s, Transform* parent) {
+  GameObject* o = Child("Fan", parent, s.position, s.yaw, s.scale);
+  auto white = Material::Lit(Color::White());
+  Mesh box = *Mesh::Box();
+  Mesh cyl = *Mesh::Cylinder(0.5f, 1.0f, 12);
+  o->Add<MeshRenderer>(
+      MeshBuilder()
+          .Add(box, Vec3(0, 0.6f, 0), Quat::Identity(), Vec3(0.3f, 1.2f, 0.3f), s.roof)
+          .Add(cyl, Vec3(0, 1.6f, -0.2f), Quat::Euler(90, 0, 0), Vec3(0.6f, 0.5f, 0.6f), s.roof)
+          .Build(),
+      white);
+  GameObject* blades = Child("Blades", &o->transform(), Vec3(0, 1.6f, 0.1f), 0);
+  MeshBuilder mb;
+  mb.Add(*Mesh::Sphere(0.5f, 3, 6), Vec3::Zero(), Quat::Identity(), Vec3(0.35f, 0.35f, 0.3f), s.roof);
+  for (int i = 0; i < 3; ++i)
+    mb.Add(box, Quat::Euler(0, 0, i * 120.0f) * Vec3(0, 0.8f, 0),
+           Quat::Euler(0, 0, i * 120.0f) * Quat::Euler(0, 25, 0), Vec3(0.45f, 1.4f, 0.06f), s.color);
+  blades->Add<MeshRenderer>(mb.Build(), white);
+  blades->Add<Rotator>();
 }
 
 void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent,
@@ -302,6 +388,10 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
       BuildGate(d, s, p, solids);
     } else if (s.kind == "water") {
       BuildWater(d, s, p);
+    } else if (s.kind == "sign") {
+      BuildSign(s, p);
+    } else if (s.kind == "fan") {
+      BuildFan(s, p);
     } else {
       std::shared_ptr<const Mesh> mesh;
       Vec3 solid, center;

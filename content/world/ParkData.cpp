@@ -58,6 +58,7 @@ void ParkData::Scenery::Read(DataReader& r) {
   r.Read("size", size, kExtent);
   r.Read("color", color);
   r.Read("roof", roof);
+  r.Read("flowSpeed", flowSpeed, FloatRange{-10, 10});
 }
 
 void ParkData::Fence::Read(DataReader& r) {

@@ -47,6 +47,8 @@ struct ParkData {
     Vec3 size{8, 5, 8};  // buildings (width, height, depth) and water (width, -, depth)
     Color color = Color::FromBytes(255, 243, 224);
     Color roof = Color::FromBytes(255, 112, 67);
+    // Water: texture sizes per second the ripples drift across (x) and along (y) the lake.
+    Vec2 flowSpeed{0.05f, 0.03f};
 
     void Read(DataReader& r);
   };

@@ -98,10 +98,16 @@ DataReader DataReader::FromText(std::string_view text, std::string fileName, Log
   } catch (const json::exception& e) {
     why = " (not valid JSON: ";
     std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2"
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> "line 1, column 2";
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'" -> "number overflow parsing
+    // '1e400'"
     size_t at = what.find(" at line ");
     size_t colon = at == std::string::npos ? std::string::npos : what.find(':', at);
-    why += at == std::string::npos ? "unexpected end" : what.substr(at + 4, colon - at - 4);
+    size_t tag = what.find("] ");
+    if (at != std::string::npos)
+      why += what.substr(at + 4, colon - at - 4);
+    else
+      why += tag == std::string::npos ? what : what.substr(tag + 2);
     why += ")";
     shared->root = json();
   }
@@ -296,6 +302,33 @@ bool DataReader::Read(std::string_view field, Color& out) {
   return f && NodeColor(*f, FullName(field), out);
 }
 
+bool DataReader::Read(std::string_view field, std::vector<std::string>& out, size_t maxItems) {
+  const json* f = Field(field);
+  if (!f) return false;
+  std::string expected = "an array of at most " + std::to_string(maxItems) + " texts";
+  if (!f->is_array() || f->size() > maxItems) {
+    WrongAt(FullName(field), expected, f);
+    return false;
+  }
+  std::vector<std::string> items;
+  for (const json& e : *f) {
+    if (!e.is_string()) {
+      WrongAt(FullName(field), expected, &e);
+      return false;
+    }
+    items.push_back(e.get<std::string>());
+  }
+  out = std::move(items);
+  return true;
+}
+
+std::vector<std::string> DataReader::FieldNames() const {
+  std::vector<std::string> names;
+  if (node_ && node_->is_object())
+    for (auto it = node_->begin(); it != node_->end(); ++it) names.push_back(it.key());
+  return names;
+}
+
 bool DataReader::ReadChoice(std::string_view field, std::string& out,
                             std::initializer_list<std::string_view> choices) {
   std::string v;
@@ -372,27 +405,6 @@ bool DataReader::ListImpl(std::string_view field, const std::function<void(DataR
     DataReader child(shared_, &e, name);
     visit(child);
   }
-  return true;
-}
-
-bool DataReader::Read(std::string_view field, std::vector<std::string>& out, size_t maxItems) {
-  const json* f = Field(field);
-  if (!f) return false;
-  if (!f->is_array()) {
-    WrongAt(FullName(field), "an array of texts", f);
-    return false;
-  }
-  if (f->size() > maxItems) {
-    WrongAt(FullName(field), "an array of at most " + std::to_string(maxItems) + " texts", f);
-    return false;
-  }
-  std::vector<std::string> items;
-  for (size_t i = 0; i < f->size(); ++i) {
-    std::string item;
-    if (NodeString((*f)[i], FullName(field) + "[" + std::to_string(i) + "]", item))
-      items.push_back(std::move(item));
-  }
-  out = std::move(items);
   return true;
 }
 

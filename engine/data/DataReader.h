@@ -45,8 +45,8 @@ struct IntRange {
 // - An array longer than its limit is refused as a whole (nothing of it is read).
 // - Every problem names the file, the field path and what was expected, for example
 //   `levels/Level3.json: field "passengers[2].position[0]" must be a number from -1000 to 1000 (found
-//   3e+09)`. Problems go to the log as errors unless the reader was made quiet (for callers that log them
-//   themselves).
+//   3000000000.0)`. Problems go to the log as errors unless the reader was made quiet (for callers that log
+//   them themselves).
 // A reader made for a nested object or a list element shares the problem list of the reader it came from.
 class DataReader {
  public:
@@ -65,6 +65,9 @@ class DataReader {
   DataReader& operator=(DataReader&&) noexcept;
 
   bool Has(std::string_view field) const;
+  // The field names of the object this reader stands on, in name order (empty when it is no object), so a
+  // loader can refuse a field it does not know.
+  std::vector<std::string> FieldNames() const;
 
   bool Read(std::string_view field, float& out, FloatRange range = {});
   bool Read(std::string_view field, int& out, IntRange range = {});
@@ -76,6 +79,8 @@ class DataReader {
   bool Read(std::string_view field, Vec2& out, FloatRange each = {});
   // "#rrggbb" or "#rrggbbaa".
   bool Read(std::string_view field, Color& out);
+  // An array of texts; beyond `maxItems`, or with an item that is no text, refused as a whole.
+  bool Read(std::string_view field, std::vector<std::string>& out, size_t maxItems = kDefaultMaxItems);
   // A text that must be one of `choices`.
   bool ReadChoice(std::string_view field, std::string& out, std::initializer_list<std::string_view> choices);
 
@@ -109,9 +114,6 @@ class DataReader {
     out = std::move(items);
     return true;
   }
-  // An array of texts. Within `maxItems` it replaces what `out` held (an element that is no text is a problem
-  // and left out); beyond the limit it is refused and `out` keeps what it held.
-  bool Read(std::string_view field, std::vector<std::string>& out, size_t maxItems = kDefaultMaxItems);
   // Visits each member of a nested object in name order, with its name and a reader standing on its value;
   // more than `maxItems` members: refused as a whole.
   bool Members(std::string_view field, const std::function<void(const std::string&, DataReader&)>& visit,

@@ -262,10 +262,15 @@ void PhysicsWorld::BuildStandalone(Collider* c) {
     flags |= c->host_ ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     obj->setCollisionFlags(flags);
     obj->setActivationState(DISABLE_DEACTIVATION);
-    world_->addCollisionObject(obj.get(), kTriggerGroup, kDynamicGroup | kKinematicGroup);
+    // A trigger on a kinematic body (a part that animation moves, like a foot) also meets the static world;
+    // static triggers and sensors riding on dynamic bodies do not, so zones and car sensors hear nothing of
+    // the ground. Decided when the trigger joins the world.
+    bool meetsStatic = c->host_ && c->host_->IsKinematic();
+    int meets = kDynamicGroup | kKinematicGroup | (meetsStatic ? kStaticGroup : 0);
+    world_->addCollisionObject(obj.get(), kTriggerGroup, meets);
   } else {
     obj->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
-    world_->addCollisionObject(obj.get(), kStaticGroup, kDynamicGroup);
+    world_->addCollisionObject(obj.get(), kStaticGroup, kDynamicGroup | kTriggerGroup);
     obj->setActivationState(ISLAND_SLEEPING);
   }
   c->object_ = std::move(obj);

@@ -1,8 +1,12 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataReader.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -14,77 +18,77 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
-#include "engine/ui/UiFileReader.h"
 #include "engine/ui/ViewSlot.h"
 
 namespace ff {
 
 namespace {
 
-using Json = UiFileReader::Json;
-
 constexpr int kMaxDepth = 32;
-constexpr int kMaxWidgets = 4096;
+constexpr size_t kMaxWidgets = 4096;
 constexpr float kMaxPixels = 100000;
+constexpr FloatRange kPixels{-kMaxPixels, kMaxPixels};
+constexpr FloatRange kSizes{0, kMaxPixels};
+constexpr FloatRange kFractions{-10, 10};
+
+using Ids = std::map<std::string, Ref<GameObject>, std::less<>>;
 
 struct PendingAction {
-  std::string file, place, field, action;
+  const std::string* file = nullptr;
+  std::string place, field, action;
   Ref<Button> button;
   Ref<Slider> slider;
   Ref<InputField> input;
-  const std::map<std::string, Ref<GameObject>, std::less<>>* ids =
-      nullptr;  // where "open"/"close" look first
+  const Ids* ids = nullptr;  // where "open"/"close" look first
 };
+
+const std::initializer_list<std::string_view> kCommon = {
+    "kind",   "name", "id",   "style", "anchor", "anchorMin", "anchorMax", "pivot",
+    "offset", "size", "fill", "inset", "active", "open",      "clip",      "children"};
 
 }  // namespace
 
 struct Layout::Impl {
   explicit Impl(const Theme& t) : theme(t) {}
   const Theme& theme;
-  std::vector<std::unique_ptr<std::string>> files;  // stable names for the readers
-  std::map<std::string, Ref<GameObject>, std::less<>> ids;
+  struct File {
+    std::string name, text;
+  };
+  std::vector<std::unique_ptr<File>> files;  // kept for copies of grid items
+  Ids ids;
   std::map<std::string, std::string, std::less<>> idFiles;
   struct GridItem {
-    const std::string* file;
+    const File* file;
+    std::vector<size_t> path;  // indices from the file's widget list down to the grid
     std::string place;
-    Json widget;
   };
   std::map<std::string, GridItem, std::less<>> items;  // by grid id
-  std::map<const GameObject*, std::map<std::string, Ref<GameObject>, std::less<>>> itemIds;
+  std::map<const GameObject*, Ids> itemIds;
   std::vector<PendingAction> pending;
-  int built = 0;
+  size_t built = 0;
 
   // Building one file (or one grid item): ids go to `into`.
   struct Pass {
-    const std::string& file;
-    std::map<std::string, Ref<GameObject>, std::less<>>& into;
+    const File& file;
+    Ids& into;
     bool global;
   };
 
-  GameObject* Build(const Pass& pass, const Json& w, Transform& parent, const std::string& parentPlace,
-                    int depth);
-  void Place(const UiFileReader& r, const Json& w, GameObject& o);
-  void ReadActions(const Pass& pass, const UiFileReader& r, const Json& w, std::string_view field,
+  GameObject* Build(const Pass& pass, DataReader& w, Transform& parent, const std::string& parentPlace,
+                    int depth, std::vector<size_t> path);
+  void Place(DataReader& w, GameObject& o);
+  void ReadActions(const Pass& pass, DataReader& w, const std::string& place, const char* field,
                    Button* button, Slider* slider, InputField* input);
   void Resolve(PendingAction& a, Engine& engine);
 };
 
 namespace {
 
-const Theme::Style* StyleOf(const Theme& theme, const UiFileReader& r, const Json& w) {
+const Theme::Style* NamedStyle(const Theme& theme, DataReader& w, const char* field) {
   std::string name;
-  if (!r.Read(w, "style", name)) return nullptr;
+  if (!w.Read(field, name)) return nullptr;
   const Theme::Style* s = theme.FindStyle(name);
-  if (!s) r.Fail("style", "unknown style \"" + name + "\" (not in " + theme.File() + ")");
-  return s;
-}
-
-const Theme::Style* NamedStyle(const Theme& theme, const UiFileReader& r, const Json& w,
-                               std::string_view field) {
-  std::string name;
-  if (!r.Read(w, field, name)) return nullptr;
-  const Theme::Style* s = theme.FindStyle(name);
-  if (!s) r.Fail(field, "unknown style \"" + name + "\" (not in " + theme.File() + ")");
+  if (!s) w.Problem(field, "a style of " + theme.File() + " (found \"" + name + "\")");
   return s;
 }
 
@@ -97,25 +101,19 @@ Label* MakeLabel(GameObject& o, const std::string& text, const Theme::Style* s) 
 
 }  // namespace
 
-void Layout::Impl::Place(const UiFileReader& r, const Json& w, GameObject& o) {
+void Layout::Impl::Place(DataReader& w, GameObject& o) {
   UIRect* rect = o.Get<UIRect>();
   if (!rect) rect = o.Add<UIRect>();
-  bool placed = w.contains("anchor") || w.contains("anchorMin") || w.contains("anchorMax") ||
-                w.contains("size") || w.contains("offset") || w.contains("pivot");
-  if (auto f = w.find("fill"); f != w.end()) {
-    if (placed) r.Fail("fill", "a filling widget takes no anchor, pivot, offset or size");
-    float in[4] = {0, 0, 0, 0};
-    if (f->is_array() && f->size() == 4) {
-      for (int i = 0; i < 4; ++i) {
-        if (!(*f)[i].is_number()) r.Fail("fill", "expected true or four insets [left, top, right, bottom]");
-        double v = (*f)[i].get<double>();
-        if (!(v >= -kMaxPixels && v <= kMaxPixels)) r.Fail("fill", "inset out of range");
-        in[i] = static_cast<float>(v);
-      }
-    } else if (!f->is_boolean() || !f->get<bool>()) {
-      r.Fail("fill", "expected true or four insets [left, top, right, bottom]");
-    }
-    rect->Fill(in[0], in[1], in[2], in[3]);
+  bool placed = w.Has("anchor") || w.Has("anchorMin") || w.Has("anchorMax") || w.Has("size") ||
+                w.Has("offset") || w.Has("pivot");
+  if (w.Has("fill") || w.Has("inset")) {
+    bool fill = false;
+    float inset = 0;
+    w.Read("fill", fill);
+    w.Read("inset", inset, kPixels);
+    if (!fill) w.Problem("fill", "true where an inset is given");
+    if (placed) w.Problem("fill", "alone: a filling widget takes no anchor, pivot, offset or size");
+    rect->Fill(inset, inset, inset, inset);
     return;
   }
   if (!placed) {
@@ -123,71 +121,76 @@ void Layout::Impl::Place(const UiFileReader& r, const Json& w, GameObject& o) {
     return;
   }
   Vec2 anchor{0.5f, 0.5f}, min, max, pivot, offset{0, 0}, size{100, 100};
-  bool hasAnchor = r.Read(w, "anchor", anchor, -10, 10);
+  bool hasAnchor = w.Read("anchor", anchor, kFractions);
   min = max = anchor;
-  bool hasMin = r.Read(w, "anchorMin", min, -10, 10), hasMax = r.Read(w, "anchorMax", max, -10, 10);
-  if (hasAnchor && (hasMin || hasMax)) r.Fail("anchor", "give either anchor or anchorMin and anchorMax");
-  if (hasMin != hasMax) r.Fail(hasMin ? "anchorMax" : "anchorMin", "anchorMin and anchorMax go together");
+  bool hasMin = w.Read("anchorMin", min, kFractions), hasMax = w.Read("anchorMax", max, kFractions);
+  if (hasAnchor && (hasMin || hasMax))
+    w.Problem("anchor", "left out where anchorMin and anchorMax are given");
+  if (hasMin != hasMax) w.Problem(hasMin ? "anchorMax" : "anchorMin", "given with its partner");
   pivot = hasMin ? Vec2(0.5f, 0.5f) : anchor;
-  r.Read(w, "pivot", pivot, -10, 10);
-  r.Read(w, "offset", offset, -kMaxPixels, kMaxPixels);
-  r.Read(w, "size", size, hasMin ? -kMaxPixels : 0, kMaxPixels);
+  w.Read("pivot", pivot, kFractions);
+  w.Read("offset", offset, kPixels);
+  w.Read("size", size, hasMin ? kPixels : kSizes);
   rect->SetAnchors(min, max).SetPivot(pivot).SetSize(size).SetPosition(offset);
 }
 
-void Layout::Impl::ReadActions(const Pass& pass, const UiFileReader& r, const Json& w, std::string_view field,
+void Layout::Impl::ReadActions(const Pass& pass, DataReader& w, const std::string& place, const char* field,
                                Button* button, Slider* slider, InputField* input) {
-  auto it = w.find(field);
-  if (it == w.end()) return;
-  if (!it->is_array()) r.Fail(field, "expected a list of actions");
-  for (const Json& a : *it) {
-    if (!a.is_string()) r.Fail(field, "expected a list of action strings");
+  std::vector<std::string> actions;
+  if (!w.Read(field, actions, 64)) return;
+  for (const std::string& a : actions) {
+    std::string_view s = a;
+    bool panel = s.starts_with("open ") || s.starts_with("close ");
+    size_t dot = s.find('.');
+    if (!panel && (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size())) {
+      w.Problem(field, "a list of \"Type.Operation\", \"open ID\" or \"close ID\" (found \"" + a + "\")");
+      return;
+    }
     PendingAction p;
+    p.file = &pass.file.name;
+    p.place = place;
+    p.field = field;
+    p.action = a;
     p.button = button;
     p.slider = slider;
     p.input = input;
-    p.file = pass.file;
-    p.place = r.Place();
-    p.field = std::string(field);
-    p.action = a.get<std::string>();
     p.ids = &pass.into;
-    std::string_view s = p.action;
-    bool panel = s.starts_with("open ") || s.starts_with("close ");
-    if (!panel && (s.find('.') == std::string_view::npos || s.front() == '.' || s.back() == '.'))
-      r.Fail(field, "\"" + p.action + "\" is neither \"Type.Operation\" nor \"open ID\" / \"close ID\"");
     pending.push_back(std::move(p));
   }
 }
 
-GameObject* Layout::Impl::Build(const Pass& pass, const Json& w, Transform& parent,
-                                const std::string& parentPlace, int depth) {
-  UiFileReader pre(pass.file, parentPlace.empty() ? "widgets" : parentPlace);
-  if (!w.is_object()) pre.Fail("", "expected a widget object");
-  if (depth > kMaxDepth) pre.Fail("children", "nested deeper than " + std::to_string(kMaxDepth) + " widgets");
-  if (++built > kMaxWidgets) pre.Fail("", "more than " + std::to_string(kMaxWidgets) + " widgets");
+GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& parent,
+                                const std::string& parentPlace, int depth, std::vector<size_t> path) {
+  const std::vector<std::string>& problems = w.Problems();
+  const std::string& file = pass.file.name;
+  size_t seen = problems.size();
   std::string name;
-  if (!pre.Read(w, "name", name) || name.empty()) pre.Fail("name", "missing (every widget has a name)");
-  if (name.find('/') != std::string::npos) pre.Fail("name", "a name cannot hold \"/\"");
+  if (!w.Read("name", name) || name.empty() || name.find('/') != std::string::npos)
+    w.Problem("name", "a widget name without \"/\" (every widget has one)");
+  LayoutError::ThrowNew(problems, seen, file, parentPlace);
   std::string place = parentPlace.empty() ? name : parentPlace + "/" + name;
-  UiFileReader r(pass.file, place);
+  if (depth > kMaxDepth)
+    w.Problem("children", "nested at most " + std::to_string(kMaxDepth) + " widgets deep");
+  if (++built > kMaxWidgets) w.Problem("name", "one of at most " + std::to_string(kMaxWidgets) + " widgets");
   std::string kind;
-  if (!r.Read(w, "kind", kind)) r.Fail("kind", "missing");
+  if (!w.ReadChoice("kind", kind, {"panel", "image", "label", "button", "slider", "input", "grid", "view"}) &&
+      !w.Has("kind"))
+    w.Problem("kind", "panel, image, label, button, slider, input, grid or view");
+  LayoutError::ThrowNew(problems, seen, file, place);
 
-  static const std::initializer_list<std::string_view> common = {
-      "kind",   "name", "id",   "style",  "anchor", "anchorMin", "anchorMax", "pivot",
-      "offset", "size", "fill", "active", "open",   "clip",      "children"};
   auto known = [&](std::initializer_list<std::string_view> extra) {
-    for (auto it = w.begin(); it != w.end(); ++it)
-      if (std::find(common.begin(), common.end(), it.key()) == common.end() &&
-          std::find(extra.begin(), extra.end(), it.key()) == extra.end())
-        r.Fail(it.key(), "unknown field for a " + kind);
+    for (const std::string& f : w.FieldNames())
+      if (std::find(kCommon.begin(), kCommon.end(), f) == kCommon.end() &&
+          std::find(extra.begin(), extra.end(), f) == extra.end())
+        w.Problem(f, "a field of a " + kind + " (this one is not)");
   };
 
-  const Theme::Style* style = StyleOf(theme, r, w);
+  const Theme::Style* style = NamedStyle(theme, w, "style");
+  LayoutError::ThrowNew(problems, seen, file, place);
   GameObject* o = GameObject::Create(name, &parent);
-  Place(r, w, *o);
+  Place(w, *o);
   std::string text;
-  r.Read(w, "text", text);
+  w.Read("text", text);
 
   if (kind == "panel" || kind == "image") {
     known({});
@@ -196,15 +199,16 @@ GameObject* Layout::Impl::Build(const Pass& pass, const Json& w, Transform& pare
       if (style) Theme::ApplyBox(*img, *style);
     }
   } else if (kind == "label") {
-    known({"text"});
-    MakeLabel(*o, text, style);
+    known({"text", "fit"});
+    Label* l = MakeLabel(*o, text, style);
+    w.Read("fit", l->resizeToFit);
   } else if (kind == "button") {
     known({"text", "onClick", "interactable"});
     Image* img = o->Add<Image>();
     if (style) Theme::ApplyBox(*img, *style);
     Button* b = o->Add<Button>();
     bool on = true;
-    if (r.Read(w, "interactable", on)) b->interactable = on;
+    if (w.Read("interactable", on)) b->interactable = on;
     GameObject* t = GameObject::Create("Text", &o->transform());
     t->Add<UIRect>()->Fill();
     Label* l = t->Add<Label>();
@@ -217,102 +221,113 @@ GameObject* Layout::Impl::Build(const Pass& pass, const Json& w, Transform& pare
       caption.wrap.reset();
       Theme::ApplyText(*l, caption);
     }
-    ReadActions(pass, r, w, "onClick", b, nullptr, nullptr);
+    ReadActions(pass, w, place, "onClick", b, nullptr, nullptr);
   } else if (kind == "slider") {
     known({"onChange", "min", "max", "value", "whole", "fillStyle", "handleStyle", "handleSize"});
     if (style) Theme::ApplyBox(*o->Add<Image>(), *style);
     auto* s = o->Add<Slider>();
-    r.Read(w, "min", s->minValue, -1e9f, 1e9f);
-    r.Read(w, "max", s->maxValue, -1e9f, 1e9f);
-    if (!(s->maxValue > s->minValue)) r.Fail("max", "must be above min");
-    r.Read(w, "whole", s->wholeNumbers);
+    w.Read("min", s->minValue, FloatRange{-1e9f, 1e9f});
+    w.Read("max", s->maxValue, FloatRange{-1e9f, 1e9f});
+    if (!(s->maxValue > s->minValue)) w.Problem("max", "above min");
+    w.Read("whole", s->wholeNumbers);
     GameObject* fill = GameObject::Create("Fill", &o->transform());
     fill->Add<UIRect>()->Fill();
     Image* fillImg = fill->Add<Image>();
     fillImg->fillMethod = FillMethod::Horizontal;
-    if (const Theme::Style* fs = NamedStyle(theme, r, w, "fillStyle")) Theme::ApplyBox(*fillImg, *fs);
+    if (const Theme::Style* fs = NamedStyle(theme, w, "fillStyle")) Theme::ApplyBox(*fillImg, *fs);
     GameObject* handle = GameObject::Create("Handle", &o->transform());
-    Vec2 hs{o->Get<UIRect>()->sizeDelta.y, o->Get<UIRect>()->sizeDelta.y};
-    r.Read(w, "handleSize", hs, 0, kMaxPixels);
+    float h = o->Get<UIRect>()->sizeDelta.y;
+    Vec2 hs{h, h};
+    w.Read("handleSize", hs, kSizes);
     UIRect* hr = handle->Add<UIRect>();
     hr->SetAnchor({0, 0.5f}).SetPivot({0.5f, 0.5f}).SetSize(hs);
     Image* handleImg = handle->Add<Image>();
-    if (const Theme::Style* hst = NamedStyle(theme, r, w, "handleStyle")) Theme::ApplyBox(*handleImg, *hst);
+    if (const Theme::Style* hst = NamedStyle(theme, w, "handleStyle")) Theme::ApplyBox(*handleImg, *hst);
     s->fillImage = fillImg;
     s->handle = hr;
     float v = s->minValue;
-    if (r.Read(w, "value", v, -1e9f, 1e9f)) s->SetValueWithoutNotify(v);
-    ReadActions(pass, r, w, "onChange", nullptr, s, nullptr);
+    if (w.Read("value", v, FloatRange{-1e9f, 1e9f})) s->SetValueWithoutNotify(v);
+    ReadActions(pass, w, place, "onChange", nullptr, s, nullptr);
   } else if (kind == "input") {
     known({"text", "placeholder", "limit", "textStyle", "placeholderStyle", "onEndEdit"});
     if (style) Theme::ApplyBox(*o->Add<Image>(), *style);
     auto* field = o->Add<InputField>();
-    r.Read(w, "placeholder", field->placeholder);
-    r.Read(w, "limit", field->characterLimit, 0, 100000);
+    w.Read("placeholder", field->placeholder);
+    w.Read("limit", field->characterLimit, IntRange{0, 100000});
     GameObject* ph = GameObject::Create("Placeholder", &o->transform());
     ph->Add<UIRect>()->Fill();
-    field->placeholderLabel = MakeLabel(*ph, field->placeholder, NamedStyle(theme, r, w, "placeholderStyle"));
+    field->placeholderLabel = MakeLabel(*ph, field->placeholder, NamedStyle(theme, w, "placeholderStyle"));
     GameObject* tx = GameObject::Create("Text", &o->transform());
     tx->Add<UIRect>()->Fill();
-    field->textLabel = MakeLabel(*tx, "", NamedStyle(theme, r, w, "textStyle"));
+    field->textLabel = MakeLabel(*tx, "", NamedStyle(theme, w, "textStyle"));
     field->SetText(text);
-    ReadActions(pass, r, w, "onEndEdit", nullptr, nullptr, field);
+    ReadActions(pass, w, place, "onEndEdit", nullptr, nullptr, field);
   } else if (kind == "grid") {
     known({"cell", "spacing", "padding", "columns", "fitHeight", "item"});
     if (style && (style->color || style->hasShape)) Theme::ApplyBox(*o->Add<Image>(), *style);
     auto* g = o->Add<GridLayout>();
-    r.Read(w, "cell", g->cellSize, 0, kMaxPixels);
-    r.Read(w, "spacing", g->spacing, 0, kMaxPixels);
-    r.Read(w, "padding", g->padding, 0, kMaxPixels);
-    r.Read(w, "columns", g->columns, 0, 1000);
-    r.Read(w, "fitHeight", g->fitHeight);
-    if (auto it = w.find("item"); it != w.end()) {
-      if (!it->is_object()) r.Fail("item", "expected a widget object");
+    w.Read("cell", g->cellSize, kSizes);
+    w.Read("spacing", g->spacing, kSizes);
+    w.Read("padding", g->padding, kSizes);
+    w.Read("columns", g->columns, IntRange{0, 1000});
+    w.Read("fitHeight", g->fitHeight);
+    if (w.Has("item")) {
       std::string id;
-      if (!r.Read(w, "id", id)) r.Fail("item", "a grid with an item needs an id to make copies by");
-      items[id] = GridItem{&pass.file, place, *it};
+      if (!w.Read("id", id)) w.Problem("item", "given to a grid with an id, which copies are made by");
+      // The item is built only as copies; here it is only checked to be a widget object.
+      w.Object("item", [](DataReader&) {});
+      items[id] = GridItem{&pass.file, path, place};
     }
-  } else if (kind == "view") {
+  } else {
     known({});
     o->Add<ViewSlot>();
-  } else {
-    r.Fail("kind", "unknown widget kind \"" + kind +
-                       "\" (expected panel, image, label, button, slider, input, grid or view)");
   }
   if (!text.empty() && kind != "label" && kind != "button" && kind != "input")
-    r.Fail("text", "only labels, buttons and input fields have text");
+    w.Problem("text", "left out: only labels, buttons and input fields have text");
 
   bool clip = false;
-  if (r.Read(w, "clip", clip)) o->Get<UIRect>()->clipChildren = clip;
+  if (w.Read("clip", clip)) o->Get<UIRect>()->clipChildren = clip;
   std::string open = style ? style->open : "";
-  r.Read(w, "open", open);
-  if (!open.empty()) {
-    const Theme::Animation* a = theme.FindAnimation(open);
-    if (!a) r.Fail("open", "unknown animation \"" + open + "\" (not in " + theme.File() + ")");
-    Theme::AddOpening(*o, *a);
-  }
-
+  w.Read("open", open);
+  const Theme::Animation* opening = open.empty() ? nullptr : theme.FindAnimation(open);
+  if (!open.empty() && !opening)
+    w.Problem("open", "an animation of " + theme.File() + " (found \"" + open + "\")");
   std::string id;
-  if (r.Read(w, "id", id)) {
-    if (id.empty()) r.Fail("id", "empty");
-    if (pass.into.contains(id))
-      r.Fail("id", "\"" + id + "\" is already used" +
-                       (pass.global && idFiles.contains(id) ? " (in " + idFiles[id] + ")" : ""));
-    pass.into[id] = o;
-    if (pass.global) idFiles[id] = pass.file;
-  }
-
-  if (auto it = w.find("children"); it != w.end()) {
-    if (!it->is_array()) r.Fail("children", "expected a list of widgets");
-    for (const Json& child : *it) Build(pass, child, o->transform(), place, depth + 1);
+  if (w.Read("id", id)) {
+    if (id.empty())
+      w.Problem("id", "a name that is not empty");
+    else if (pass.into.contains(id))
+      w.Problem("id", "unique (\"" + id + "\" is used" +
+                          (pass.global && idFiles.contains(id) ? " in " + idFiles[id] : "") + " already)");
   }
   bool active = true;
-  if (r.Read(w, "active", active) && !active) o->SetActive(false);
+  w.Read("active", active);
+  LayoutError::ThrowNew(problems, seen, file, place);
+  if (opening) Theme::AddOpening(*o, *opening);
+  if (!id.empty()) {
+    pass.into[id] = o;
+    if (pass.global) idFiles[id] = file;
+  }
+
+  std::vector<char> visited;
+  size_t index = 0;
+  w.List<char>(
+      "children", visited,
+      [&](DataReader& child, char&) {
+        std::vector<size_t> childPath = path;
+        childPath.push_back(index++);
+        Build(pass, child, o->transform(), place, depth + 1, std::move(childPath));
+      },
+      kMaxWidgets);
+  LayoutError::ThrowNew(problems, seen, file, place);
+  if (!active) o->SetActive(false);
   return o;
 }
 
 void Layout::Impl::Resolve(PendingAction& a, Engine& engine) {
-  UiFileReader r(a.file, a.place);
+  auto fail = [&](const std::string& problem) {
+    throw LayoutError(*a.file, a.place, "field \"" + a.field + "\": \"" + a.action + "\": " + problem);
+  };
   std::string_view s = a.action;
   std::function<void()> run;
   if (s.starts_with("open ") || s.starts_with("close ")) {
@@ -324,7 +339,7 @@ void Layout::Impl::Resolve(PendingAction& a, Engine& engine) {
     else if (auto g = ids.find(id); g != ids.end())
       target = g->second;
     else
-      r.Fail(a.field, "\"" + a.action + "\": no widget has the id \"" + id + "\"");
+      fail("no widget has the id \"" + id + "\"");
     run = [target, open] {
       if (target) target->SetActive(open);
     };
@@ -343,9 +358,8 @@ void Layout::Impl::Resolve(PendingAction& a, Engine& engine) {
       }
     }
     if (!target)
-      r.Fail(a.field, "\"" + a.action + "\": " +
-                          (typeSeen ? "\"" + type + "\" has no operation \"" + op + "\""
-                                    : "no component of type \"" + type + "\" in the scene"));
+      fail(typeSeen ? "\"" + type + "\" has no operation \"" + op + "\""
+                    : "no component of type \"" + type + "\" in the scene");
     run = [target, op] {
       if (target) target->CallOperation(op);
     };
@@ -360,40 +374,77 @@ Layout::Layout(std::shared_ptr<const Theme> theme)
 
 Layout::~Layout() = default;
 
+namespace {
+
+// The whole file, or a reader that names why it could not be read.
+DataReader ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  if (in) all << in.rdbuf();
+  if (!in || in.bad()) return DataReader::FromFile(path, path, DataReader::Logging::Quiet);
+  text = all.str();
+  return DataReader::FromText(text, path, DataReader::Logging::Quiet);
+}
+
+}  // namespace
+
 std::vector<GameObject*> Layout::Load(const std::string& path, Transform& parent) {
-  return LoadText(UiFileReader::ReadFile(path), path, parent);
+  std::string text;
+  DataReader r = ReadFile(path, text);
+  return LoadFrom(r, path, std::move(text), parent);
 }
 
 std::vector<GameObject*> Layout::LoadText(std::string_view text, const std::string& fileName,
                                           Transform& parent) {
-  const std::string& file = *impl_->files.emplace_back(std::make_unique<std::string>(fileName));
-  Json j = UiFileReader::ParseText(text, file);
-  UiFileReader top(file, "");
-  top.OnlyKnown(j, {"canvas", "widgets"});
-  auto it = j.find("widgets");
-  if (it == j.end() || !it->is_array()) top.Fail("widgets", "expected a list of widgets");
-  std::vector<GameObject*> out;
-  impl_->built = 0;
-  Impl::Pass pass{file, impl_->ids, true};
-  for (const Json& w : *it) out.push_back(impl_->Build(pass, w, parent, "", 0));
-  return out;
+  DataReader r = DataReader::FromText(text, fileName, DataReader::Logging::Quiet);
+  return LoadFrom(r, fileName, std::string(text), parent);
 }
 
 GameObject* Layout::LoadCanvas(const std::string& path) {
-  std::string text = UiFileReader::ReadFile(path);
-  Json j = UiFileReader::ParseText(text, path);
-  UiFileReader r(path, "canvas");
-  const Json& c = r.ObjectIn(j, "canvas");
-  r.OnlyKnown(c, {"name", "sortOrder"});
+  std::string text;
+  DataReader r = ReadFile(path, text);
+  LayoutError::ThrowNew(r.Problems(), 0, path, "");
   std::string name;
-  if (!r.Read(c, "name", name) || name.empty()) r.Fail("name", "missing");
   int order = 0;
-  r.Read(c, "sortOrder", order, -1000, 1000);
+  bool has = false;
+  r.Object("canvas", [&](DataReader& c) {
+    has = true;
+    for (const std::string& f : c.FieldNames())
+      if (f != "name" && f != "sortOrder") c.Problem(f, "a field of a canvas (name, sortOrder)");
+    if (!c.Read("name", name) || name.empty()) c.Problem("name", "the canvas's name");
+    c.Read("sortOrder", order, IntRange{-1000, 1000});
+  });
+  if (!has && r.Ok()) r.Problem("canvas", "an object with the canvas's name and sort order");
+  LayoutError::ThrowNew(r.Problems(), 0, path, "canvas");
   GameObject* canvas = GameObject::Create(name);
   canvas->Add<UIRect>();
   canvas->Add<Canvas>()->sortOrder = order;
-  LoadText(text, path, canvas->transform());
+  LoadFrom(r, path, std::move(text), canvas->transform());
   return canvas;
+}
+
+std::vector<GameObject*> Layout::LoadFrom(DataReader& r, const std::string& fileName, std::string text,
+                                          Transform& parent) {
+  LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
+  auto file = std::make_unique<Impl::File>();
+  file->name = fileName;
+  file->text = std::move(text);
+  for (const std::string& f : r.FieldNames())
+    if (f != "canvas" && f != "widgets") r.Problem(f, "\"canvas\" or \"widgets\" (this one is neither)");
+  if (!r.Has("widgets")) r.Problem("widgets", "a list of widgets");
+  LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
+  const Impl::File& f = *impl_->files.emplace_back(std::move(file));
+  std::vector<GameObject*> out;
+  impl_->built = 0;
+  Impl::Pass pass{f, impl_->ids, true};
+  std::vector<char> visited;
+  size_t index = 0;
+  r.List<char>(
+      "widgets", visited,
+      [&](DataReader& w, char&) { out.push_back(impl_->Build(pass, w, parent, "", 0, {index++})); },
+      kMaxWidgets);
+  LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
+  return out;
 }
 
 void Layout::BindActions() {
@@ -417,8 +468,8 @@ GameObject& Layout::Object(std::string_view id) const {
   GameObject* o = Find(id);
   if (!o) {
     std::string files;
-    for (auto& f : impl_->files) files += (files.empty() ? "" : ", ") + *f;
-    throw LayoutError(files.empty() ? "(no layout loaded)" : files, "", "id",
+    for (auto& f : impl_->files) files += (files.empty() ? "" : ", ") + f->name;
+    throw LayoutError(files.empty() ? "(no layout loaded)" : files, "",
                       "no widget has the id \"" + std::string(id) + "\"");
   }
   return *o;
@@ -435,31 +486,51 @@ Label& Layout::Caption(std::string_view buttonId) const {
 void Layout::WrongKind(std::string_view id, std::string_view type) const {
   auto f = impl_->idFiles.find(id);
   GameObject& o = Object(id);
-  throw LayoutError(f == impl_->idFiles.end() ? "" : f->second, o.Name(), "id",
+  throw LayoutError(f == impl_->idFiles.end() ? "" : f->second, o.Name(),
                     "the widget \"" + std::string(id) + "\" has no " + std::string(type));
 }
 
 GameObject& Layout::MakeItem(std::string_view gridId) {
-  auto it = impl_->items.find(gridId);
   GameObject& grid = Object(gridId);
+  auto it = impl_->items.find(gridId);
   if (it == impl_->items.end())
-    throw LayoutError(impl_->idFiles[std::string(gridId)], grid.Name(), "item",
-                      "the grid \"" + std::string(gridId) + "\" has no item to copy");
-  std::map<std::string, Ref<GameObject>, std::less<>> local;
-  Impl::Pass pass{*it->second.file, local, false};
+    throw LayoutError(impl_->idFiles[std::string(gridId)], grid.Name(),
+                      "field \"item\": the grid \"" + std::string(gridId) + "\" has no item to copy");
+  const Impl::GridItem& item = it->second;
+  // The file was read once; a copy reads its kept text again down to the grid's item.
+  DataReader r = DataReader::FromText(item.file->text, item.file->name, DataReader::Logging::Quiet);
+  Ids local;
+  Impl::Pass pass{*item.file, local, false};
   impl_->built = 0;
   size_t first = impl_->pending.size();
-  GameObject* o = impl_->Build(pass, it->second.widget, grid.transform(), it->second.place, 1);
+  GameObject* made = nullptr;
+  std::function<void(DataReader&, size_t)> walk = [&](DataReader& node, size_t depth) {
+    if (depth == item.path.size()) {
+      node.Object("item",
+                  [&](DataReader& w) { made = impl_->Build(pass, w, grid.transform(), item.place, 1, {}); });
+      return;
+    }
+    std::vector<char> visited;
+    size_t index = 0;
+    node.List<char>(
+        depth == 0 ? "widgets" : "children", visited,
+        [&](DataReader& child, char&) {
+          if (index++ == item.path[depth]) walk(child, depth + 1);
+        },
+        kMaxWidgets);
+  };
+  walk(r, 0);
+  if (!made) throw LayoutError(item.file->name, item.place, "field \"item\": no widget to copy");
   // The copy's own actions bind at once: the scene is running by now.
   std::vector<PendingAction> mine(impl_->pending.begin() + static_cast<long>(first), impl_->pending.end());
   impl_->pending.resize(first);
-  auto& ids = impl_->itemIds[o];
+  Ids& ids = impl_->itemIds[made];
   ids = std::move(local);
   for (PendingAction& a : mine) {
     a.ids = &ids;
-    impl_->Resolve(a, o->engine());
+    impl_->Resolve(a, made->engine());
   }
-  return *o;
+  return *made;
 }
 
 GameObject* Layout::FindIn(const GameObject& item, std::string_view id) const {

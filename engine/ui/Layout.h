@@ -10,6 +10,7 @@
 
 namespace ff {
 
+class DataReader;
 class Label;
 class Theme;
 class Transform;
@@ -75,6 +76,8 @@ class Layout {
   struct Impl;
 
  private:
+  std::vector<GameObject*> LoadFrom(DataReader& r, const std::string& fileName, std::string text,
+                                    Transform& parent);
   [[noreturn]] void WrongKind(std::string_view id, std::string_view type) const;
   std::shared_ptr<const Theme> theme_;
   std::unique_ptr<Impl> impl_;

@@ -1,10 +1,12 @@
 #include "engine/ui/Theme.h"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
 
 #include "engine/anim/Animator.h"
+#include "engine/data/DataReader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -12,13 +14,12 @@
 #include "engine/ui/SpriteMaker.h"
 #include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
-#include "engine/ui/UiFileReader.h"
 
 namespace ff {
 
 namespace {
 
-using Json = UiFileReader::Json;
+constexpr size_t kMaxEntries = 1024;
 
 // Sprites are made once per shape and size for the whole run, so reloading a theme at every scene load costs
 // no repainting and the renderer keeps one texture per shape.
@@ -32,141 +33,201 @@ std::shared_ptr<Sprite> CachedSprite(const std::string& key,
   return s;
 }
 
-std::shared_ptr<Sprite> ReadShape(const UiFileReader& r, const std::string& name, const Json& j) {
-  r.OnlyKnown(j, {"kind", "size", "radius", "shadow", "thickness"});
-  std::string kind;
-  if (!r.Read(j, "kind", kind)) r.Fail("kind", "missing (expected \"rounded\", \"circle\" or \"ring\")");
-  int size = 128, radius = 0, shadow = 0, thickness = 8;
-  r.Read(j, "size", size, 4, 512);
-  r.Read(j, "radius", radius, 0, size / 2);
-  r.Read(j, "shadow", shadow, 0, size / 4);
-  r.Read(j, "thickness", thickness, 1, size / 2);
-  std::string sprite = "ui-" + name;
-  std::string key = sprite + "/" + kind + "/" + std::to_string(size) + "/" + std::to_string(radius) + "/" +
-                    std::to_string(shadow) + "/" + std::to_string(thickness);
-  if (kind == "rounded")
-    return CachedSprite(key, [&] { return SpriteMaker::RoundedRect(sprite, size, size, radius, shadow); });
-  if (kind == "circle") return CachedSprite(key, [&] { return SpriteMaker::Circle(sprite, size); });
-  if (kind == "ring") return CachedSprite(key, [&] { return SpriteMaker::Ring(sprite, size, thickness); });
-  r.Fail("kind", "unknown shape kind \"" + kind + "\" (expected \"rounded\", \"circle\" or \"ring\")");
+// The fields of an entry are all known ones; an unknown one (a typing slip) is a problem.
+void OnlyKnown(DataReader& r, std::initializer_list<std::string_view> known) {
+  for (const std::string& name : r.FieldNames())
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      r.Problem(name, "a known field (this one is not)");
 }
 
-bool ParseAlign(std::string_view s, TextAlign& out) {
-  static const std::pair<std::string_view, TextAlign> names[] = {
-      {"topLeft", TextAlign::TopLeft},        {"top", TextAlign::Top},
-      {"topRight", TextAlign::TopRight},      {"left", TextAlign::Left},
-      {"center", TextAlign::Center},          {"right", TextAlign::Right},
-      {"bottomLeft", TextAlign::BottomLeft},  {"bottom", TextAlign::Bottom},
-      {"bottomRight", TextAlign::BottomRight}};
-  for (auto& [n, a] : names)
-    if (n == s) {
-      out = a;
-      return true;
-    }
-  return false;
-}
+const std::pair<std::string_view, TextAlign> kAligns[] = {
+    {"topLeft", TextAlign::TopLeft},        {"top", TextAlign::Top},
+    {"topRight", TextAlign::TopRight},      {"left", TextAlign::Left},
+    {"center", TextAlign::Center},          {"right", TextAlign::Right},
+    {"bottomLeft", TextAlign::BottomLeft},  {"bottom", TextAlign::Bottom},
+    {"bottomRight", TextAlign::BottomRight}};
+const std::pair<std::string_view, FillMethod> kFills[] = {{"none", FillMethod::None},
+                                                          {"horizontal", FillMethod::Horizontal},
+                                                          {"vertical", FillMethod::Vertical},
+                                                          {"radial", FillMethod::Radial}};
 
-bool ParseFill(std::string_view s, FillMethod& out) {
-  static const std::pair<std::string_view, FillMethod> names[] = {{"none", FillMethod::None},
-                                                                  {"horizontal", FillMethod::Horizontal},
-                                                                  {"vertical", FillMethod::Vertical},
-                                                                  {"radial", FillMethod::Radial}};
-  for (auto& [n, m] : names)
-    if (n == s) {
-      out = m;
-      return true;
-    }
-  return false;
-}
-
-struct Builder {
-  const std::string& file;
-  const Json& styles;
-  const std::map<std::string, Color, std::less<>>& colors;
-  const std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& shapes;
-  const std::map<std::string, Theme::Font, std::less<>>& fonts;
-  const std::map<std::string, Theme::Animation, std::less<>>& animations;
-  std::map<std::string, Theme::Style, std::less<>>& out;
-  std::set<std::string> visiting;
-
-  Color NamedColor(const UiFileReader& r, std::string_view field, const std::string& name) {
-    auto it = colors.find(name);
-    if (it == colors.end()) r.Fail(field, "unknown colour \"" + name + "\"");
-    return it->second;
-  }
-
-  const Theme::Style& Resolve(const std::string& name) {
-    if (auto done = out.find(name); done != out.end()) return done->second;
-    UiFileReader r(file, "styles/" + name);
-    const Json& j = styles.at(name);
-    if (!j.is_object()) r.Fail("", "expected an object");
-    r.OnlyKnown(j, {"extends", "color", "alpha", "shape", "fillMethod", "blocksPointer", "font", "bold",
-                    "textColor", "textAlpha", "align", "wrap", "captionScale", "open"});
-    if (!visiting.insert(name).second) r.Fail("extends", "styles extend each other in a circle");
-    Theme::Style s;
-    std::string text;
-    if (r.Read(j, "extends", text)) {
-      if (!styles.contains(text)) r.Fail("extends", "unknown style \"" + text + "\"");
-      s = Resolve(text);
-    }
-    float alpha = 1;
-    bool hasAlpha = r.Read(j, "alpha", alpha, 0, 1);
-    if (r.Read(j, "color", text)) s.color = NamedColor(r, "color", text);
-    if (hasAlpha) {
-      if (!s.color) r.Fail("alpha", "needs a colour");
-      s.color->a *= alpha;
-    }
-    if (r.Read(j, "shape", text)) {
-      s.hasShape = true;
-      if (text == "none") {
-        s.sprite = nullptr;
-      } else {
-        auto it = shapes.find(text);
-        if (it == shapes.end()) r.Fail("shape", "unknown shape \"" + text + "\"");
-        s.sprite = it->second;
-      }
-    }
-    if (r.Read(j, "fillMethod", text)) {
-      FillMethod m;
-      if (!ParseFill(text, m))
-        r.Fail("fillMethod", "expected \"none\", \"horizontal\", \"vertical\" or \"radial\"");
-      s.fillMethod = m;
-    }
-    bool b;
-    if (r.Read(j, "blocksPointer", b)) s.blocksPointer = b;
-    if (r.Read(j, "font", text)) {
-      auto it = fonts.find(text);
-      if (it == fonts.end()) r.Fail("font", "unknown font \"" + text + "\"");
-      s.font = it->second;
-      s.bold.reset();
-    }
-    if (r.Read(j, "bold", b)) s.bold = b;
-    if (r.Read(j, "textColor", text)) s.textColor = NamedColor(r, "textColor", text);
-    if (r.Read(j, "textAlpha", alpha, 0, 1)) {
-      if (!s.textColor) r.Fail("textAlpha", "needs a text colour");
-      s.textColor->a *= alpha;
-    }
-    if (r.Read(j, "align", text)) {
-      TextAlign a;
-      if (!ParseAlign(text, a)) r.Fail("align", "unknown alignment \"" + text + "\"");
-      s.align = a;
-    }
-    if (r.Read(j, "wrap", b)) s.wrap = b;
-    float scale;
-    if (r.Read(j, "captionScale", scale, 0.05f, 1)) s.captionScale = scale;
-    if (r.Read(j, "open", text)) {
-      if (!text.empty() && !animations.contains(text)) r.Fail("open", "unknown animation \"" + text + "\"");
-      s.open = text;
-    }
-    visiting.erase(name);
-    return out[name] = std::move(s);
-  }
+// One style as written, its names already checked; `extends` is folded in afterwards.
+struct Written {
+  std::string extends;
+  Theme::Style own;
+  bool colorSet = false, textColorSet = false;
+  float alpha = 1, textAlpha = 1;
+  bool alphaSet = false, textAlphaSet = false, openSet = false;
 };
 
 }  // namespace
 
 Theme Theme::Load(const std::string& path) {
-  return Parse(UiFileReader::ReadFile(path), path);
+  return Parse(DataReader::FromFile(path, path, DataReader::Logging::Quiet), path);
+}
+
+Theme Theme::Parse(std::string_view text, const std::string& fileName) {
+  return Parse(DataReader::FromText(text, fileName, DataReader::Logging::Quiet), fileName);
+}
+
+Theme Theme::Parse(DataReader r, const std::string& fileName) {
+  Theme t;
+  t.file_ = fileName;
+  const auto& problems = r.Problems();
+  LayoutError::ThrowNew(problems, 0, t.file_, "");
+  OnlyKnown(r, {"colors", "shapes", "fonts", "animations", "styles"});
+  if (!r.Has("colors")) r.Problem("colors", "an object of named colours");
+  if (!r.Has("styles")) r.Problem("styles", "an object of named styles");
+  LayoutError::ThrowNew(problems, 0, t.file_, "");
+
+  auto entry = [&](const char* section, auto read) {
+    r.Members(
+        section,
+        [&](const std::string& name, DataReader& e) {
+          size_t seen = problems.size();
+          read(name, e);
+          LayoutError::ThrowNew(problems, seen, t.file_, std::string(section) + "." + name);
+        },
+        kMaxEntries);
+    LayoutError::ThrowNew(problems, 0, t.file_, section);
+  };
+
+  entry("colors", [&](const std::string& name, DataReader& e) {
+    Color c;
+    if (e.Value(c)) t.colors_[name] = c;
+  });
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> shapes;
+  entry("shapes", [&](const std::string& name, DataReader& e) {
+    OnlyKnown(e, {"kind", "size", "radius", "shadow", "thickness"});
+    std::string kind;
+    if (!e.ReadChoice("kind", kind, {"rounded", "circle", "ring"}) && !e.Has("kind"))
+      e.Problem("kind", "\"rounded\", \"circle\" or \"ring\"");
+    int size = 128, radius = 0, shadow = 0, thickness = 8;
+    e.Read("size", size, IntRange{4, 512});
+    e.Read("radius", radius, IntRange{0, size / 2});
+    e.Read("shadow", shadow, IntRange{0, size / 4});
+    e.Read("thickness", thickness, IntRange{1, size / 2});
+    std::string sprite = "ui-" + name;
+    std::string key = sprite + "/" + kind + "/" + std::to_string(size) + "/" + std::to_string(radius) + "/" +
+                      std::to_string(shadow) + "/" + std::to_string(thickness);
+    if (kind == "rounded")
+      shapes[name] =
+          CachedSprite(key, [&] { return SpriteMaker::RoundedRect(sprite, size, size, radius, shadow); });
+    else if (kind == "circle")
+      shapes[name] = CachedSprite(key, [&] { return SpriteMaker::Circle(sprite, size); });
+    else if (kind == "ring")
+      shapes[name] = CachedSprite(key, [&] { return SpriteMaker::Ring(sprite, size, thickness); });
+  });
+  std::map<std::string, Font, std::less<>> fonts;
+  entry("fonts", [&](const std::string& name, DataReader& e) {
+    OnlyKnown(e, {"size", "bold"});
+    Font f;
+    if (!e.Read("size", f.size, FloatRange{1, 1000}) && !e.Has("size"))
+      e.Problem("size", "a number from 1 to 1000");
+    e.Read("bold", f.bold);
+    fonts[name] = f;
+  });
+  entry("animations", [&](const std::string& name, DataReader& e) {
+    OnlyKnown(e, {"kind", "seconds", "from"});
+    Animation a;
+    std::string kind;
+    if (!e.ReadChoice("kind", kind, {"pop", "fade"}) && !e.Has("kind"))
+      e.Problem("kind", "\"pop\" or \"fade\"");
+    if (kind == "fade") a.kind = Animation::Kind::Fade, a.from = 0;
+    e.Read("seconds", a.seconds, FloatRange{0.01f, 60});
+    e.Read("from", a.from, FloatRange{0, 1});
+    t.animations_[name] = a;
+  });
+
+  std::set<std::string, std::less<>> styleNames;
+  r.Members(
+      "styles", [&](const std::string& name, DataReader&) { styleNames.insert(name); }, kMaxEntries);
+  std::map<std::string, Written, std::less<>> written;
+  entry("styles", [&](const std::string& name, DataReader& e) {
+    OnlyKnown(e, {"extends", "color", "alpha", "shape", "fillMethod", "blocksPointer", "font", "bold",
+                  "textColor", "textAlpha", "align", "wrap", "captionScale", "open"});
+    Written w;
+    Style& s = w.own;
+    std::string text;
+    auto named = [&](const char* field, const auto& names, const char* what) -> bool {
+      if (!e.Read(field, text)) return false;
+      if (names.find(text) != names.end()) return true;
+      e.Problem(field, std::string(what) + " of " + t.file_ + " (found \"" + text + "\")");
+      return false;
+    };
+    if (named("extends", styleNames, "a style")) w.extends = text;
+    if (named("color", t.colors_, "a colour")) s.color = t.colors_[text], w.colorSet = true;
+    w.alphaSet = e.Read("alpha", w.alpha, FloatRange{0, 1});
+    if (e.Read("shape", text)) {
+      s.hasShape = true;
+      if (text != "none") {
+        auto it = shapes.find(text);
+        if (it == shapes.end())
+          e.Problem("shape", "a shape of " + t.file_ + " or \"none\" (found \"" + text + "\")");
+        else
+          s.sprite = it->second;
+      }
+    }
+    if (e.ReadChoice("fillMethod", text, {"none", "horizontal", "vertical", "radial"}))
+      for (auto& [n, m] : kFills)
+        if (n == text) s.fillMethod = m;
+    bool b;
+    if (e.Read("blocksPointer", b)) s.blocksPointer = b;
+    if (named("font", fonts, "a font")) s.font = fonts[text];
+    if (e.Read("bold", b)) s.bold = b;
+    if (named("textColor", t.colors_, "a colour")) s.textColor = t.colors_[text], w.textColorSet = true;
+    w.textAlphaSet = e.Read("textAlpha", w.textAlpha, FloatRange{0, 1});
+    if (e.ReadChoice(
+            "align", text,
+            {"topLeft", "top", "topRight", "left", "center", "right", "bottomLeft", "bottom", "bottomRight"}))
+      for (auto& [n, a] : kAligns)
+        if (n == text) s.align = a;
+    if (e.Read("wrap", b)) s.wrap = b;
+    float scale;
+    if (e.Read("captionScale", scale, FloatRange{0.05f, 1})) s.captionScale = scale;
+    if (e.Read("open", text)) {
+      if (!text.empty() && !t.animations_.contains(text))
+        e.Problem("open", "an animation of " + t.file_ + " (found \"" + text + "\")");
+      s.open = text;
+      w.openSet = true;
+    }
+    written[name] = std::move(w);
+  });
+
+  // Folds each style's chain of extended styles in, the nearest one last.
+  std::set<std::string> visiting;
+  std::function<const Style&(const std::string&)> resolve = [&](const std::string& name) -> const Style& {
+    if (auto done = t.styles_.find(name); done != t.styles_.end()) return done->second;
+    const Written& w = written.at(name);
+    if (!visiting.insert(name).second)
+      throw LayoutError(t.file_, "styles." + name, "field \"extends\" must not lead back to this style");
+    Style s = w.extends.empty() ? Style{} : resolve(w.extends);
+    const Style& o = w.own;
+    if (w.colorSet) s.color = o.color;
+    if (w.alphaSet) {
+      if (!s.color) throw LayoutError(t.file_, "styles." + name, "field \"alpha\" needs a colour");
+      s.color->a *= w.alpha;
+    }
+    if (o.hasShape) s.hasShape = true, s.sprite = o.sprite;
+    if (o.fillMethod) s.fillMethod = o.fillMethod;
+    if (o.blocksPointer) s.blocksPointer = o.blocksPointer;
+    if (o.font) s.font = o.font, s.bold.reset();
+    if (o.bold) s.bold = o.bold;
+    if (w.textColorSet) s.textColor = o.textColor;
+    if (w.textAlphaSet) {
+      if (!s.textColor)
+        throw LayoutError(t.file_, "styles." + name, "field \"textAlpha\" needs a text colour");
+      s.textColor->a *= w.textAlpha;
+    }
+    if (o.align) s.align = o.align;
+    if (o.wrap) s.wrap = o.wrap;
+    if (o.captionScale) s.captionScale = o.captionScale;
+    if (w.openSet) s.open = o.open;
+    visiting.erase(name);
+    return t.styles_[name] = std::move(s);
+  };
+  for (const auto& [name, w] : written) resolve(name);
+  return t;
 }
 
 std::shared_ptr<const Theme> Theme::LoadShared(const std::string& path) {
@@ -193,62 +254,6 @@ std::shared_ptr<const Theme> Theme::LoadShared(const std::string& path) {
   return theme;
 }
 
-Theme Theme::Parse(std::string_view text, const std::string& fileName) {
-  Json j = UiFileReader::ParseText(text, fileName);
-  Theme t;
-  t.file_ = fileName;
-  UiFileReader top(t.file_, "");
-  top.OnlyKnown(j, {"colors", "shapes", "fonts", "animations", "styles"});
-
-  for (auto& [name, v] : top.ObjectIn(j, "colors").items()) {
-    UiFileReader r(t.file_, "colors/" + name);
-    Color c;
-    if (!v.is_string() || !UiFileReader::ParseColor(v.get<std::string>(), c))
-      r.Fail("", "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    t.colors_[name] = c;
-  }
-  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> shapes;
-  if (j.contains("shapes"))
-    for (auto& [name, v] : top.ObjectIn(j, "shapes").items()) {
-      UiFileReader r(t.file_, "shapes/" + name);
-      if (!v.is_object()) r.Fail("", "expected an object");
-      shapes[name] = ReadShape(r, name, v);
-    }
-  std::map<std::string, Font, std::less<>> fonts;
-  if (j.contains("fonts"))
-    for (auto& [name, v] : top.ObjectIn(j, "fonts").items()) {
-      UiFileReader r(t.file_, "fonts/" + name);
-      if (!v.is_object()) r.Fail("", "expected an object");
-      r.OnlyKnown(v, {"size", "bold"});
-      Font f;
-      if (!r.Read(v, "size", f.size, 1, 1000)) r.Fail("size", "missing (expected a number)");
-      r.Read(v, "bold", f.bold);
-      fonts[name] = f;
-    }
-  if (j.contains("animations"))
-    for (auto& [name, v] : top.ObjectIn(j, "animations").items()) {
-      UiFileReader r(t.file_, "animations/" + name);
-      if (!v.is_object()) r.Fail("", "expected an object");
-      r.OnlyKnown(v, {"kind", "seconds", "from"});
-      Animation a;
-      std::string kind;
-      if (!r.Read(v, "kind", kind)) r.Fail("kind", "missing (expected \"pop\" or \"fade\")");
-      if (kind == "pop")
-        a.kind = Animation::Kind::Pop;
-      else if (kind == "fade")
-        a.kind = Animation::Kind::Fade, a.from = 0;
-      else
-        r.Fail("kind", "unknown animation kind \"" + kind + "\" (expected \"pop\" or \"fade\")");
-      r.Read(v, "seconds", a.seconds, 0.01f, 60);
-      r.Read(v, "from", a.from, 0, 1);
-      t.animations_[name] = a;
-    }
-  const Json& styles = top.ObjectIn(j, "styles");
-  Builder b{t.file_, styles, t.colors_, shapes, fonts, t.animations_, t.styles_, {}};
-  for (auto& [name, v] : styles.items()) b.Resolve(name);
-  return t;
-}
-
 const Theme::Style* Theme::FindStyle(std::string_view name) const {
   auto it = styles_.find(name);
   return it == styles_.end() ? nullptr : &it->second;
@@ -267,7 +272,7 @@ std::optional<Color> Theme::FindColor(std::string_view name) const {
 
 const Theme::Style& Theme::StyleOrThrow(std::string_view name) const {
   const Style* s = FindStyle(name);
-  if (!s) throw LayoutError(file_, "styles", std::string(name), "unknown style");
+  if (!s) throw LayoutError(file_, "styles", "no style \"" + std::string(name) + "\"");
   return *s;
 }
 
@@ -299,7 +304,7 @@ void Theme::Paint(Label& label, std::string_view style) const {
 
 void Theme::AddOpening(GameObject& object, std::string_view animation) const {
   const Animation* a = FindAnimation(animation);
-  if (!a) throw LayoutError(file_, "animations", std::string(animation), "unknown animation");
+  if (!a) throw LayoutError(file_, "animations", "no animation \"" + std::string(animation) + "\"");
   AddOpening(object, *a);
 }
 

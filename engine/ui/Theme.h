@@ -11,6 +11,7 @@
 
 namespace ff {
 
+class DataReader;
 class GameObject;
 class Image;
 class Label;
@@ -75,6 +76,7 @@ class Theme {
   static void AddOpening(GameObject& object, const Animation& a);
 
  private:
+  static Theme Parse(DataReader r, const std::string& fileName);
   const Style& StyleOrThrow(std::string_view name) const;
   std::string file_;
   std::map<std::string, Color, std::less<>> colors_;

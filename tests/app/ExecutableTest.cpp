@@ -122,6 +122,35 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
   EXPECT_TRUE(fs::exists(fs::path(dir) / "fossilfares.log"));
 }
 
+TEST_F(Executable, ALevelRunsStartAndFailureReachTheAnalyticsFile) {
+  auto game = StartAutomation();
+  // The handler starts with the loading screen; collection is on once its dependency check has come back.
+  bool collecting = false;
+  for (int i = 0; i < 200 && !collecting; ++i) {
+    Value(*game, "frames 5");
+    collecting = Value(*game, "analytics events")["collection"] == true;
+  }
+  ASSERT_TRUE(collecting);
+  Value(*game, "load Gameplay");
+  Value(*game, "frames 90");
+  Value(*game, "click LevelUI/InstructionPanel/Card/Start");
+  Value(*game, "call GameManager QuestFail");
+  Value(*game, "frames 120");
+  json reply = Value(*game, "analytics events 10");
+  EXPECT_EQ(reply["file"], (fs::path(dir) / "analytics.jsonl").string());
+  std::vector<std::string> names;
+  for (const json& e : reply["events"]) {
+    names.push_back(e.value("event", ""));
+    EXPECT_EQ(e["properties"].value("sign_up_method", ""), "Metrion");
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"LevelStart_0", "LevelFailed_0"}));
+  // One handler for the whole run, kept from the loading screen; one sink, the level scene's own.
+  EXPECT_EQ(Value(*game, "find MetrionAnalyticsHandler"), json({"MetrionAnalytics"}));
+  EXPECT_EQ(Value(*game, "find GA_Analytics"), json({"GA_Analytics"}));
+  EXPECT_TRUE(Value(*game, "quit").is_null());
+  EXPECT_EQ(game->Wait(), 0) << game->Stderr();
+}
+
 TEST_F(Executable, HeadlessFramesRunAndStop) {
   ChildProcess p(kProgram, {"--headless", "--frames", "120", "--scene", "TestDrive", "--data-dir", dir});
   EXPECT_EQ(p.Wait(), 0) << p.Stderr();
@@ -188,7 +217,8 @@ TEST_F(Executable, WithoutASoundDevicePlaysOnSilentlyWithOneLine) {
 
 TEST_F(Executable, ScreenshotOfTheTestDriveUnderTheOffscreenDriver) {
   std::string shot = dir + "/drive.png";
-  ChildProcess p(kProgram, {"--scene", "TestDrive", "--frames", "10", "--screenshot", shot, "--data-dir", dir},
+  ChildProcess p(kProgram,
+                 {"--scene", "TestDrive", "--frames", "10", "--screenshot", shot, "--data-dir", dir},
                  {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_EQ(p.Wait(60), 0) << p.Stderr();
   std::ifstream in(shot, std::ios::binary);

@@ -92,5 +92,37 @@ TEST(ParkData, ReportsBrokenFieldsAndRoadsAndKeepsTheRest) {
   EXPECT_EQ(roadProblems.size(), 2u);
 }
 
+TEST(ParkData, RefusesFencesAndListsBeyondTheirLimitsWithTheFieldNamed) {
+  std::string manyFences = R"({"fences": [)";
+  for (size_t i = 0; i <= ParkData::kMaxFences; ++i)
+    manyFences += std::string(i ? "," : "") + R"({"from": [0, 0, 0], "to": [10, 0, 0]})";
+  manyFences += "]}";
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {R"({"fences": [{"from": [0, 0, 0], "to": [3e9, 0, 0]}]})",
+       R"(park.json: field "fences[0].to[0]" must be a number from -1000 to 1000 (found 3000000000.0))"},
+      {manyFences,
+       R"(park.json: field "fences" must be an array of at most 64 items (found an array of 65))"},
+      {R"({"groundSize": 1e39})",
+       R"(park.json: field "groundSize" must be a number from 0 to 2000 (found 1e+39))"},
+      {R"({"scenery": [{"kind": "tree", "position": [0, 0, 0], "scale": 1e39}]})",
+       R"(park.json: field "scenery[0].scale" must be a number that fits a 32-bit float (found 1e+39))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    ParkData d = ParkData::FromText(c.text);
+    ASSERT_EQ(d.problems.size(), 1u);
+    EXPECT_EQ(d.problems[0], c.problem);
+    // The refused value is not built: a refused fence end keeps its default (a fence of no length, which
+    // builds nothing), a refused list is empty and the ground keeps its default size.
+    for (const ParkData::Fence& f : d.fences) EXPECT_EQ(f.to, Vec3()) << c.problem;
+    EXPECT_EQ(d.groundSize, ParkData{}.groundSize);
+    for (const ParkData::Scenery& s : d.scenery) EXPECT_EQ(s.scale, 1);
+  }
+}
+
 }  // namespace
 }  // namespace ff

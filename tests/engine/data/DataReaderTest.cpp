@@ -177,22 +177,20 @@ TEST(DataReader, ArraysBeyondTheirLimitAreRefusedWhole) {
             std::string::npos);
 }
 
-TEST(DataReader, ListsOfTextsSkipWhatIsNoTextAndKeepTheirLimit) {
-  DataReader r = DataReader::FromText(R"({"tips": ["a", 3, "b"], "many": ["x", "y", "z"], "one": "c"})",
-                                      "tips.json", DataReader::Logging::Quiet);
-  std::vector<std::string> tips{"old"};
-  EXPECT_TRUE(r.Read("tips", tips));
-  EXPECT_EQ(tips, (std::vector<std::string>{"a", "b"}));
-  std::vector<std::string> many{"old"};
-  EXPECT_FALSE(r.Read("many", many, 2));
-  EXPECT_EQ(many, std::vector<std::string>{"old"});
-  EXPECT_FALSE(r.Read("one", many));
-  EXPECT_FALSE(r.Read("absent", many));
-  EXPECT_EQ(many, std::vector<std::string>{"old"});
+TEST(DataReader, TextListsAreReadWholeOrNotAtAll) {
+  DataReader r = DataReader::FromText(
+      R"({"units": ["a", "b", "c"], "mixed": ["a", 2], "long": ["a", "b", "c"], "none": "a"})", "ads.json",
+      DataReader::Logging::Quiet);
+  std::vector<std::string> units, mixed{"kept"}, longList{"kept"}, none{"kept"}, absent{"kept"};
+  EXPECT_TRUE(r.Read("units", units));
+  EXPECT_EQ(units, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_FALSE(r.Read("mixed", mixed));
+  EXPECT_FALSE(r.Read("long", longList, 2));
+  EXPECT_FALSE(r.Read("none", none));
+  EXPECT_FALSE(r.Read("absent", absent));
+  for (auto* kept : {&mixed, &longList, &none, &absent}) EXPECT_EQ(*kept, std::vector<std::string>{"kept"});
   ASSERT_EQ(r.Problems().size(), 3u);
-  EXPECT_EQ(r.Problems()[0], "tips.json: field \"tips[1]\" must be a text (found 3)");
-  EXPECT_NE(r.Problems()[1].find("field \"many\" must be an array of at most 2 texts"), std::string::npos);
-  EXPECT_NE(r.Problems()[2].find("field \"one\" must be an array of texts"), std::string::npos);
+  EXPECT_NE(r.Problems()[0].find("ads.json: field \"mixed\" must be an array of at most"), std::string::npos);
 }
 
 TEST(DataReader, WrongValuesNameTheFileTheFieldPathAndTheExpectedType) {
@@ -242,6 +240,16 @@ TEST(DataReader, BrokenTextSaysWhereAndQuietReadersDoNotLog) {
             std::string::npos)
       << r.Problems()[0];
   EXPECT_TRUE(log.Lines().empty());
+  // A number too large for any type breaks the text as a whole.
+  DataReader huge = DataReader::FromText(R"({"a": 1e400})", "park.json", DataReader::Logging::Quiet);
+  float a = 1;
+  EXPECT_FALSE(huge.Read("a", a));
+  EXPECT_EQ(a, 1);
+  ASSERT_EQ(huge.Problems().size(), 1u);
+  EXPECT_NE(huge.Problems()[0].find(
+                "park.json: not a JSON object (not valid JSON: number overflow parsing '1e400')"),
+            std::string::npos)
+      << huge.Problems()[0];
 }
 
 TEST(DataReader, CountsTheFilesItReads) {

@@ -78,6 +78,28 @@ TEST_F(ContactTest, TriggerOnAMovingBodyTravelsWithIt) {
   EXPECT_EQ(taxiLog->Count("enter:Taxi"), 0);
 }
 
+TEST_F(ContactTest, TriggerOnAKinematicBodyMeetsTheStaticWorld) {
+  GameObject* ground = Ground();
+  GameObject* foot = GameObject::Create("Foot");
+  foot->transform().SetPosition({0, 1, 0});
+  foot->Add<Rigidbody>(1.0f)->SetKinematic(true);
+  foot->Add<BoxCollider>(Vec3{0.2f, 0.1f, 0.3f})->SetTrigger(true);
+  ContactLog* footLog = foot->Add<ContactLog>();
+  ContactLog* groundLog = ground->Add<ContactLog>();
+  Step(3);
+  EXPECT_TRUE(footLog->events.empty());
+  foot->transform().SetPosition({0, 0.02f, 0});  // the step down
+  Step(2);
+  EXPECT_EQ(footLog->events, (std::vector<std::string>{"enter:Ground", "stay:Ground"}));
+  EXPECT_EQ(groundLog->Count("enter:Foot"), 1);
+  foot->transform().SetPosition({0, 0.5f, 0});
+  Step(1);
+  EXPECT_EQ(footLog->events.back(), "exit:Ground");
+  foot->transform().SetPosition({0, 0.02f, 0});
+  Step(1);
+  EXPECT_EQ(footLog->Count("enter:Ground"), 2);
+}
+
 TEST_F(ContactTest, CollisionBeginCarriesTheOtherSideAndContactPoints) {
   Ground();
   GameObject* wall = StaticBox("Wall", {0, 1, 6}, {4, 2, 1});

@@ -82,5 +82,47 @@ TEST(VehicleData, ListsProblemsAndPutsEntriesInGarageOrder) {
   for (const std::string& p : problems) EXPECT_EQ(p.rfind("vehicles.json", 0), 0u) << p;
 }
 
+TEST(VehicleData, RefusesNumbersBeyondTheirTypeWithTheFieldNamed) {
+  std::vector<std::string> problems;
+  auto list = VehicleData::FromText(R"({"vehicles": [{"price_Coins": 4294967296,
+      "tuning": {"mass": 1e39, "motorTorque": 1800, "centerOfMass": [0, 0.4, 1e6]}}]})",
+                                    "vehicles.json", &problems);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].price_Coins, VehicleData{}.price_Coins);
+  EXPECT_EQ(list[0].tuning.mass, CarTuning{}.mass);
+  EXPECT_EQ(list[0].tuning.centerOfMass, CarTuning{}.centerOfMass);
+  EXPECT_EQ(list[0].tuning.motorTorque, 1800);
+  const std::vector<std::string> expected = {
+      "vehicles.json: field \"vehicles[0].price_Coins\" must be a 32-bit whole number",
+      "vehicles.json: field \"vehicles[0].tuning.mass\" must be a number that fits a 32-bit float",
+      "vehicles.json: field \"vehicles[0].tuning.centerOfMass[2]\" must be a number from -10 to 10"};
+  ASSERT_EQ(problems.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(problems[i].rfind(expected[i], 0), 0u) << problems[i];
+}
+
+TEST(VehicleData, AFileThatLoadsNoVehicleSaysSo) {
+  std::string tooMany = R"({"vehicles": [)";
+  for (size_t i = 0; i <= VehicleData::kMaxVehicles; ++i) tooMany += std::string(i ? "," : "") + "{}";
+  tooMany += "]}";
+  struct Case {
+    std::string text;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {tooMany, "vehicles.json: field \"vehicles\" must be an array of at most 32 items"},
+      {R"({"vehicles": []})", "vehicles.json: no vehicle loaded"},
+      {"[]", "vehicles.json: not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    std::vector<std::string> problems;
+    EXPECT_TRUE(VehicleData::FromText(c.text, "vehicles.json", &problems).empty());
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+    EXPECT_EQ(problems.back(), "vehicles.json: no vehicle loaded");
+  }
+}
+
 }  // namespace
 }  // namespace ff

@@ -29,6 +29,8 @@ TEST(CarTuningTest, BadInputNamesTheFieldAndChangesNothing) {
       {R"({"centerOfMass": [0, 1]})", "\"centerOfMass\" must be an array of three numbers"},
       {R"({"mass": -5})", "\"mass\" must be positive"},
       {R"({"wheelRadius": 0})", "\"wheelRadius\" must be positive"},
+      {R"({"topSpeed": 1e39})", "\"topSpeed\" must be a number that fits a 32-bit float"},
+      {R"({"centerOfMass": [0, 30, 0]})", "\"centerOfMass[1]\" must be a number from -10 to 10"},
       {R"([1, 2, 3])", "not a JSON object"},
       {R"({"mass": 900)", "not a JSON object"},
   };

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutError.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Theme.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace ff {
+namespace {
+
+const char* kTheme = R"({
+  "colors": {"ink": "#263238", "teal": "#26a69a", "white": "#ffffff"},
+  "shapes": {"rounded": {"kind": "rounded", "size": 64, "radius": 16}},
+  "fonts": {"body": {"size": 40}, "title": {"size": 80, "bold": true}},
+  "animations": {"pop": {"kind": "pop", "seconds": 0.2}},
+  "styles": {
+    "card": {"color": "white", "shape": "rounded", "open": "pop"},
+    "button": {"color": "teal", "shape": "rounded", "textColor": "white"},
+    "button.dim": {"extends": "button", "alpha": 0.5},
+    "text": {"font": "body", "textColor": "ink", "wrap": true}
+  }
+})";
+
+// A component with operations, as the game's controllers have.
+class Counter : public Component {
+  FF_COMPONENT(Counter)
+ public:
+  Counter() {
+    RegisterOperation("Add", [this] { ++count; });
+  }
+  int count = 0;
+};
+
+class LayoutFile : public test::UiFixture {
+ protected:
+  std::shared_ptr<const Theme> theme = std::make_shared<const Theme>(Theme::Parse(kTheme, "theme.json"));
+  Layout layout{theme};
+
+  std::vector<GameObject*> Load(const std::string& widgets) {
+    return layout.LoadText(R"({"widgets": [)" + widgets + "]}", "screen.json", canvasObject->transform());
+  }
+  void Tap(GameObject& o) {
+    ui.Tap(ui.CenterOf(o));
+    engine.Frame(1.0f / 60);
+  }
+};
+
+TEST_F(LayoutFile, BuildsTheTreeWithTheThemeStylesAndPlaces) {
+  Load(
+      R"({"kind": "panel", "name": "Card", "id": "card", "style": "card", "anchor": [0.5, 0.5], "size": [800, 400],
+          "children": [
+            {"kind": "label", "name": "Title", "id": "title", "style": "text", "text": "Hi", "anchor": [0.5, 0],
+             "offset": [0, 20], "size": [600, 100]},
+            {"kind": "button", "name": "Go", "style": "button.dim", "text": "Go", "anchor": [1, 1],
+             "offset": [-20, -20], "size": [200, 100]},
+            {"kind": "image", "name": "Back", "fill": true, "inset": -10}
+          ]})");
+  ui.LayoutNow();
+  GameObject& card = layout.Object("card");
+  EXPECT_EQ(card.Path(), "Canvas/Card");
+  EXPECT_EQ(ui.ReferenceRectOf(card), Rect(560, 340, 800, 400));
+  EXPECT_EQ(ui.ReferenceRectOf(*engine.FindByPath("Canvas/Card/Title")), Rect(660, 360, 600, 100));
+  EXPECT_EQ(ui.ReferenceRectOf(*engine.FindByPath("Canvas/Card/Go")), Rect(1140, 620, 200, 100));
+  EXPECT_EQ(ui.ReferenceRectOf(*engine.FindByPath("Canvas/Card/Back")), Rect(550, 330, 820, 420));
+  EXPECT_EQ(card.Get<Image>()->color, Color::White());
+  ASSERT_NE(card.Get<Image>()->sprite, nullptr);
+  EXPECT_NE(card.Get<Animator>(), nullptr) << "the style's opening pop";
+  Label& title = layout.Get<Label>("title");
+  EXPECT_EQ(title.fontSize, 40);
+  EXPECT_TRUE(title.wrap);
+  EXPECT_EQ(title.color, Color::FromBytes(38, 50, 56));
+  Image& go = *engine.FindByPath("Canvas/Card/Go")->Get<Image>();
+  EXPECT_FLOAT_EQ(go.color.a, 0.5f) << "an extended style's alpha";
+  Label& caption = *engine.FindByPath("Canvas/Card/Go/Text")->Get<Label>();
+  EXPECT_FLOAT_EQ(caption.fontSize, 45) << "0.45 of the button's height";
+  EXPECT_EQ(caption.color, Color::White());
+}
+
+TEST_F(LayoutFile, ButtonActionsCallOperationsAndOpenAndClosePanels) {
+  GameObject* host = GameObject::Create("Host");
+  Counter* counter = host->Add<Counter>();
+  Load(R"({"kind": "button", "name": "Add", "style": "button", "anchor": [0, 0], "offset": [0, 0],
+           "size": [200, 100], "onClick": ["Counter.Add", "open popup"]},
+          {"kind": "panel", "name": "Popup", "id": "popup", "active": false, "children": [
+            {"kind": "button", "name": "Close", "style": "button", "anchor": [1, 1], "offset": [0, 0],
+             "size": [200, 100], "onClick": ["close popup", "Counter.Add"]}]})");
+  layout.BindActions();
+  GameObject& popup = layout.Object("popup");
+  Tap(*engine.FindByPath("Canvas/Add"));
+  EXPECT_EQ(counter->count, 1);
+  EXPECT_TRUE(popup.IsActive());
+  Tap(*engine.FindByPath("Canvas/Popup/Close"));
+  EXPECT_EQ(counter->count, 2);
+  EXPECT_FALSE(popup.IsActive());
+}
+
+TEST_F(LayoutFile, ASliderBoundToAnOperationCallsItOnChange) {
+  Counter* counter = GameObject::Create("Host")->Add<Counter>();
+  Load(R"({"kind": "slider", "name": "Volume", "id": "volume", "anchor": [0, 0], "size": [400, 40],
+           "onChange": ["Counter.Add"]})");
+  layout.BindActions();
+  layout.Get<Slider>("volume").SetValue(0.5f);
+  EXPECT_EQ(counter->count, 1);
+}
+
+TEST_F(LayoutFile, AWrappedLabelThatFitsTakesTheHeightOfItsLines) {
+  Load(R"({"kind": "label", "name": "Story", "id": "story", "style": "text", "fit": true, "anchor": [0, 0],
+           "size": [300, 10], "text": "one two three four five six seven eight nine ten"})");
+  ui.LayoutNow();
+  Label& story = layout.Get<Label>("story");
+  Rect r = ui.ReferenceRectOf(story.gameObject());
+  EXPECT_EQ(r.w, 300);
+  EXPECT_GT(story.WrappedHeight(), 40 * 1.2f * 1.5f) << "more than one line";
+  EXPECT_FLOAT_EQ(r.h, story.WrappedHeight());
+}
+
+TEST_F(LayoutFile, GridItemsAreCopiesWithTheirOwnIdsAndActions) {
+  Counter* counter = GameObject::Create("Host")->Add<Counter>();
+  Load(R"({"kind": "grid", "name": "Levels", "id": "levels", "anchor": [0, 0], "size": [900, 600],
+           "cell": [200, 200], "item": {"kind": "button", "name": "Level", "id": "button", "style": "button",
+                                        "text": "1", "size": [200, 200], "onClick": ["Counter.Add"]}})");
+  layout.BindActions();
+  GameObject& a = layout.MakeItem("levels");
+  GameObject& b = layout.MakeItem("levels");
+  EXPECT_NE(&a, &b);
+  EXPECT_EQ(layout.FindIn(a, "button"), &a);
+  EXPECT_EQ(a.transform().Parent(), &layout.Object("levels").transform());
+  EXPECT_EQ(a.Get<Image>()->color, Color::FromBytes(38, 166, 154));
+  a.Get<Button>()->Click();
+  b.Get<Button>()->Click();
+  EXPECT_EQ(counter->count, 2);
+}
+
+// Every kind of mistake stops the load with the file, the widget path and the field.
+TEST_F(LayoutFile, ErrorsNameTheFileTheWidgetAndTheField) {
+  GameObject::Create("Host")->Add<Counter>();
+  struct Case {
+    const char* what;
+    std::string widgets;
+    std::string place, field, says;
+  } cases[] = {
+      {"unknown kind", R"({"kind": "dial", "name": "A"})", "A", "kind", "\"dial\""},
+      {"missing name", R"({"kind": "panel"})", "", "name", "widget name"},
+      {"unknown style",
+       R"({"kind": "panel", "name": "A", "children": [{"kind": "image", "name": "B", "style": "crad"}]})",
+       "A/B", "style", "\"crad\""},
+      {"unknown field", R"({"kind": "label", "name": "A", "colour": "#ff0000"})", "A", "colour",
+       "field of a label"},
+      {"field of another kind", R"({"kind": "panel", "name": "A", "onClick": []})", "A", "onClick", "panel"},
+      {"wrong type", R"({"kind": "panel", "name": "A", "size": "big"})", "A", "size", "found \"big\""},
+      {"out of range", R"({"kind": "panel", "name": "A", "size": [1e9, 10]})", "A", "size", "100000"},
+      {"children not a list", R"({"kind": "panel", "name": "A", "children": {}})", "A", "children", "array"},
+      {"fill with a size", R"({"kind": "panel", "name": "A", "fill": true, "size": [1, 1]})", "A", "fill",
+       "alone"},
+      {"duplicate id",
+       R"({"kind": "panel", "name": "A", "id": "x"}, {"kind": "panel", "name": "B", "id": "x"})", "B", "id",
+       "unique"},
+      {"unknown animation", R"({"kind": "panel", "name": "A", "open": "spin"})", "A", "open", "\"spin\""},
+      {"bad action", R"({"kind": "button", "name": "A", "onClick": ["Add"]})", "A", "onClick", "\"Add\""},
+      {"unknown operation",
+       R"({"kind": "panel", "name": "A", "children": [{"kind": "button", "name": "B", "onClick": ["Counter.Sub"]}]})",
+       "A/B", "onClick", "\"Counter\" has no operation \"Sub\""},
+      {"unknown type", R"({"kind": "button", "name": "A", "onClick": ["Nobody.Add"]})", "A", "onClick",
+       "no component of type \"Nobody\""},
+      {"unknown panel", R"({"kind": "button", "name": "A", "onClick": ["open nowhere"]})", "A", "onClick",
+       "\"nowhere\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout fresh(theme);
+    try {
+      fresh.LoadText(R"({"widgets": [)" + c.widgets + "]}", "screen.json", canvasObject->transform());
+      fresh.BindActions();
+      ADD_FAILURE() << "loaded";
+    } catch (const LayoutError& e) {
+      std::string m = e.what();
+      EXPECT_EQ(e.File(), "screen.json") << m;
+      EXPECT_EQ(e.Place(), c.place) << m;
+      EXPECT_EQ(e.Field(), c.field) << m;
+      EXPECT_NE(m.find(c.says), std::string::npos) << m;
+      EXPECT_EQ(m.rfind("screen.json: ", 0), 0u) << m;
+    }
+  }
+}
+
+TEST_F(LayoutFile, CodeBindingsNameTheMissingIdOrComponent) {
+  Load(R"({"kind": "panel", "name": "A", "id": "a"})");
+  Ref<Label> label;
+  try {
+    layout.Bind(label, "a");
+    ADD_FAILURE() << "bound a panel as a label";
+  } catch (const LayoutError& e) {
+    EXPECT_NE(std::string(e.what()).find("\"a\" has no Label"), std::string::npos) << e.what();
+  }
+  try {
+    layout.Object("b");
+    ADD_FAILURE() << "found an unknown id";
+  } catch (const LayoutError& e) {
+    EXPECT_NE(std::string(e.what()).find("no widget has the id \"b\""), std::string::npos) << e.what();
+  }
+}
+
+TEST(ThemeFile, ErrorsNameTheEntryAndTheField) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string place, field, says;
+  } cases[] = {
+      {"not JSON", "{", "", "", "screen"},
+      {"no styles", R"({"colors": {}})", "", "styles", "styles"},
+      {"unknown section", R"({"colors": {}, "styles": {}, "palette": {}})", "", "palette", "known field"},
+      {"bad colour", R"({"colors": {"ink": "#12345"}, "styles": {}})", "colors.ink", "ink", "#rrggbb"},
+      {"unknown colour", R"({"colors": {}, "styles": {"a": {"color": "ink"}}})", "styles.a", "color",
+       "\"ink\""},
+      {"unknown shape kind", R"({"colors": {}, "shapes": {"s": {"kind": "star"}}, "styles": {}})", "shapes.s",
+       "kind", "\"rounded\""},
+      {"unknown extended style", R"({"colors": {}, "styles": {"a": {"extends": "b"}}})", "styles.a",
+       "extends", "\"b\""},
+      {"styles in a circle", R"({"colors": {}, "styles": {"a": {"extends": "b"}, "b": {"extends": "a"}}})",
+       "styles.a", "extends", "back to this style"},
+      {"alpha without colour", R"({"colors": {}, "styles": {"a": {"alpha": 0.5}}})", "styles.a", "alpha",
+       "colour"},
+      {"unknown style field", R"({"colors": {}, "styles": {"a": {"colour": "ink"}}})", "styles.a", "colour",
+       "known field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Theme::Parse(c.text, "theme.json");
+      ADD_FAILURE() << "parsed";
+    } catch (const LayoutError& e) {
+      std::string m = e.what();
+      EXPECT_EQ(e.File(), "theme.json") << m;
+      EXPECT_EQ(e.Place(), c.place) << m;
+      EXPECT_EQ(e.Field(), c.field) << m;
+      EXPECT_EQ(m.rfind("theme.json", 0), 0u) << m;
+    }
+  }
+}
+
+TEST(ThemeFile, AChangedFileIsReadAgainAndAnUnchangedOneIsNot) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("ff-theme-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string path = (dir / "theme.json").string();
+  auto write = [&](const char* color) {
+    std::ofstream(path) << R"({"colors": {"ink": ")" << color << R"("}, "styles": {"a": {"color": "ink"}}})";
+  };
+  write("#000000");
+  auto first = Theme::LoadShared(path);
+  EXPECT_EQ(Theme::LoadShared(path), first);
+  write("#ffffff");
+  fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+  auto second = Theme::LoadShared(path);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->FindColor("ink"), Color::White());
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ff
