@@ -114,7 +114,7 @@ TEST_F(FrontEnd, BrokenDataIsNamedAndKeepsItsDefaults) {
   const Case cases[] = {
       {"tips.json", R"({"tips": ["one", "two"]})",
        "tips.json: field \"tips\" must be a list of at least 3 tips"},
-      {"tips.json", R"({"tips": "one"})", "tips.json: field \"tips\" must be an array of texts"},
+      {"tips.json", R"({"tips": "one"})", "tips.json: field \"tips\" must be an array of at most 64 texts"},
       {"tips.json", "{\"tips\": [", "tips.json"},
       {"map.json", R"({"locations": [{"name": "A"}, {"name": "B"}]})",
        "map.json: field \"locations\" must be a list of at least 5 locations"},

@@ -77,8 +77,10 @@ TEST_F(ScreenLayout, EveryScreenAndState) {
       {"menu settings", "Menu", {"SettingsUI/SettingsPanel"}},
       {"menu map", "Menu", {"MapUI/MapPanel"}},
       {"menu levels", "Menu", {"LevelsUI/LevelsPanel"}},
-      {"menu panels", "Menu", {"PanelsUI/GaragePanel", "PanelsUI/TasksPanel", "PanelsUI/RewardsPanel",
-                               "PanelsUI/ProfilePanel", "PanelsUI/QuitPanel"}},
+      {"menu panels",
+       "Menu",
+       {"PanelsUI/GaragePanel", "PanelsUI/TasksPanel", "PanelsUI/RewardsPanel", "PanelsUI/ProfilePanel",
+        "PanelsUI/QuitPanel"}},
       {"menu loading", "Menu", {"LoadingUI/LoadingScreen"}},
       {"instructions", "Gameplay", {}},
       {"driving", "Gameplay", {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter"}},
@@ -118,9 +120,9 @@ TEST_F(ScreenLayout, MenuWidgetsLeaveEachOtherRoom) {
         Rect a = ui.ReferenceRectOf(*engine.FindByPath(widgets[i]));
         Rect b = ui.ReferenceRectOf(*engine.FindByPath(widgets[j]));
         Rect both = Rect::Intersect(a, b);
-        EXPECT_FALSE(both.w > 0 && both.h > 0) << widgets[i] << " overlaps " << widgets[j] << " (" << a.x << ","
-                                                << a.y << " " << a.w << "x" << a.h << " and " << b.x << "," << b.y
-                                                << " " << b.w << "x" << b.h << ")";
+        EXPECT_FALSE(both.w > 0 && both.h > 0)
+            << widgets[i] << " overlaps " << widgets[j] << " (" << a.x << "," << a.y << " " << a.w << "x"
+            << a.h << " and " << b.x << "," << b.y << " " << b.w << "x" << b.h << ")";
       }
   }
 }

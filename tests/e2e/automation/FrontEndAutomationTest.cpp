@@ -48,6 +48,19 @@ class FrontEndAutomation : public ::testing::Test {
   std::string Scene() { return Value("scene").value("name", ""); }
   std::string Text(const std::string& path) { return Value("get " + path).value("text", ""); }
   void Click(const std::string& path) { EXPECT_EQ(Value("click " + path)["hit"], path); }
+  // Ads that cover the game (an interstitial after the level, an app-open ad after it) are closed as a player
+  // does, once their close control shows.
+  void CloseFullScreenAds() {
+    for (int i = 0; i < 4; ++i) {
+      json full = Value("ad")["fullScreen"];
+      if (full.is_null()) return;
+      if (!full.value("closable", false))
+        Value("seconds " + std::to_string(full.value("closeIn", 0.0) + 0.1));
+      Value("ad close");
+      Value("seconds 0.5");
+    }
+    ADD_FAILURE() << "full-screen ads keep coming";
+  }
 };
 
 TEST_F(FrontEndAutomation, PlaysALevelFromTheMenuAndComesBackWithTheRewards) {
@@ -66,7 +79,10 @@ TEST_F(FrontEndAutomation, PlaysALevelFromTheMenuAndComesBackWithTheRewards) {
   Value("frames 5");
   Click("LevelUI/InstructionPanel/Card/Start");
   Value("call GameManager QuestComplete");
-  Value("seconds 2");
+  Value("seconds 3");
+  CloseFullScreenAds();
+  for (int i = 0; i < 5 && !Value("get LevelUI/QuestCompletePanel").value("active", false); ++i)
+    Value("seconds 1");
   Click("LevelUI/QuestCompletePanel/Card/Home");
   Value("frames 3");
   ASSERT_EQ(Scene(), "Menu");
