@@ -1,5 +1,6 @@
 #include "app/AutomationParser.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -320,7 +321,8 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
           return usage("value must be a 32-bit whole number");
         c.count = v;
       } else if (c.prefKind == AutomationCommand::PrefKind::Float) {
-        if (!ParseNumber(c.text, c.number)) return usage("value must be a number");
+        if (!ParseNumber(c.text, c.number) || !(std::fabs(c.number) <= FLT_MAX))
+          return usage("value must be a number within the float range");
         c.hasNumber = true;
       } else if (rest.empty()) {
         // An empty string is a valid stored value, but it must be written as "".

@@ -213,7 +213,11 @@ std::string GameAutomationHost::PrefSet(std::string_view key, const PrefValue& v
           return store.SetString(key, v);
       },
       value);
-  return ok ? "" : "the preference store did not keep \"" + std::string(key) + "\" (see log)";
+  if (ok) return "";
+  if (store.IsSessionStore() && store.KindOf(key))
+    return "not saved: the preference store cannot write its file now (see log); \"" + std::string(key) +
+           "\" is kept for this session only";
+  return "not saved: the preference store refused \"" + std::string(key) + "\" (see log)";
 }
 
 std::string GameAutomationHost::Screenshot(const std::string& file) {

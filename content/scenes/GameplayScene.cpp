@@ -42,6 +42,7 @@
 #include "game/level/QuestFail.h"
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
+#include "game/level_ui/Speedometer.h"
 #include "game/level_ui/UIManager.h"
 #include "game/services/GA_Analytics.h"
 #include "game/services/MetrionAnalyticsHandler.h"
@@ -214,6 +215,9 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
        {Hold{"steerLeft", AxisNames::kHorizontal, -1}, Hold{"steerRight", AxisNames::kHorizontal, 1},
         Hold{"brake", AxisNames::kVertical, -1}, Hold{"accelerate", AxisNames::kVertical, 1}})
     layout.Object(h.id).Add<AxisHoldControl>(h.axis, h.value);
+  auto* speedometer = layout.Object("speedometer").Add<Speedometer>();
+  layout.Bind(speedometer->speedTxt, "speedTxt");
+  layout.Bind(speedometer->speedRing, "speedRing");
   auto* coinsFit = layout.Object("coins").Add<WidthFitsLabel>();
   coinsFit->label = uiManager->gameCoinsTxt.get();
   coinsFit->padding = 120 + 30;  // the coin and the margins beside the text

@@ -26,7 +26,8 @@ void AppOpenAd::Load(const std::string& unit, ScreenOrientation orientation, con
 void AppOpenAd::Show() {
   LocalAdService& service = LocalAdService::Get();
   if (shown_ || service.TakeShowFailure(unit_) || service.FullScreen()) {
-    AdCallbackQueue::Post([events = events_] { events->failedToPresent.Raise(PrimetAds::NotReady()); });
+    AdError error = service.FullScreen() ? AdError{5, "Another ad is on screen"} : PrimetAds::NotReady();
+    AdCallbackQueue::Post([events = events_, error] { events->failedToPresent.Raise(error); });
     return;
   }
   shown_ = true;

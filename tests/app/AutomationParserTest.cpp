@@ -141,6 +141,8 @@ TEST(AutomationParser, RejectsBadLinesWithAMessage) {
       {"pref set int A 1.5", "32-bit"},
       {"pref set int A 2147483648", "32-bit"},
       {"pref set float A x", "number"},
+      {"pref set float A 1e39", "float range"},
+      {"pref set float A -3.5e38", "float range"},
       {"pref set string A", "write \"\""},
       {"timescale -1", "0 to 100"},
       {"call GameManager", "usage"},
