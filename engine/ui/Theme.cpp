@@ -28,6 +28,9 @@ std::shared_ptr<Sprite> CachedSprite(const std::string& key,
   static std::mutex lock;
   static std::map<std::string, std::shared_ptr<Sprite>> cache;
   std::lock_guard<std::mutex> hold(lock);
+  // A run meets a handful of shapes; a bound keeps themes written by a fuzzer or a designer's many edits from
+  // holding every sprite ever made (sprites in use live on in their styles).
+  if (cache.size() >= 64 && !cache.contains(key)) cache.clear();
   auto& s = cache[key];
   if (!s) s = make();
   return s;

@@ -64,7 +64,7 @@ AdOverlay* AdOverlay::Create() {
 void AdOverlay::Build() {
   if (built_) return;
   built_ = true;
-  const auto look = LocalAdService::Get().Settings().look;
+  const auto& look = LocalAdService::Get().Screen().look;
   Transform& root = gameObject().transform();
   GameObject* banners = GameObject::Create("Banners", &root);
   banners->Add<UIRect>()->Fill();
@@ -131,7 +131,7 @@ void AdOverlay::OnFrame() {
 
 void AdOverlay::Rebuild() {
   LocalAdService& service = LocalAdService::Get();
-  const auto look = service.Settings().look;
+  const auto& look = service.Screen().look;
   if (banners_) {
     for (Transform* t : banners_->transform().Children()) Engine::Current().Destroy(&t->gameObject());
     Canvas* canvas = gameObject().Get<Canvas>();
@@ -174,18 +174,18 @@ void AdOverlay::UpdateFullScreen() {
   LocalAdService& service = LocalAdService::Get();
   const auto* ad = service.FullScreen();
   if (!ad) return;
-  const auto look = service.Settings().look;
+  const auto& look = service.Screen().look;
   bool closable = service.CanClose();
   if (close_) close_->SetActive(closable);
   std::string line;
   if (ad->format == AdFormat::Rewarded) {
     double left = service.SecondsOfVideoLeft();
-    double length = service.Settings().rewardedSeconds;
+    double length = service.Screen().rewardedSeconds;
     if (progress_) progress_->SetFillAmount(length > 0 ? static_cast<float>(1 - left / length) : 1);
     line = ad->rewardEarned ? look.rewardEarned
-                            : look.rewardIn + std::to_string(static_cast<int>(std::ceil(left)));
+                            : look.rewardIn + std::to_string(static_cast<int>(std::ceil(left - 1e-6)));
   } else if (!closable) {
-    line = look.closeIn + std::to_string(static_cast<int>(std::ceil(service.SecondsUntilClosable())));
+    line = look.closeIn + std::to_string(static_cast<int>(std::ceil(service.SecondsUntilClosable() - 1e-6)));
   }
   if (countdown_ && countdown_->Text() != line) countdown_->SetText(line);
 }

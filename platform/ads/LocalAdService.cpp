@@ -26,6 +26,7 @@ LocalAdService::~LocalAdService() {
 }
 
 void LocalAdService::Configure(LocalAdSettings settings) {
+  screen_ = FromSettings(settings);
   std::lock_guard lock(mutex_);
   settings_ = std::move(settings);
 }
@@ -203,12 +204,12 @@ bool LocalAdService::CanClose() const {
 
 double LocalAdService::SecondsUntilClosable() const {
   if (!fullScreen_) return 0;
-  return std::max(0.0, Settings().closeDelaySeconds - fullScreen_->elapsed);
+  return std::max(0.0, screen_.closeDelaySeconds - fullScreen_->elapsed);
 }
 
 double LocalAdService::SecondsOfVideoLeft() const {
   if (!fullScreen_ || fullScreen_->format != AdFormat::Rewarded) return 0;
-  return std::max(0.0, Settings().rewardedSeconds - fullScreen_->elapsed);
+  return std::max(0.0, screen_.rewardedSeconds - fullScreen_->elapsed);
 }
 
 bool LocalAdService::CloseFullScreen() {
@@ -228,14 +229,14 @@ void LocalAdService::Tick(double unscaledDt) {
   if (!fullScreen_) return;
   fullScreen_->elapsed += unscaledDt;
   if (fullScreen_->format == AdFormat::Rewarded && !fullScreen_->rewardEarned &&
-      fullScreen_->elapsed >= Settings().rewardedSeconds) {
+      fullScreen_->elapsed >= screen_.rewardedSeconds) {
     fullScreen_->rewardEarned = true;
     if (fullScreen_->onRewardEarned) AdCallbackQueue::Post(fullScreen_->onRewardEarned);
   }
 }
 
 LocalAdService::Box LocalAdService::BannerBox(const BannerState& b, float cw, float ch) const {
-  float scale = Settings().bannerScale;
+  float scale = screen_.bannerScale;
   float w = 320 * scale, h = 50 * scale;
   if (b.size == AdSize::MediumRectangle) {
     w = 300 * scale;
@@ -279,6 +280,7 @@ void LocalAdService::Reset() {
     ++generation_;
     while (!jobs_.empty()) jobs_.pop();
     settings_ = {};
+    screen_ = FromSettings(settings_);
     latencyFor_.clear();
     loadFailures_.clear();
     showFailures_.clear();

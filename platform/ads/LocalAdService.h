@@ -84,7 +84,15 @@ class LocalAdService {
   ~LocalAdService();
 
   void Configure(LocalAdSettings settings);
+  // A copy, safe on any thread. The main thread reads the screen's values without copying through Screen().
   LocalAdSettings Settings() const;
+  struct ScreenSettings {
+    double closeDelaySeconds;
+    double rewardedSeconds;
+    float bannerScale;
+    LocalAdSettings::Look look;
+  };
+  const ScreenSettings& Screen() const { return screen_; }
   static bool IsTestUnit(const std::string& unit);
 
   // Joins the engine's frame (callbacks drained once per frame, the screen clocks advanced) and puts the
@@ -163,6 +171,10 @@ class LocalAdService {
   double networkTime_ = 0;
   uint64_t seq_ = 0, generation_ = 0;
   LocalAdSettings settings_;
+  ScreenSettings screen_ = FromSettings(LocalAdSettings{});
+  static ScreenSettings FromSettings(const LocalAdSettings& s) {
+    return {s.closeDelaySeconds, s.rewardedSeconds, s.bannerScale, s.look};
+  }
   std::map<std::string, double> latencyFor_;
   std::map<std::string, std::pair<int, std::string>> loadFailures_;
   std::map<std::string, int> showFailures_;
