@@ -113,11 +113,15 @@ TEST_F(TaxiSoundsTest, LoopsPauseWhileTimeStandsStill) {
   Time::SetScale(0);
   engine.RunFrames(2);
   for (AudioSource* s : Taxi().gameObject().FindAllInChildren<AudioSource>())
-    if (s->clip && s->loop) EXPECT_TRUE(s->IsPaused()) << s->gameObject().Name();
+    if (s->clip && s->loop) {
+      EXPECT_TRUE(s->IsPaused()) << s->gameObject().Name();
+    }
   Time::SetScale(1);
   engine.RunFrames(2);
   for (AudioSource* s : Taxi().gameObject().FindAllInChildren<AudioSource>())
-    if (s->clip && s->loop) EXPECT_FALSE(s->IsPaused()) << s->gameObject().Name();
+    if (s->clip && s->loop) {
+      EXPECT_FALSE(s->IsPaused()) << s->gameObject().Name();
+    }
 }
 
 }  // namespace
