@@ -10,6 +10,7 @@
 #include "game/menu/DailyRewardHandler.h"
 #include "platform/daily_rewards/DailyRewardCalendar.h"
 #include "platform/daily_rewards/DailyRewardsPanel.h"
+#include "platform/daily_rewards/DailyRewardsPrompt.h"
 
 namespace ff {
 
@@ -63,6 +64,15 @@ DailyRewardsScreen::Built DailyRewardsScreen::Build(
   b.panel = panel;
   b.handler = h->Add<DailyRewardHandler>();
   return b;
+}
+
+void DailyRewardsScreen::BuildPrompt(Layout& layout, const std::string& uiFolder, GameObject& service,
+                                     GameObject& badgeParent, const DailyRewardsData& data) {
+  layout.Load(uiFolder + "daily_rewards_badge.json", badgeParent.transform());
+  auto* prompt = service.Add<DailyRewardsPrompt>();
+  layout.Bind(prompt->badge, "dailyRewardBadge");
+  prompt->badgeTxt = &layout.Caption("dailyRewardBadge");
+  prompt->caption = data.badgeCaption;
 }
 
 }  // namespace ff

@@ -23,6 +23,10 @@ class DailyRewardsScreen {
     DailyRewardsPanel* panel = nullptr;
     DailyRewardHandler* handler = nullptr;
   };
+  // The greeting on service (the object the menu switches on at start), its badge under badgeParent
+  // (ui/daily_rewards_badge.json): shown while a day can be claimed, its control opens the calendar's panel.
+  static void BuildPrompt(Layout& layout, const std::string& uiFolder, GameObject& service,
+                          GameObject& badgeParent, const DailyRewardsData& data);
   // vehiclePictures: the garage's pictures by vehicle index (may be empty).
   static Built Build(Layout& layout, const std::string& uiFolder, Transform& parent,
                      const DailyRewardsData& data,

@@ -11,7 +11,7 @@ namespace ff {
 // on show, and how the vehicles' pictures are painted. Absent fields keep the defaults below; a wrong value
 // is reported naming the file and field, and keeps its default.
 struct GarageData {
-  Vec3 standPosition{-18, 0, -48};
+  Vec3 standPosition{-22, 0, -45};
   float standYaw = 200;
   float degreesPerSecond = 18;
   float standRadius = 3.2f;

@@ -91,7 +91,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
   const auto& pictures = Pictures(data, vehicles);
 
   menu.buyButtons = &layout.Object("buyButtons");
-  menu.playButton = &layout.Object("playButton");
+  menu.playButton = &layout.Object("garagePlayButton");
   menu.upgradeBtn = &layout.Object("upgradeBtn");
   Bind(menu.priceTxt, layout, "priceTxt");
   Bind(menu.adsTxt, layout, "adsTxt");
@@ -174,7 +174,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
   layout.Bind(tag->albumTitle, "albumTitle");
 
   Ref<PlayerSelection> gs(garage);
-  layout.Get<Button>("playButton").boundActions.push_back([gs, startRun] {
+  layout.Get<Button>("garagePlayButton").boundActions.push_back([gs, startRun] {
     if (!gs) return;
     gs->SelectPlayer();
     if (startRun) startRun();

@@ -196,7 +196,7 @@ TEST_F(GarageScreenTest, TheDailyPanelClaimsTodayAndPaysThroughTheMenuHandler) {
   engine.FindByPath("MenuUI/Rewards")->SetActive(true);
   engine.RunFrames(1);
   EXPECT_EQ(Text("MenuUI/Rewards/DailyRewards/Days/Day1/Tile/Amount"),
-            std::to_string(d.days[0].amount) + " Coins");
+            std::to_string(d.days[0].amount) + "\nCoins");
   EXPECT_TRUE(Active("MenuUI/Rewards/DailyRewards/Days/Day1/Glow"));
   Click("MenuUI/Rewards/DailyRewards/Claim");
   EXPECT_EQ(GlobalData::Coins.Get(), d.days[0].amount);
