@@ -348,7 +348,8 @@ TEST_F(AdsManagerTest, AForegroundWhileTheAppOpenAdShowsDoesNothing) {
   m.ShowAppOpenAd();
   Answer();
   ASSERT_TRUE(m.isShowing_AppOpenAd);
-  WindowEvents::Raise(WindowEvents::Kind::Restored);
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  WindowEvents::Raise(WindowEvents::Kind::FocusGained);
   Answer();
   EXPECT_EQ(log.Count("App State is Foreground"), 1);
   EXPECT_EQ(log.Count("Displayed app open ad"), 1);
@@ -384,6 +385,7 @@ TEST_F(AdsManagerTest, AnAppOpenAdThatLoadsLateWaitsForTheNextForeground) {
   Answer();
   ASSERT_TRUE(m.appOpenAd);
   EXPECT_EQ(OnScreen(), "");
+  WindowEvents::Raise(WindowEvents::Kind::Minimized);
   WindowEvents::Raise(WindowEvents::Kind::Restored);
   Answer();
   EXPECT_EQ(OnScreen(), "primet appOpen u/app");
