@@ -19,7 +19,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   // After every component's OnPhysicsStep, once per fixed step.
-  virtual void PhysicsStep(float fixedStep) {}
+  virtual void PhysicsStep(float /*fixedStep*/) {}
   // After the components' frame updates.
   virtual void Frame() {}
   // After the components' late updates.

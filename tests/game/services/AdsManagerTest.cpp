@@ -166,8 +166,11 @@ TEST_F(AdsManagerTest, ABannerStaysWhereItWasMadeAndSlotZeroIsAlwaysTheOneShown)
   EXPECT_EQ(shown[0]->unit, "u/simple0");
   EXPECT_EQ(shown[0]->position, AdPosition::TopRight);
   m.ShowSimpleOrMedRecBanner(AdSize::MediumRectangle, AdPosition::TopLeft);
-  for (const auto& b : Service().VisibleBanners())
-    if (b->size == AdSize::MediumRectangle) EXPECT_EQ(b->position, AdPosition::BottomLeft);
+  for (const auto& b : Service().VisibleBanners()) {
+    if (b->size == AdSize::MediumRectangle) {
+      EXPECT_EQ(b->position, AdPosition::BottomLeft);
+    }
+  }
   EXPECT_EQ(Service().VisibleBanners().size(), 2u);
   m.HideSimpleOrMedRecBanner(AdSize::SimpleBanner);
   ASSERT_EQ(Service().VisibleBanners().size(), 1u);
