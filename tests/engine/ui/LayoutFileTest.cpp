@@ -178,6 +178,8 @@ TEST_F(LayoutFile, ErrorsNameTheFileTheWidgetAndTheField) {
        "no component of type \"Nobody\""},
       {"unknown panel", R"({"kind": "button", "name": "A", "onClick": ["open nowhere"]})", "A", "onClick",
        "\"nowhere\""},
+      {"field written twice", R"({"kind": "panel", "name": "A", "size": [1, 1], "size": [2, 2]})", "", "size",
+       "written once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,6 +197,18 @@ TEST_F(LayoutFile, ErrorsNameTheFileTheWidgetAndTheField) {
       EXPECT_EQ(m.rfind("screen.json: ", 0), 0u) << m;
     }
   }
+}
+
+TEST_F(LayoutFile, AFileThatCannotBeBuiltLeavesNothingBehind) {
+  Load(R"({"kind": "panel", "name": "Kept", "id": "kept"})");
+  EXPECT_THROW(Load(R"({"kind": "panel", "name": "Half", "id": "half", "children": [
+                         {"kind": "label", "name": "Good"}, {"kind": "label", "name": "Bad", "style": "nope"}]})"),
+               LayoutError);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(engine.FindByPath("Canvas/Half"), nullptr);
+  EXPECT_EQ(layout.Find("half"), nullptr);
+  EXPECT_NE(engine.FindByPath("Canvas/Kept"), nullptr) << "what an earlier file built stays";
+  EXPECT_EQ(layout.Find("kept"), engine.FindByPath("Canvas/Kept"));
 }
 
 TEST_F(LayoutFile, CodeBindingsNameTheMissingIdOrComponent) {
@@ -236,6 +250,8 @@ TEST(ThemeFile, ErrorsNameTheEntryAndTheField) {
        "colour"},
       {"unknown style field", R"({"colors": {}, "styles": {"a": {"colour": "ink"}}})", "styles.a", "colour",
        "known field"},
+      {"style written twice", R"({"colors": {}, "styles": {"a": {}, "b": {}, "a": {"bold": true}}})", "", "a",
+       "written once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
