@@ -69,12 +69,14 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
 
   EXPECT_EQ(Value(*game, "load Menu"), json({{"name", "Menu"}, {"index", 1}}));
   json buttons = Value(*game, "find Button");
-  EXPECT_TRUE(Contains(buttons, "Canvas/Play")) << buttons.dump();
-  EXPECT_EQ(Value(*game, "get Canvas/Play/Text")["text"], "Play");
+  EXPECT_TRUE(Contains(buttons, "MenuUI/MainPanel/Play")) << buttons.dump();
+  EXPECT_EQ(Value(*game, "get MenuUI/MainPanel/Play/Text")["text"], "Play");
 
-  json click = Value(*game, "click Canvas/Play");
-  EXPECT_EQ(click["hit"], "Canvas/Play");
-  Value(*game, "frames 1");
+  json click = Value(*game, "click MenuUI/MainPanel/Play");
+  EXPECT_EQ(click["hit"], "MenuUI/MainPanel/Play");
+  Value(*game, "frames 20");
+  EXPECT_EQ(Value(*game, "click MapUI/MapPanel/Card/Start")["hit"], "MapUI/MapPanel/Card/Start");
+  Value(*game, "seconds 2.5");
   EXPECT_EQ(Value(*game, "scene"), json({{"name", "Gameplay"}, {"index", 2}}));
 
   EXPECT_EQ(Value(*game, "load TestDrive"), json({{"name", "TestDrive"}, {"index", 3}}));
