@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
@@ -299,6 +300,7 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   root->Add<CarController>(t);
   auto* pc = root->Add<PlayerController>();
   root->Add<StopAssist>();
+  root->Add<BlobShadow>()->size = Vec3(b.x * 1.15f, 0, b.z * 1.08f);
 
   GameObject* model = Node("Model", rt, Vec3::Zero());
   model->Add<MeshRenderer>(BodyMesh(d, ride), k.white);
