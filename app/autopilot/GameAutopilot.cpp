@@ -270,8 +270,8 @@ void GameAutopilot::StartDay() {
   QueueDailyReward();
   QueueTasks();
   QueueFreeCoins();
-  QueueGarage();
   QueueProfile();
+  QueueGarage();
   QueuePlay();
 }
 
@@ -577,14 +577,12 @@ void GameAutopilot::QueueGarage() {
 
 void GameAutopilot::QueueProfile() {
   Queue("the profile control on the menu", [this] {
-    if (runStarted_) return Result::Next;  // the garage's drive control already started the run
     Button* open = Control("Profile");
     if (!open) return Result::Skip;
     Press(open);
     return Result::Next;
   });
   Queue("the name field and its apply control on the profile page", [this] {
-    if (runStarted_) return Result::Next;
     GameObject* page = TopPanel();
     UISystem& ui = UISystem::Of(engine_);
     InputField* field = nullptr;
