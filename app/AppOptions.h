@@ -18,7 +18,8 @@ struct AppOptions {
   std::string scene;                // start scene name (empty: build index 0)
   std::string dataDir;              // empty: the user's data folder
   std::optional<uint64_t> seed;
-  std::optional<int> autopilot;     // play this many level runs with the autopilot
+  std::optional<int> autopilot;  // play this many level runs with the autopilot
+  bool noGuide = false;          // levels without the minimap and the route line
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

@@ -16,6 +16,7 @@
 #include "app/BenchScenes.h"
 #include "app/GameAutomationHost.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/scenes/GuideScreens.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
@@ -81,6 +82,7 @@ int GameApp::Run() {
   Random::Seed(seed);
   Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
 
+  GuideScreens::mapAndRoute = !options_.noGuide;
   SetUpEngine();
   if (!options_.headless) {
     if (!OpenWindow(options_.bench)) return kExitNoDisplay;

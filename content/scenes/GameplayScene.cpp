@@ -7,9 +7,11 @@
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/AnalyticsOnShow.h"
 #include "content/scenes/GameplayLinks.h"
+#include "content/scenes/GuideScreens.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
+#include "content/world/ParkData.h"
 #include "content/scenes/WidthFitsLabel.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -158,7 +160,8 @@ std::shared_ptr<const Theme>& LastTheme() {
 }
 
 // The level's screens from their layout files, bound by id to the components that drive them.
-void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm) {
+void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm,
+                  const RoadNetwork* roads) {
   Ref<GameManager> gmRef(gm);
   const std::string ui = dataFolder + "/ui/";
   LastTheme() = Theme::LoadShared(ui + "theme.json");
@@ -266,6 +269,8 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   layout.Bind(overlayUi->fadeImg, "fadeImg");
   overlayUi->fadeImg->SetOpacity(1);  // the level opens covered; the overlay's first fade uncovers it
 
+  GuideScreens::Build(layout, dataFolder, *canvas, roads);
+
   layout.BindActions();
   // A started run is marked for analytics after the drive has begun.
   for (const char* id : {"start", "bonusStart"})
@@ -341,7 +346,9 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     gm->players.push_back({d.fallbackVehicle});
   }
   try {
-    BuildScreens(dataFolder, d, rig, gm);
+    // The guidance finds its way on the park's roads, when the park is there.
+    const RoadNetwork* roads = engine.HasTemplate(d.parkTemplate) ? &ParkData::DefaultNetwork() : nullptr;
+    BuildScreens(dataFolder, d, rig, gm, roads);
   } catch (const LayoutError& e) {
     // The level still runs (and can be left from the automation or the window) with what was built.
     Log::Error(std::string("Gameplay: the level's screens cannot be built: ") + e.what());
