@@ -38,6 +38,8 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.benchMode = args[++i];
     } else if (a == "--no-guide") {
       o.noGuide = true;
+    } else if (a == "--no-ads") {
+      o.noAds = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
@@ -90,6 +92,7 @@ std::string AppOptions::Usage() {
          "  --autopilot RUNS   play RUNS level runs from the stored progress, one line per run\n"
          "  --no-guide         play levels without the minimap and the route line (to measure their cost)\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
+         "  --no-ads           play with every ad switched off\n"
          "  --bench [MODE]     time 600 frames and print the figures: the test drive, or MODE cubes:N (N "
          "lit\n"
          "                     cubes), trophy (the heaviest trophy chase) or first-frame (start-up time)\n"

@@ -20,6 +20,7 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   std::optional<int> autopilot;  // play this many level runs with the autopilot
   bool noGuide = false;          // levels without the minimap and the route line
+  bool noAds = false;            // no ad manager, so no ad is loaded or shown
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

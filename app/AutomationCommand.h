@@ -28,6 +28,7 @@ struct AutomationCommand {
     Screenshot,  // screenshot FILE     -> path
     Autopilot,   // autopilot RUNS      -> count
     Clock,       // clock [advance HOURS] -> number (hours) when advancing
+    Ad,          // ad [close|background|foreground|blur|focus] -> name (empty: what is on screen)
     // analytics events [N] -> count
     AnalyticsEvents,
     Quit,  // quit

@@ -36,31 +36,38 @@ class AutomationHost {
   virtual void StepFrame(Engine& engine);
 
   // Centre of a UI control in reference pixels, or nothing when the object has no screen rectangle.
-  virtual std::optional<Vec2> CenterOf(const GameObject& object) { return std::nullopt; }
+  virtual std::optional<Vec2> CenterOf(const GameObject& /*object*/) { return std::nullopt; }
   // A pointer press and release at a reference position; hitPath receives the control that took it ("" for
   // none).
-  virtual std::string ClickAt(Vec2 refPos, std::string& hitPath) { return Missing("UI input"); }
-  virtual void DescribeControl(const GameObject& object, ControlInfo& info) {}
-  virtual std::string Key(std::string_view name, AutomationCommand::KeyAction action) {
+  virtual std::string ClickAt(Vec2 /*refPos*/, std::string& /*hitPath*/) { return Missing("UI input"); }
+  virtual void DescribeControl(const GameObject& /*object*/, ControlInfo& /*info*/) {}
+  virtual std::string Key(std::string_view /*name*/, AutomationCommand::KeyAction /*action*/) {
     return Missing("key input");
   }
-  virtual std::string SetAxis(std::string_view name, float value, float& applied) {
+  virtual std::string SetAxis(std::string_view /*name*/, float /*value*/, float& /*applied*/) {
     return Missing("input axes");
   }
-  virtual std::string TypeText(GameObject& object, std::string_view text, std::string& result) {
+  virtual std::string TypeText(GameObject& /*object*/, std::string_view /*text*/, std::string& /*result*/) {
     return Missing("text input");
   }
-  virtual std::string Slide(GameObject& object, float value, float& result) { return Missing("sliders"); }
-  virtual std::string PrefGet(AutomationCommand::PrefKind kind, std::string_view key, PrefValue& out) {
+  virtual std::string Slide(GameObject& /*object*/, float /*value*/, float& /*result*/) {
+    return Missing("sliders");
+  }
+  virtual std::string PrefGet(AutomationCommand::PrefKind /*kind*/, std::string_view /*key*/,
+                              PrefValue& /*out*/) {
     return Missing("a preference store");
   }
-  virtual std::string PrefSet(std::string_view key, const PrefValue& value) {
+  virtual std::string PrefSet(std::string_view /*key*/, const PrefValue& /*value*/) {
     return Missing("a preference store");
   }
-  virtual std::string Screenshot(const std::string& file) { return Missing("a renderer"); }
+  virtual std::string Screenshot(const std::string& /*file*/) { return Missing("a renderer"); }
   // Plays `runs` level runs with the autopilot, from the level scene as it stands; one JSON object per run
   // ({"level", "result", "seconds", "coins"}) goes into runsJson as a list.
-  virtual std::string Autopilot(int runs, std::string& runsJson) { return Missing("autopilot"); }
+  virtual std::string Autopilot(int /*runs*/, std::string& /*runsJson*/) { return Missing("autopilot"); }
+  // The `ad` command: action "" describes what the ad networks show, "close" presses the full-screen ad's
+  // close control, "background"/"foreground"/"blur"/"focus" raise the window events. replyJson gets the
+  // reply's value.
+  virtual std::string Ad(const std::string& /*action*/, std::string& /*replyJson*/) { return Missing("ads"); }
 
  protected:
   static std::string Missing(std::string_view what) { return "this run has no " + std::string(what); }

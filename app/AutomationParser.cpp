@@ -1,5 +1,6 @@
 #include "app/AutomationParser.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,7 @@ constexpr Verb kVerbs[] = {
     {"autopilot", Kind::Autopilot, "autopilot RUNS"},
     {"analytics", Kind::AnalyticsEvents, "analytics events [N]"},
     {"clock", Kind::Clock, "clock | clock advance HOURS"},
+    {"ad", Kind::Ad, "ad [close|background|foreground|blur|focus]"},
     {"quit", Kind::Quit, "quit"},
 };
 
@@ -271,6 +273,15 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
                      std::to_string(static_cast<long long>(kMaxClockHours)));
       c.hasNumber = true;
       break;
+    case Kind::Ad:
+      if (args.size() > 1) return usage("takes at most one word");
+      if (!args.empty()) {
+        c.name = args[0];
+        if (c.name != "close" && c.name != "background" && c.name != "foreground" && c.name != "blur" &&
+            c.name != "focus")
+          return usage("the word must be close, background, foreground, blur or focus");
+      }
+      break;
     case Kind::Call:
       if (!needArgs(2)) return usage("needs a type name and an operation");
       c.name = args[0];
@@ -310,7 +321,8 @@ AutomationParser::Result AutomationParser::Parse(std::string_view line) {
           return usage("value must be a 32-bit whole number");
         c.count = v;
       } else if (c.prefKind == AutomationCommand::PrefKind::Float) {
-        if (!ParseNumber(c.text, c.number)) return usage("value must be a number");
+        if (!ParseNumber(c.text, c.number) || !(std::fabs(c.number) <= FLT_MAX))
+          return usage("value must be a number within the float range");
         c.hasNumber = true;
       } else if (rest.empty()) {
         // An empty string is a valid stored value, but it must be written as "".

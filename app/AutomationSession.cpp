@@ -239,6 +239,11 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
     }
     case Kind::AnalyticsEvents:
       return Dump(AnalyticsEvents(c.count));
+    case Kind::Ad: {
+      std::string reply;
+      Check(host_.Ad(c.name, reply));
+      return reply;
+    }
     case Kind::Clock:
       if (c.hasNumber) Clock::AdvanceHours(c.number);
       return Dump(Clock::FormatUtc(Clock::UtcNow()));

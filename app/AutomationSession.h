@@ -44,6 +44,12 @@ class AutomationHost;
 //                               "properties"}]}
 //   clock                    the game's current UTC time                   -> "2026-12-24T15:20:07Z"
 //   clock advance HOURS      move the game's clock (negative turns it back) -> the new UTC time
+//   ad                       the ads on screen: {"fullScreen": null or {"format", "unit", "network",
+//                            "closable", "closeIn", "videoLeft", "rewardEarned"}, "banners": [{"size",
+//                            "position", "unit", "network"}]}
+//   ad close                 press the full-screen ad's close control     -> what is on screen after
+//   ad background|foreground the window is minimised or restored          -> null
+//   ad blur|focus            the window loses or regains the focus        -> null
 //   quit                     end the session and the game                  -> null
 class AutomationSession {
  public:

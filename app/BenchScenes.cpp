@@ -100,8 +100,9 @@ double TimeOneLaunch(const std::string& exe, const std::string& dataDir, std::st
     if (eol != std::string::npos) {
       elapsed = NowMs() - t0;
       std::string line = out.substr(mark, eol - mark);
-      const std::string key = "renderer ";
-      if (size_t r = line.find(key); r != std::string::npos) renderer = line.substr(r + key.size());
+      // The child's window and renderer: "window WxH renderer ...".
+      const std::string key = "window ";
+      if (size_t r = line.find(key); r != std::string::npos) renderer = line.substr(r);
       break;
     }
   }
@@ -296,8 +297,8 @@ int BenchScenes::RunFirstFrame(int launches) {
     }
     if (i >= kWarmupLaunches) ms.push_back(t);
   }
-  std::printf("bench first-frame launches %d median %.1f ms p95 %.1f ms max %.1f ms renderer %s\n",
-              int(ms.size()), Percentile(ms, 0.5), Percentile(ms, 0.95),
+  std::printf("bench first-frame warm-up %d launches %d median %.1f ms p95 %.1f ms max %.1f ms %s\n",
+              kWarmupLaunches, int(ms.size()), Percentile(ms, 0.5), Percentile(ms, 0.95),
               *std::max_element(ms.begin(), ms.end()), renderer.c_str());
   std::fflush(stdout);
   return 0;
@@ -312,7 +313,9 @@ int BenchScenes::RunFirstFrameChild(Engine& engine, Renderer& renderer) {
   if (start.empty() || !engine.LoadSceneNow(start)) return 2;
   gl->SetFinishEachFrame(true);  // the frame counts once it is drawn, not once it is queued
   engine.Frame(kFrame);
-  std::printf("%s renderer %s\n", kFirstFrameMark, gl->Description().c_str());
+  int w = 0, h = 0;
+  gl->DrawableSize(w, h);
+  std::printf("%s window %dx%d renderer %s\n", kFirstFrameMark, w, h, gl->Description().c_str());
   std::fflush(stdout);
   return 0;
 }

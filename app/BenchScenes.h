@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/gl/RenderBench.h"
+
 namespace ff {
 
 class Engine;
@@ -24,7 +26,7 @@ class BenchScenes {
     Kind kind = Kind::TestDrive;
     int cubes = 0;
   };
-  static constexpr int kWarmupFrames = 60;
+  static constexpr int kWarmupFrames = RenderBench::kWarmupFrames;
   static constexpr int kFrames = 600;
   static constexpr int kMaxCubes = 200000;
   static constexpr int kFirstFrameLaunches = 20;

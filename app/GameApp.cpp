@@ -15,7 +15,9 @@
 #include "app/AutomationSession.h"
 #include "app/BenchScenes.h"
 #include "app/GameAutomationHost.h"
+#include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/GuideScreens.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/audio/AudioSystem.h"
@@ -83,6 +85,8 @@ int GameApp::Run() {
   Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
 
   GuideScreens::mapAndRoute = !options_.noGuide;
+  // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
+  AdsSetup::SetDisabled(options_.noAds || options_.bench);
   SetUpEngine();
   if (!options_.headless) {
     if (!OpenWindow(options_.bench)) return kExitNoDisplay;
@@ -122,6 +126,7 @@ void GameApp::SetUpEngine() {
   input_ = engine_->AddSystem(std::make_unique<Input>());
   UISystem::Of(*engine_);
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
+  engine_->AddSystem(std::make_unique<StoreWatch>(*engine_));
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
   for (const char* axis : {AxisNames::kHorizontal, AxisNames::kVertical})
@@ -129,6 +134,8 @@ void GameApp::SetUpEngine() {
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   axisFeeds_.push_back(
       InputAxes::AddFeed(AxisNames::kHandbrake, [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
+  axisFeeds_.push_back(
+      InputAxes::AddFeed(AxisNames::kReverse, [input] { return input->IsHeld("R") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 

@@ -1,8 +1,10 @@
 #include "app/GameAutomationHost.h"
 
+#include <nlohmann/json.hpp>
 #include "app/autopilot/Autopilot.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/WindowEvents.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "platform/ads/LocalAdService.h"
 #include "platform/traffic/InputAxes.h"
 
 namespace ff {
@@ -45,6 +48,59 @@ std::string GameAutomationHost::Autopilot(int runs, std::string& runsJson) {
   if (!pilot.Finished())
     return "the autopilot finished " + std::to_string(pilot.Results().size()) + " of " +
            std::to_string(runs) + " runs; it stopped while " + pilot.Activity();
+  return "";
+}
+
+namespace {
+
+std::string AdsOnScreen() {
+  LocalAdService& service = LocalAdService::Get();
+  nlohmann::json banners = nlohmann::json::array();
+  for (const auto& b : service.VisibleBanners())
+    banners.push_back({{"size", Name(b->size)},
+                       {"position", Name(b->position)},
+                       {"unit", b->unit},
+                       {"network", Name(b->network)}});
+  nlohmann::json full = nullptr;
+  if (const auto* ad = service.FullScreen())
+    full = {{"format", Name(ad->format)},
+            {"unit", ad->unit},
+            {"network", Name(ad->network)},
+            {"closable", service.CanClose()},
+            {"closeIn", service.SecondsUntilClosable()},
+            {"videoLeft", service.SecondsOfVideoLeft()},
+            {"rewardEarned", ad->rewardEarned}};
+  return nlohmann::json{{"fullScreen", full}, {"banners", banners}}.dump();
+}
+
+}  // namespace
+
+std::string GameAutomationHost::Ad(const std::string& action, std::string& replyJson) {
+  using Kind = WindowEvents::Kind;
+  replyJson = "null";
+  if (action == "background" || action == "foreground" || action == "blur" || action == "focus") {
+    WindowEvents::Raise(action == "background"   ? Kind::Minimized
+                        : action == "foreground" ? Kind::Restored
+                        : action == "blur"       ? Kind::FocusLost
+                                                 : Kind::FocusGained);
+    return "";
+  }
+  if (action == "close") {
+    LocalAdService& service = LocalAdService::Get();
+    if (!service.FullScreen()) return "no full-screen ad is on screen";
+    if (!service.CanClose())
+      return "the close control shows in " + std::to_string(service.SecondsUntilClosable()) + " s";
+    // The control a player presses: the overlay's close button, through the pointer.
+    GameObject* close = engine_.FindByPath("AdOverlay/FullScreen/Card/Close");
+    std::string hit;
+    if (close && close->IsActive()) {
+      if (auto centre = CenterOf(*close)) ClickAt(*centre, hit);
+    }
+    if (service.FullScreen()) service.CloseFullScreen();
+    // One frame, so the overlay is gone and the close callbacks have reached the game.
+    StepFrame(engine_);
+  }
+  replyJson = AdsOnScreen();
   return "";
 }
 
@@ -157,7 +213,11 @@ std::string GameAutomationHost::PrefSet(std::string_view key, const PrefValue& v
           return store.SetString(key, v);
       },
       value);
-  return ok ? "" : "the preference store did not keep \"" + std::string(key) + "\" (see log)";
+  if (ok) return "";
+  if (store.IsSessionStore() && store.KindOf(key))
+    return "not saved: the preference store cannot write its file now (see log); \"" + std::string(key) +
+           "\" is kept for this session only";
+  return "not saved: the preference store refused \"" + std::string(key) + "\" (see log)";
 }
 
 std::string GameAutomationHost::Screenshot(const std::string& file) {

@@ -26,6 +26,7 @@ class GameAutomationHost : public AutomationHost {
   std::string PrefSet(std::string_view key, const PrefValue& value) override;
   std::string Screenshot(const std::string& file) override;
   std::string Autopilot(int runs, std::string& runsJson) override;
+  std::string Ad(const std::string& action, std::string& replyJson) override;
 
  private:
   Engine& engine_;

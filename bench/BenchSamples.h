@@ -19,6 +19,8 @@ class BenchSamples {
     samples_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count() /
                        opsPerSample_);
   }
+  // The last sample, in microseconds per operation (0 before the first).
+  double Last() const { return samples_.empty() ? 0 : samples_.back(); }
   void Report(benchmark::State& state) {
     if (samples_.empty()) return;
     std::sort(samples_.begin(), samples_.end());

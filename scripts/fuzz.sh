@@ -38,6 +38,7 @@ seeds_for() {
     fuzz_level_data) echo content/data/levels/*.json ;;
     fuzz_police_data) echo content/data/police.json ;;
     fuzz_settings_data) echo content/data/settings.json content/data/gameplay.json ;;
+    fuzz_layout_files) echo content/data/ui/*.json ;;
     fuzz_data_reader) echo content/data/*.json content/data/ui/*.json content/data/levels/Level1.json ;;
     *) echo content/data/*.json ;;
   esac

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (game, tests and benchmarks) into build/ and runs every test.
-# The benchmarks are built but not run: run them with `ninja -C build bench` and the binaries under build/bench.
+# Installs what is missing, builds everything (game, tests and benchmarks) into build/ and runs every test;
+# then builds the same with clang into build-clang/ and runs its tests too, so code that only one compiler
+# accepts cannot land. The benchmarks are built but not run: run them with `ninja -C build bench` and the
+# binaries under build/bench.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -11,3 +13,11 @@ if [ -f build/CMakeCache.txt ]; then cmake -S . -B build; else cmake -S . -B bui
 cmake --build build
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir build --output-on-failure -j 8
+
+if [ -f build-clang/CMakeCache.txt ]; then
+  cmake -S . -B build-clang
+else
+  cmake -S . -B build-clang -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+fi
+cmake --build build-clang
+ctest --test-dir build-clang --output-on-failure -j 8

@@ -19,6 +19,7 @@
 #include "game/level/PlayerController.h"
 #include "game/level/Quest.h"
 #include "game/level_ui/UIManager.h"
+#include "platform/ads/LocalAdService.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
 
@@ -110,6 +111,11 @@ void Autopilot::Drive(const DriveCommand& c) {
 
 void Autopilot::Frame() {
   if (stalled_) return;
+  // A full-screen ad over the game is closed as soon as its close control shows, as a player would.
+  if (LocalAdService::Get().FullScreen()) {
+    LocalAdService::Get().CloseFullScreen();
+    return;
+  }
   if (Finished()) {
     if (!released_) Drive({0, 0, 0});
     released_ = true;

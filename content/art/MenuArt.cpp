@@ -222,7 +222,7 @@ std::shared_ptr<Sprite> MenuArt::ParkMap(const std::string& name, int width, int
     float r = 10 + next() * 16;
     c.Disc(Color(0, 0, 0, 0.15f), {p.x + 3, p.y + 4}, r, 3);
     c.Disc(Color::FromBytes(56, 142, 60), p, r, 1.5f);
-    c.Disc(Color::FromBytes(102, 187, 106, 0.8f), {p.x - r * 0.3f, p.y - r * 0.3f}, r * 0.45f, 2);
+    c.Disc(Color::FromBytes(102, 187, 106, 204), {p.x - r * 0.3f, p.y - r * 0.3f}, r * 0.45f, 2);
   }
   // The road: a sand band with a darker edge through the given points.
   auto roadDist = [&](float x, float y, float half) {

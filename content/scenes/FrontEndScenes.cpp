@@ -2,6 +2,7 @@
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/LoadingBar.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/RewardPopup.h"
@@ -52,6 +53,8 @@ GameObject* MakeCamera(const Color& clear, const Vec3& pos, const Vec3& euler) {
 void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   // The analytics handler starts here, the first scene, and lives on across every later load.
   GameObject::Create("MetrionAnalytics")->Add<MetrionAnalyticsHandler>();
+  // So is the ad manager (a menu started directly makes it there).
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   MakeCamera(d.background, {0, 1, -10}, {0, 0, 0});
   GameObject* canvas = UiKit::Canvas("Canvas");
   Transform& root = canvas->transform();
@@ -86,6 +89,7 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
 void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
   Time::SetScale(1);  // the menu always runs, whatever paused the scene before it
   GameObject::Create("GA_Analytics")->Add<GA_Analytics>();
+  AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   // A little diorama behind the menu: grass, the taxi and a few trees under the chosen day or night sky.
   ParkEnvironment::Create(ParkEnvironment::Load(ContentData::Path("environment.json")), 40, 160,
                           {50, -30, 0});
@@ -158,6 +162,7 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
     const std::string ui = ContentData::Folder() + "/ui/";
     Layout layout(Theme::LoadShared(ui + "theme.json"));
     settings = SettingsPanel::Build(layout, ui);
+    RewardPopup::Build(layout, ui);
     layout.BindActions();
   } catch (const LayoutError& e) {
     Log::Error(std::string("Menu: the settings panel cannot be built: ") + e.what());
@@ -168,7 +173,6 @@ void FrontEndScenes::BuildMenu(Engine& engine, const FrontEndData& d) {
         if (settings) settings->SetActive(true);
       },
       sounds);
-  RewardPopup::Build(d, sounds);
 }
 
 }  // namespace ff

@@ -11,8 +11,8 @@
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
-#include "content/world/ParkData.h"
 #include "content/scenes/WidthFitsLabel.h"
+#include "content/world/ParkData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -44,9 +44,11 @@
 #include "game/level/QuestFail.h"
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
+#include "game/level_ui/Speedometer.h"
 #include "game/level_ui/UIManager.h"
 #include "game/services/GA_Analytics.h"
 #include "game/services/MetrionAnalyticsHandler.h"
+#include "platform/ads/BannerSafeArea.h"
 #include "platform/camera_shake/CameraShake.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -216,10 +218,16 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
        {Hold{"steerLeft", AxisNames::kHorizontal, -1}, Hold{"steerRight", AxisNames::kHorizontal, 1},
         Hold{"brake", AxisNames::kVertical, -1}, Hold{"accelerate", AxisNames::kVertical, 1}})
     layout.Object(h.id).Add<AxisHoldControl>(h.axis, h.value);
+  auto* speedometer = layout.Object("speedometer").Add<Speedometer>();
+  layout.Bind(speedometer->speedTxt, "speedTxt");
+  layout.Bind(speedometer->speedRing, "speedRing");
   auto* coinsFit = layout.Object("coins").Add<WidthFitsLabel>();
   coinsFit->label = uiManager->gameCoinsTxt.get();
   coinsFit->padding = 120 + 30;  // the coin and the margins beside the text
   coinsFit->minWidth = 440;
+  // The coins and the win streak under them slide below a banner along the top edge.
+  layout.Object("coins").Add<BannerSafeArea>();
+  layout.Object("winStreak").Add<BannerSafeArea>();
 
   // The instructions name the kind of level once the level controller has made it.
   auto* links = canvas->Add<GameplayLinks>();

@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/scenes/FrontEndData.h"
-#include "content/scenes/UiKit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
 #include "game/menu/RewardPanel.h"
 
 namespace ff {
 namespace {
-
-constexpr int kPopupSortOrder = 6;
 
 // Blends an anti-aliased ellipse of colour c into the pixels.
 void Ellipse(std::vector<uint8_t>& px, int w, int h, float cx, float cy, float rx, float ry,
@@ -58,40 +55,14 @@ std::shared_ptr<Sprite> RewardPopup::CoinStackSprite() {
   return sprite;
 }
 
-RewardPanel* RewardPopup::Build(const FrontEndData& d, AudioSource* clickSound) {
-  GameObject* canvas = UiKit::Canvas("RewardUI", kPopupSortOrder);
+RewardPanel* RewardPopup::Build(Layout& layout, const std::string& ui) {
+  GameObject* canvas = layout.LoadCanvas(ui + "reward_popup.json");
   auto* panel = canvas->Add<RewardPanel>();
   panel->defaultSprite = CoinStackSprite();
-
-  GameObject* popup = GameObject::Create("Popup", &canvas->transform());
-  popup->Add<UIRect>()->Fill();
-  Image* backdrop = popup->Add<Image>();
-  backdrop->color = Color(0, 0, 0, 0.55f);
-  backdrop->blocksPointer = true;
-  UiKit::FadeIn(*popup, 0.2f);
-  panel->rewardPanel = popup;
-
-  GameObject* card = UiKit::Panel(popup->transform(), "Card", {0.5f, 0.5f}, {0, 0}, {860, 640}, d.panel);
-  UiKit::PopIn(*card, 0.3f, 0.6f);
-  Transform& c = card->transform();
-  UiKit::Text(c, "Title", "Reward!", {0.5f, 0.0f}, {0, 40}, {700, 100}, 80, d.accent, true);
-  GameObject* icon = GameObject::Create("Icon", &c);
-  UiKit::Place(*icon, {0.5f, 0.5f}, {0, -40}, {220, 180});
-  panel->rewardIcon = icon->Add<Image>();
+  layout.Bind(panel->rewardPanel, "rewardPanel");
+  layout.Bind(panel->rewardTxt, "rewardTxt");
+  layout.Bind(panel->rewardIcon, "rewardIcon");
   panel->rewardIcon->preserveAspect = true;
-  GameObject* amount =
-      UiKit::Text(c, "Amount", "0", {0.5f, 0.5f}, {0, 105}, {600, 100}, 84, d.textDark, true);
-  panel->rewardTxt = amount->Get<Label>();
-
-  Ref<RewardPanel> ref(panel);
-  auto collect = [ref] {
-    if (ref) ref->CollectAndClose();
-  };
-  UiKit::MakeButton(c, "Confirm", "Collect", {0.5f, 1.0f}, {0, -40}, {440, 130}, d.accent, Color::White(),
-                    collect, clickSound);
-  UiKit::MakeButton(c, "Close", "X", {1.0f, 0.0f}, {24, -24}, {110, 110}, d.textDark, Color::White(), collect,
-                    clickSound);
-  popup->SetActive(false);
   return panel;
 }
 

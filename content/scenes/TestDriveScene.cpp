@@ -6,6 +6,7 @@
 #include "content/scenes/TestDriveHud.h"
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/input/AxisHoldControl.h"
 #include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,7 +18,11 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Tags.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutError.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
@@ -74,57 +79,41 @@ void BuildGround(Engine& engine, const TestDriveData& d) {
   }
 }
 
-GameObject* HoldButton(Transform& parent, const std::string& name, const std::string& caption, Vec2 anchor,
-                       Vec2 offset, const std::string& axis, float value, const Color& color) {
-  GameObject* b =
-      UiKit::MakeButton(parent, name, caption, anchor, offset, {170, 170}, color, Color::White(), nullptr);
-  b->Add<AxisHoldControl>(axis, value);
-  return b;
-}
-
-void BuildHud(Engine& engine, const TestDriveData& d, GameObject* car) {
-  GameObject* canvas = UiKit::Canvas("HUD");
-  Transform& root = canvas->transform();
-  Color panel = Color(1, 1, 1, 0.92f), dark = Color::FromBytes(38, 50, 56);
-
-  GameObject* speed = UiKit::Panel(root, "Speed", {0, 0}, {40, 40}, {360, 110}, panel);
-  GameObject* speedText = UiKit::Text(speed->transform(), "Text", "0" + d.speedSuffix, {0.5f, 0.5f}, {0, 0},
-                                      {340, 100}, 56, dark, true);
-  GameObject* coins = UiKit::Panel(root, "Coins", {1, 0}, {-40, 40}, {320, 110}, panel);
-  GameObject* coinsText = UiKit::Text(coins->transform(), "Text", d.coinsPrefix + "0", {0.5f, 0.5f}, {0, 0},
-                                      {300, 100}, 48, dark, true);  // a seven-digit balance still fits
-  // The drive starts with the "here we go" jingle.
+void BuildHud(const TestDriveData& d, GameObject* car) {
+  const std::string ui = ContentData::Folder() + "/ui/";
+  Layout layout(Theme::LoadShared(ui + "theme.json"));
+  GameObject* canvas = layout.LoadCanvas(ui + "test_drive_hud.json");
+  // The drive starts with the "here we go" jingle; the buttons click on the same source.
   AudioSource* sounds = UiKit::Sounds(nullptr);
   sounds->clip = ProceduralSounds::HereWeGo();
   sounds->playOnStart = true;
   sounds->SetVolume(GlobalData::sfxVolume.Get());
   auto* hud = canvas->Add<TestDriveHud>();
-  Ref<TestDriveHud> hudRef(hud);
-  UiKit::MakeButton(
-      root, "Home", d.homeText, {1, 0}, {-390, 40}, {220, 110}, d.coral, Color::White(),
-      [hudRef] {
-        if (hudRef) hudRef->Home();
-      },
-      sounds);
-  GameObject* pause = UiKit::MakeButton(
-      root, "Pause", d.pauseText, {1, 0}, {-640, 40}, {230, 110}, d.teal, Color::White(),
-      [hudRef] {
-        if (hudRef) hudRef->TogglePause();
-      },
-      sounds);
+  Ref<AudioSource> click(sounds);
+  for (const char* id : {"home", "pause"})
+    layout.Get<Button>(id).boundActions.push_back([click] {
+      if (click) click->PlayOneShot(ProceduralSounds::Click(), GlobalData::sfxVolume.Get());
+    });
+  layout.BindActions();
+  struct Hold {
+    const char* id;
+    const char* axis;
+    float value;
+  };
+  for (const Hold& h :
+       {Hold{"steerLeft", AxisNames::kHorizontal, -1}, Hold{"steerRight", AxisNames::kHorizontal, 1},
+        Hold{"brake", AxisNames::kVertical, -1}, Hold{"accelerate", AxisNames::kVertical, 1}})
+    layout.Object(h.id).Add<AxisHoldControl>(h.axis, h.value);
 
-  Color ctl = Color(d.teal.r, d.teal.g, d.teal.b, 0.85f);
-  HoldButton(root, "SteerLeft", "\u25C0", {0, 1}, {50, -50}, AxisNames::kHorizontal, -1, ctl);
-  HoldButton(root, "SteerRight", "\u25B6", {0, 1}, {250, -50}, AxisNames::kHorizontal, 1, ctl);
-  HoldButton(root, "Brake", "\u25BC", {1, 1}, {-250, -50}, AxisNames::kVertical, -1,
-             Color(d.coral.r, d.coral.g, d.coral.b, 0.85f));
-  HoldButton(root, "Accelerate", "\u25B2", {1, 1}, {-50, -50}, AxisNames::kVertical, 1, ctl);
-
-  hud->pauseLabel = pause->transform().ChildByName("Text")->gameObject().Get<Label>();
+  hud->pauseLabel = &layout.Caption("pause");
   hud->pauseText = d.pauseText;
   hud->resumeText = d.resumeText;
-  hud->speedLabel = speedText->Get<Label>();
-  hud->coinsLabel = coinsText->Get<Label>();
+  hud->pauseLabel->SetText(d.pauseText);
+  layout.Caption("home").SetText(d.homeText);
+  layout.Bind(hud->speedLabel, "speedLabel");
+  layout.Bind(hud->coinsLabel, "coinsLabel");
+  hud->speedLabel->SetText("0" + d.speedSuffix);
+  hud->coinsLabel->SetText(d.coinsPrefix + "0");
   hud->speedSuffix = d.speedSuffix;
   hud->coinsPrefix = d.coinsPrefix;
   if (CarController* controller = car ? car->Get<CarController>() : nullptr) {
@@ -152,7 +141,11 @@ void TestDriveScene::Build(Engine& engine, const TestDriveData& d) {
   c->fieldOfView = d.cameraFieldOfView;
   c->farClip = 400;
 
-  BuildHud(engine, d, car);
+  try {
+    BuildHud(d, car);
+  } catch (const LayoutError& e) {
+    Log::Error(std::string("TestDrive: the HUD cannot be built: ") + e.what());
+  }
 }
 
 }  // namespace ff

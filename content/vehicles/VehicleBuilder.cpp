@@ -22,6 +22,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
 #include "game/level/PlayerController.h"
+#include "game/level/StopAssist.h"
 #include "game/props/BodyRefference.h"
 #include "game/props/DisableScript.h"
 #include "platform/vehicle/CarController.h"
@@ -297,6 +298,7 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   cabinCollider->SetCenter(Vec3(0, top + sh.cabin.y * 0.5f, sh.cabinZ));
   root->Add<CarController>(t);
   auto* pc = root->Add<PlayerController>();
+  root->Add<StopAssist>();
 
   GameObject* model = Node("Model", rt, Vec3::Zero());
   model->Add<MeshRenderer>(BodyMesh(d, ride), k.white);

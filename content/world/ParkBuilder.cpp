@@ -394,7 +394,7 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
       BuildFan(s, p);
     } else {
       std::shared_ptr<const Mesh> mesh;
-      Vec3 solid, center;
+      Vec3 solid;
       if (s.kind == "tree") {
         mesh = kit->tree;
         solid = Vec3(0.7f, 3, 0.7f);

@@ -28,7 +28,7 @@ class AudioBackend {
   virtual void SetVolume(VoiceId voice, float volume) = 0;
   virtual bool IsPlaying(VoiceId voice) const = 0;
   // Called once per frame with the real time passed.
-  virtual void Update(double unscaledDt) {}
+  virtual void Update(double /*unscaledDt*/) {}
 };
 
 }  // namespace ff

@@ -8,11 +8,12 @@ void Time::Reset() {
   sinceStart_ = unscaledSinceStart_ = 0;
   frameCount_ = 0;
   inPhysicsStep_ = false;
+  held_ = false;
 }
 
 void Time::BeginFrame(float unscaledDt) {
   unscaledDelta_ = unscaledDt;
-  delta_ = unscaledDt * scale_;
+  delta_ = held_ ? 0 : unscaledDt * scale_;
   unscaledSinceStart_ += unscaledDt;
   sinceStart_ += delta_;
   ++frameCount_;

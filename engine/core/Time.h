@@ -13,6 +13,10 @@ class Time {
   static float UnscaledDeltaTime() { return unscaledDelta_; }
   static float Scale() { return scale_; }
   static void SetScale(float s) { scale_ = s < 0 ? 0 : s; }
+  // While held (something covers the whole game, as a full-screen ad does), scaled time stands still whatever
+  // the scale; the scale itself keeps the value the game set, so a pause set meanwhile is kept.
+  static bool Held() { return held_; }
+  static void SetHeld(bool held) { held_ = held; }
   // Scaled and unscaled seconds since the engine started.
   static double SinceStart() { return sinceStart_; }
   static double UnscaledSinceStart() { return unscaledSinceStart_; }
@@ -29,6 +33,7 @@ class Time {
   static inline double sinceStart_ = 0, unscaledSinceStart_ = 0;
   static inline long long frameCount_ = 0;
   static inline bool inPhysicsStep_ = false;
+  static inline bool held_ = false;
 };
 
 }  // namespace ff

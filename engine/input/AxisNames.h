@@ -10,6 +10,8 @@ struct AxisNames {
   // Throttle: forward +1, brake and reverse -1.
   static constexpr const char* kVertical = "Vertical";
   static constexpr const char* kHandbrake = "Handbrake";
+  // Backing up, in [0, 1]: reverses at once from a standstill, where the brake input first holds the car.
+  static constexpr const char* kReverse = "Reverse";
 };
 
 }  // namespace ff

@@ -9,6 +9,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/input/AxisHoldControl.h"
+#include "engine/input/WindowEvents.h"
 #include "engine/ui/UISystem.h"
 
 namespace ff {
@@ -443,6 +444,20 @@ bool Input::HandleSdlEvent(const SDL_Event& e) {
             for (auto& [id, p] : pointers_)
               if (p.down) ui->PointerCancel(id);
         for (auto& [id, p] : pointers_) p.down = false;
+      }
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          WindowEvents::Raise(WindowEvents::Kind::FocusGained);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          WindowEvents::Raise(WindowEvents::Kind::Minimized);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          WindowEvents::Raise(WindowEvents::Kind::Restored);
+          break;
       }
       return true;
     case SDL_QUIT:

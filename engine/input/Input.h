@@ -71,8 +71,8 @@ class Input : public EngineSystem {
   // Keys + gamepad + held on-screen controls (AxisHoldControl), clamped.
   float Axis(std::string_view axis) const;
 
-  // Translates and applies one SDL event (keys, mouse, touch, text, controller, quit). Returns true when
-  // used.
+  // Translates and applies one SDL event (keys, mouse, touch, text, controller, quit; window focus and
+  // minimise go to WindowEvents). Returns true when used.
   bool HandleSdlEvent(const SDL_Event& e);
   // Polls every pending SDL event; a quit request asks the engine to quit. `also` sees every event first.
   void PumpSdlEvents(const std::function<void(const SDL_Event&)>& also = nullptr);

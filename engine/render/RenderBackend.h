@@ -22,7 +22,7 @@ class RenderBackend {
   virtual bool Capture(const RenderFrame& frame, int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   // The GL renderer string (or a description of the backend).
   virtual std::string Description() const = 0;
-  virtual void SetFullscreen(bool on) {}
+  virtual void SetFullscreen(bool /*on*/) {}
   virtual bool IsFullscreen() const { return false; }
   // Real font metrics for the UI's layout, when the backend draws text.
   virtual std::shared_ptr<TextMeasurer> UiTextMeasurer() { return nullptr; }

@@ -18,13 +18,16 @@ class Collider;
 struct Collision;
 
 // Declares the type name a component is known by (automation, logs, find by type).
-#define FF_COMPONENT(Name)                                      \
- public:                                                        \
-  static constexpr std::string_view kTypeName = #Name;          \
-  std::string_view TypeName() const override { return kTypeName; }
+#define FF_COMPONENT(Name)                             \
+ public:                                               \
+  static constexpr std::string_view kTypeName = #Name; \
+  std::string_view TypeName() const override {         \
+    return kTypeName;                                  \
+  }
 
 // Base of every scene component. The engine calls the On... hooks; see the lifecycle in DESIGN.md:
-// created -> enabled -> started -> (physics steps, frames, routines, late frames) ... -> disabled -> destroyed.
+// created -> enabled -> started -> (physics steps, frames, routines, late frames) ... -> disabled ->
+// destroyed.
 class Component {
  public:
   Component() = default;
@@ -70,10 +73,10 @@ class Component {
   virtual void OnFrame() {}
   virtual void OnLateFrame() {}
   virtual void OnDestroyed() {}
-  virtual void OnTriggerEntered(Collider& other) {}
-  virtual void OnTriggerStays(Collider& other) {}
-  virtual void OnTriggerExited(Collider& other) {}
-  virtual void OnCollisionBegan(const Collision& collision) {}
+  virtual void OnTriggerEntered(Collider& /*other*/) {}
+  virtual void OnTriggerStays(Collider& /*other*/) {}
+  virtual void OnTriggerExited(Collider& /*other*/) {}
+  virtual void OnCollisionBegan(const Collision& /*collision*/) {}
 
  private:
   friend class GameObject;

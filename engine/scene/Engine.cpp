@@ -402,6 +402,7 @@ void Engine::DoSceneLoad(const SceneEntry& entry) {
   physicsAccumulator_ = 0;
   activeScene_ = entry.name;
   activeIndex_ = entry.index;
+  ++sceneLoads_;
   std::vector<GameObject*> built;
   buildStack_.push_back(&built);
   entry.builder(*this);

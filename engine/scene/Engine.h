@@ -19,7 +19,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   // After every component's OnPhysicsStep, once per fixed step.
-  virtual void PhysicsStep(float fixedStep) {}
+  virtual void PhysicsStep(float /*fixedStep*/) {}
   // After the components' frame updates.
   virtual void Frame() {}
   // After the components' late updates.
@@ -75,6 +75,8 @@ class Engine {
   bool LoadSceneNow(std::string_view name);
   const std::string& ActiveSceneName() const { return activeScene_; }
   int ActiveSceneIndex() const { return activeIndex_; }
+  // How many scene loads have taken effect; a component that keeps across loads sees a new scene by it.
+  long long SceneLoadCount() const { return sceneLoads_; }
   std::vector<std::pair<int, std::string>> SceneList() const;
 
   // Templates, by path.
@@ -237,6 +239,7 @@ class Engine {
   std::vector<SceneEntry> scenes_;
   std::string activeScene_;
   int activeIndex_ = -1;
+  long long sceneLoads_ = 0;
   const SceneEntry* pendingLoad_ = nullptr;
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
 

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -108,7 +111,164 @@ const char* TextOrEmpty(std::string_view s) {
   return s.data() ? s.data() : "";
 }
 
+// How long an open, a write or a commit waits for another connection's lock; retries of a session store wait
+// less, so a scene load never stalls long on a store that another process holds.
+constexpr int kBusyMs = 2000;
+constexpr int kRetryBusyMs = 100;
+
+bool IsMalformed(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string Describe(int rc, const std::string& error) {
+  std::string code = sqlite3_errstr(rc);
+  if (error.empty() || error == code) return code;
+  return error;
+}
+
 }  // namespace
+
+// One open file: its connection, the prepared write and what it held when opened.
+struct PreferenceStore::Connection {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  bool readOnly = false;
+  ValueMap values;
+
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Release(); }
+  void Release() {
+    if (upsert) sqlite3_finalize(upsert);
+    upsert = nullptr;
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    values.clear();
+  }
+
+  // Opens path and loads every value; an SQLite result code (SQLITE_OK on success) with the reason. A file
+  // that is a database but not a store of ours gives SQLITE_CORRUPT.
+  int Open(const std::string& path, bool immutable, int busyMs, std::string& error) {
+    Release();
+    int rc;
+    if (immutable) {
+      std::string uri = UriFor(path) + "?immutable=1";
+      rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+    } else {
+      rc = sqlite3_open_v2(path.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    auto fail = [&](int code) {
+      if (error.empty()) error = sqlite3_errstr(code);
+      Release();
+      return code == SQLITE_OK ? SQLITE_ERROR : code;
+    };
+    if (rc != SQLITE_OK) {
+      if (db) rc = sqlite3_extended_errcode(db);
+      error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      return fail(rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyMs);
+    readOnly = immutable || sqlite3_db_readonly(db, "main") == 1;
+
+    std::string text;
+    if (!QueryText(db, "PRAGMA quick_check", text, error, rc)) return fail(rc);
+    if (text != "ok") {
+      error = "integrity check: " + text;
+      return fail(SQLITE_CORRUPT);
+    }
+    // Before changing anything in the file: a table of that name must be ours.
+    const bool hasTable = sqlite3_table_column_metadata(db, "main", "prefs", nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (hasTable) {
+      sqlite3_stmt* probe = nullptr;
+      rc = sqlite3_prepare_v2(db, kSelectAll, -1, &probe, nullptr);
+      sqlite3_finalize(probe);
+      if (rc != SQLITE_OK) return fail(NotOurs(rc, error));
+    }
+    if (!readOnly) {
+      if (!QueryText(db, "PRAGMA journal_mode=WAL", text, error, rc)) return fail(rc);
+      if (text != "wal") {
+        error = "journal mode " + text + " instead of wal";
+        return fail(SQLITE_CANTOPEN);
+      }
+      if (!Exec(db, "PRAGMA synchronous=NORMAL", error, rc)) return fail(rc);
+      if (!Exec(db, kCreateTable, error, rc)) return fail(rc);
+      rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+      if (rc != SQLITE_OK) return fail(NotOurs(rc, error));
+    }
+    // A read-only file that never held a value has no table yet: it is simply empty.
+    if (readOnly && !hasTable) return SQLITE_OK;
+    rc = LoadAll(path, error);
+    return rc == SQLITE_OK ? SQLITE_OK : fail(rc);
+  }
+
+  // A statement on our table that does not compile means the table is someone else's; any other failure
+  // (a lock, an I/O error) says nothing about the file.
+  int NotOurs(int rc, std::string& error) {
+    error = sqlite3_errmsg(db);
+    if ((rc & 0xff) != SQLITE_ERROR) return rc;
+    error = "not a preference store: " + error;
+    return SQLITE_CORRUPT;
+  }
+
+  int LoadAll(const std::string& path, std::string& error) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return NotOurs(rc, error);
+    auto unfit = [&](const std::string& key, const std::string& held, const char* kind) {
+      Log::Warning("Preference store " + path + ": " + Quoted(key) + " holds " + held +
+                   ", which does not fit " + kind + "; it reads as absent");
+    };
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+      int kind = sqlite3_column_int(st, 1);
+      switch (kind) {
+        case static_cast<int>(PrefKind::Int): {
+          sqlite3_int64 v = sqlite3_column_int64(st, 2);
+          if (v < INT_MIN || v > INT_MAX)
+            unfit(key, std::to_string(v), "a 32-bit int");
+          else
+            values.insert_or_assign(std::move(key), Value(static_cast<int>(v)));
+          break;
+        }
+        case static_cast<int>(PrefKind::Float): {
+          // SQLite keeps NaN as NULL.
+          if (sqlite3_column_type(st, 2) == SQLITE_NULL) {
+            values.insert_or_assign(std::move(key), Value(std::nanf("")));
+            break;
+          }
+          double v = sqlite3_column_double(st, 2);
+          if (!(std::fabs(v) <= FLT_MAX)) {
+            char held[40];
+            std::snprintf(held, sizeof held, "%g", v);
+            unfit(key, held, "a 32-bit float");
+          } else {
+            values.insert_or_assign(std::move(key), Value(static_cast<float>(v)));
+          }
+          break;
+        }
+        case static_cast<int>(PrefKind::String): {
+          const void* v = sqlite3_column_blob(st, 2);
+          int n = sqlite3_column_bytes(st, 2);
+          values.insert_or_assign(std::move(key),
+                                  Value(std::string(v ? static_cast<const char*>(v) : "", n)));
+          break;
+        }
+        default:
+          Log::Warning("Preference store " + path + ": ignoring " + Quoted(key) + " of unknown kind " +
+                       std::to_string(kind));
+      }
+    }
+    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+};
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
   return std::unique_ptr<PreferenceStore>(new PreferenceStore());
@@ -124,56 +284,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenInFolder(const std::string
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) {
   std::unique_ptr<PreferenceStore> store(new PreferenceStore());
   store->path_ = path;
-  std::string error;
-  int rc = store->TryOpen(path, false, error);
-  if (rc == SQLITE_OK) {
-    if (store->readOnly_)
-      Log::Warning("Preference store " + path + " is read-only; changes will not be saved");
-    return store;
-  }
-  auto sessionOnly = [&](const std::string& why) {
-    store->Close();
-    store->cache_.clear();
-    store->readOnly_ = false;
-    Log::Error("Preference store " + path + " could not be opened (" + why +
-               "); preferences will last only until the game quits");
-    return std::move(store);
-  };
-
-  int primary = rc & 0xff;
-  if (!Exists(path)) return sessionOnly(error);
-  // Another process holding the file, or no memory: the file may be fine, so leave it alone.
-  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM)
-    return sessionOnly(error);
-
-  // A readable file that we may not change (or whose folder we may not write, which WAL needs): read it as
-  // is. A file that cannot be read that way is unusable like a corrupt one.
-  const bool folderWritable = CanAccess(FolderOf(path), W_OK);
-  if (CanAccess(path, R_OK) && !(folderWritable && CanAccess(path, W_OK))) {
-    std::string roError;
-    if (store->TryOpen(path, true, roError) == SQLITE_OK) {
-      store->readOnly_ = true;
-      Log::Warning("Preference store " + path + " is read-only; changes will not be saved");
-      return store;
-    }
-    error = roError;
-  }
-  // Without a writable folder it cannot be moved aside, and it is never overwritten.
-  if (!folderWritable) return sessionOnly(error);
-
-  // Corrupt, not a store of ours, or unreadable: keep it for inspection under another name, start afresh.
-  std::string aside = AsideName(path);
-  if (::rename(path.c_str(), aside.c_str()) != 0)
-    return sessionOnly(error + "; moving it aside failed: " + std::strerror(errno));
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::string side = path + suffix;
-    if (Exists(side)) ::rename(side.c_str(), (aside + suffix).c_str());
-  }
-  store->movedAside_ = aside;
-  Log::Error("Preference store " + path + " could not be used (" + error + "); moved it to " + aside +
-             " and started a fresh store");
-  std::string freshError;
-  if (store->TryOpen(path, false, freshError) != SQLITE_OK) return sessionOnly(freshError);
+  store->lastRetry_ = std::chrono::steady_clock::now();
+  store->Connect(false);
   return store;
 }
 
@@ -188,109 +300,177 @@ void PreferenceStore::Close() {
   db_ = nullptr;
 }
 
-int PreferenceStore::TryOpen(const std::string& path, bool immutable, std::string& error) {
-  Close();
-  cache_.clear();
-  readOnly_ = false;
-  int rc;
-  if (immutable) {
-    std::string uri = UriFor(path) + "?immutable=1";
-    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                         nullptr);
-  } else {
-    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                         nullptr);
-  }
-  auto fail = [&](int code) {
-    if (error.empty()) error = sqlite3_errstr(code);
-    Close();
-    cache_.clear();
-    return code == SQLITE_OK ? SQLITE_ERROR : code;
+bool PreferenceStore::Connect(bool quiet) {
+  const bool wasSession = !saving_ && (db_ || readOnly_ || !unsaved_.empty() || toldUnsaved_);
+  const int busyMs = quiet ? kRetryBusyMs : kBusyMs;
+  auto session = [&](const std::string& why) {
+    if (!quiet) {
+      Log::Error("Preference store " + path_ + " could not be opened (" + why +
+                 "); it is left as it is and progress is not being saved until it can be reached again");
+      toldUnsaved_ = true;
+    }
+    saving_ = false;
+    return false;
   };
-  if (rc != SQLITE_OK) {
-    error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    return fail(rc);
-  }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
-  readOnly_ = immutable || sqlite3_db_readonly(db_, "main") == 1;
 
-  std::string text;
-  if (!QueryText(db_, "PRAGMA quick_check", text, error, rc)) return fail(rc);
-  if (text != "ok") {
-    error = "integrity check: " + text;
-    return fail(SQLITE_CORRUPT);
-  }
-  // Before changing anything in the file: a table of that name must be ours.
-  const bool hasTable = sqlite3_table_column_metadata(db_, "main", "prefs", nullptr, nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (hasTable) {
-    sqlite3_stmt* probe = nullptr;
-    rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &probe, nullptr);
-    sqlite3_finalize(probe);
-    if (rc != SQLITE_OK) {
-      error = std::string("not a preference store: ") + sqlite3_errmsg(db_);
-      return fail(SQLITE_CORRUPT);
+  Connection c;
+  std::string error;
+  int rc = c.Open(path_, false, busyMs, error);
+  if (rc != SQLITE_OK && !IsMalformed(rc)) {
+    if (!Exists(path_)) return session(Describe(rc, error));
+    // A readable file that we may not change (or whose folder we may not write, which WAL needs): read it as
+    // is, so the session starts from the player's values.
+    const bool folderWritable = CanAccess(FolderOf(path_), W_OK);
+    if (!CanAccess(path_, R_OK) || (folderWritable && CanAccess(path_, W_OK)))
+      return session(Describe(rc, error));
+    std::string roError;
+    int roRc = c.Open(path_, true, busyMs, roError);
+    if (roRc == SQLITE_OK) {
+      rc = SQLITE_OK;
+    } else if (IsMalformed(roRc)) {
+      rc = roRc;
+      error = roError;
+    } else {
+      return session(Describe(rc, error));
     }
   }
-  if (!readOnly_) {
-    if (!QueryText(db_, "PRAGMA journal_mode=WAL", text, error, rc)) return fail(rc);
-    if (text != "wal") {
-      error = "journal mode " + text + " instead of wal";
-      return fail(SQLITE_CANTOPEN);
+  if (IsMalformed(rc)) {
+    // Malformed, or not a store of ours: keep it for inspection under another name and start afresh. Without
+    // a writable folder it cannot be moved, and it is never overwritten.
+    if (!CanAccess(FolderOf(path_), W_OK))
+      return session(error + "; its folder cannot be written to move it aside");
+    std::string aside = AsideName(path_);
+    if (::rename(path_.c_str(), aside.c_str()) != 0)
+      return session(error + "; moving it aside failed: " + std::strerror(errno));
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::string side = path_ + suffix;
+      if (Exists(side)) ::rename(side.c_str(), (aside + suffix).c_str());
     }
-    if (!Exec(db_, "PRAGMA synchronous=NORMAL", error, rc)) return fail(rc);
-    if (!Exec(db_, kCreateTable, error, rc)) return fail(rc);
-    rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc != SQLITE_OK) {
-      error = std::string("not a preference store: ") + sqlite3_errmsg(db_);
-      return fail(SQLITE_CORRUPT);
-    }
+    movedAside_ = aside;
+    Log::Error("Preference store " + path_ + " could not be used (" + error + "); moved it to " + aside +
+               " and started a fresh store");
+    error.clear();
+    rc = c.Open(path_, false, busyMs, error);
+    if (rc != SQLITE_OK) return session(Describe(rc, error));
   }
-  // A read-only file that never held a value has no table yet: it is simply empty.
-  if (readOnly_ && !hasTable) return SQLITE_OK;
-  if (!LoadAll(error, rc)) return fail(rc);
-  return SQLITE_OK;
-}
 
-bool PreferenceStore::LoadAll(std::string& error, int& rc) {
-  sqlite3_stmt* st = nullptr;
-  rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    error = std::string("not a preference store: ") + sqlite3_errmsg(db_);
-    rc = SQLITE_CORRUPT;
+  Adopt(std::move(c));
+  if (readOnly_) {
+    if (!quiet) {
+      Log::Warning("Preference store " + path_ +
+                   " is read-only; changes will not be saved until it can be written");
+      toldUnsaved_ = true;
+    }
+    saving_ = false;
     return false;
   }
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-    int kind = sqlite3_column_int(st, 1);
-    switch (kind) {
-      case static_cast<int>(PrefKind::Int):
-        cache_.insert_or_assign(std::move(key), Value(sqlite3_column_int(st, 2)));
-        break;
-      case static_cast<int>(PrefKind::Float):
-        // SQLite keeps NaN as NULL.
-        cache_.insert_or_assign(std::move(key),
-                                Value(sqlite3_column_type(st, 2) == SQLITE_NULL
-                                          ? std::nanf("")
-                                          : static_cast<float>(sqlite3_column_double(st, 2))));
-        break;
-      case static_cast<int>(PrefKind::String): {
-        const void* v = sqlite3_column_blob(st, 2);
-        int n = sqlite3_column_bytes(st, 2);
-        cache_.insert_or_assign(std::move(key), Value(std::string(v ? static_cast<const char*>(v) : "", n)));
-        break;
-      }
-      default:
-        Log::Warning("Preference store " + path_ + ": ignoring " + Quoted(key) + " of unknown kind " +
-                     std::to_string(kind));
+  const size_t written = unsaved_.size();
+  if (!WriteThrough()) {
+    saving_ = false;
+    return false;
+  }
+  saving_ = true;
+  if (wasSession)
+    Log::Info("Preference store " + path_ + ": saving works again; wrote the " + std::to_string(written) +
+              " values of this session that it did not hold");
+  toldUnsaved_ = false;
+  return true;
+}
+
+void PreferenceStore::Adopt(Connection&& c) {
+  Close();
+  db_ = std::exchange(c.db, nullptr);
+  upsert_ = std::exchange(c.upsert, nullptr);
+  readOnly_ = c.readOnly;
+  if (db_) sqlite3_busy_timeout(db_, kBusyMs);
+  // The file's values, with what this session wrote on top.
+  ValueMap merged = std::move(c.values);
+  for (const std::string& key : unsaved_) {
+    auto it = cache_.find(key);
+    if (it != cache_.end()) merged.insert_or_assign(key, it->second);
+  }
+  cache_ = std::move(merged);
+  c.Release();
+  // An immutable reading needs no connection afterwards.
+  if (readOnly_) Close();
+}
+
+bool PreferenceStore::Upsert(std::string_view key, const Value& value, std::string& error) {
+  sqlite3_bind_text(upsert_, 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
+  switch (static_cast<PrefKind>(value.index())) {
+    case PrefKind::Int:
+      sqlite3_bind_int(upsert_, 3, std::get<int>(value));
+      break;
+    case PrefKind::Float: {
+      float f = std::get<float>(value);
+      if (std::isnan(f))
+        sqlite3_bind_null(upsert_, 3);
+      else
+        sqlite3_bind_double(upsert_, 3, f);
+      break;
+    }
+    case PrefKind::String: {
+      const std::string& s = std::get<std::string>(value);
+      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+      break;
     }
   }
-  if (rc != SQLITE_DONE) error = sqlite3_errmsg(db_);
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return false;
-  rc = SQLITE_OK;
+  int rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  if (rc == SQLITE_DONE) return true;
+  error = sqlite3_errmsg(db_);
+  return false;
+}
+
+bool PreferenceStore::WriteThrough() {
+  if (!db_ || !upsert_ || readOnly_) return false;
+  if (unsaved_.empty()) return true;
+  std::string error;
+  int rc;
+  bool ok = Exec(db_, "BEGIN IMMEDIATE", error, rc);
+  for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it) {
+    auto v = cache_.find(*it);
+    if (v != cache_.end()) ok = Upsert(*it, v->second, error);
+  }
+  if (ok) ok = Exec(db_, "COMMIT", error, rc);
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  unsaved_.clear();
   return true;
+}
+
+bool PreferenceStore::Retry() {
+  if (path_.empty()) return true;
+  if (transactionDepth_ > 0) return saving_;
+  if (saving_) return true;
+  lastRetry_ = std::chrono::steady_clock::now();
+  if (db_ && !readOnly_) {
+    const size_t written = unsaved_.size();
+    if (!WriteThrough()) return false;
+    saving_ = true;
+    toldUnsaved_ = false;
+    Log::Info("Preference store " + path_ + ": saving works again; wrote the " + std::to_string(written) +
+              " values of this session that it did not hold");
+    return true;
+  }
+  return Connect(true);
+}
+
+void PreferenceStore::MaybeRetry() {
+  if (std::chrono::steady_clock::now() - lastRetry_ >= kRetryInterval) Retry();
+}
+
+void PreferenceStore::BecomeSessionStore(const std::string& why) {
+  saving_ = false;
+  lastRetry_ = std::chrono::steady_clock::now();
+  if (!toldUnsaved_)
+    Log::Error("Preference store " + path_ + ": could not save (" + why +
+               "); earlier values are kept, and this session's values are kept until they can be written");
+  toldUnsaved_ = true;
 }
 
 const PreferenceStore::Value* PreferenceStore::Find(std::string_view key) const {
@@ -323,70 +503,124 @@ std::optional<PrefKind> PreferenceStore::KindOf(std::string_view key) const {
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-  return Write(key, PrefKind::Int, Value(value));
+  return Write(key, Value(value));
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
-  return Write(key, PrefKind::Float, Value(value));
+  if (std::isinf(value)) {
+    Log::Error("Preference store: refused " + Quoted(key) + ": an infinite value is beyond the float range");
+    return false;
+  }
+  return Write(key, Value(value));
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  return Write(key, PrefKind::String, Value(std::string(value)));
+  return Write(key, Value(std::string(value)));
 }
 
-bool PreferenceStore::Write(std::string_view key, PrefKind kind, const Value& value) {
-  auto remember = [&] {
-    auto it = cache_.find(key);
-    if (it != cache_.end())
-      it->second = value;
-    else
-      cache_.emplace(std::string(key), value);
-  };
-  if (!db_) {  // session-only store
-    remember();
+bool PreferenceStore::Write(std::string_view key, const Value& value) {
+  auto it = cache_.find(key);
+  if (transactionDepth_ > 0 && undo_.find(key) == undo_.end()) {
+    Undo u{it == cache_.end() ? std::nullopt : std::optional<Value>(it->second), unsaved_.count(key) > 0};
+    undo_.emplace(std::string(key), std::move(u));
+  }
+  if (it != cache_.end())
+    it->second = value;
+  else
+    it = cache_.emplace(std::string(key), value).first;
+  if (path_.empty()) return true;  // a store made in memory
+
+  if (saving_) {
+    std::string error;
+    int rc;
+    bool ok = true;
+    if (transactionDepth_ > 0 && !transactionOpen_) {
+      ok = Exec(db_, "BEGIN IMMEDIATE", error, rc);
+      transactionOpen_ = ok;
+    }
+    if (ok && Upsert(key, value, error)) return true;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (transactionOpen_) {
+      // What the transaction wrote so far left the file with it; the session keeps it all.
+      for (auto& [k, u] : undo_) unsaved_.insert(k);
+      transactionOpen_ = false;
+    }
+    unsaved_.insert(it->first);
+    BecomeSessionStore("\"" + it->first + "\": " + error);
+    return false;
+  }
+  unsaved_.insert(it->first);
+  if (transactionDepth_ == 0) {
+    MaybeRetry();
+    return saving_;
+  }
+  return false;
+}
+
+void PreferenceStore::BeginTransaction() {
+  if (transactionDepth_++ > 0) return;
+  transactionDoomed_ = false;
+  transactionOpen_ = false;
+  undo_.clear();
+}
+
+bool PreferenceStore::CommitTransaction() {
+  if (transactionDepth_ <= 0) return false;
+  if (transactionDepth_ > 1) {
+    --transactionDepth_;
     return true;
   }
-  auto failed = [&](const std::string& why) {
-    if (!failing_)
-      Log::Error("Preference store " + path_ + ": could not save " + Quoted(key) + " (" + why +
-                 "); earlier values are kept");
-    failing_ = true;
+  if (transactionDoomed_) {
+    AbandonTransaction();
     return false;
-  };
-  if (readOnly_ || !upsert_) return failed("the store is read-only");
+  }
+  transactionDepth_ = 0;
+  bool ok = true;
+  if (transactionOpen_) {
+    transactionOpen_ = false;
+    std::string error;
+    int rc;
+    if (!Exec(db_, "COMMIT", error, rc)) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      for (auto& [k, u] : undo_) unsaved_.insert(k);
+      BecomeSessionStore("committing " + std::to_string(undo_.size()) + " values: " + error);
+      ok = false;
+    }
+  }
+  if (ok && !path_.empty()) {
+    for (auto& [k, u] : undo_)
+      if (unsaved_.count(k)) ok = false;
+    if (!ok) {
+      MaybeRetry();
+      ok = saving_;
+    }
+  }
+  undo_.clear();
+  return ok;
+}
 
-  sqlite3_bind_text(upsert_, 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(upsert_, 2, static_cast<int>(kind));
-  switch (kind) {
-    case PrefKind::Int:
-      sqlite3_bind_int(upsert_, 3, std::get<int>(value));
-      break;
-    case PrefKind::Float: {
-      float f = std::get<float>(value);
-      if (std::isnan(f))
-        sqlite3_bind_null(upsert_, 3);
-      else
-        sqlite3_bind_double(upsert_, 3, f);
-      break;
-    }
-    case PrefKind::String: {
-      const std::string& s = std::get<std::string>(value);
-      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-      break;
-    }
+void PreferenceStore::AbandonTransaction() {
+  if (transactionDepth_ <= 0) return;
+  if (transactionDepth_ > 1) {
+    --transactionDepth_;
+    transactionDoomed_ = true;
+    return;
   }
-  int rc = sqlite3_step(upsert_);
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);
-  if (rc != SQLITE_DONE) {
-    std::string why = sqlite3_errmsg(db_);
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return failed(why);
+  transactionDepth_ = 0;
+  if (transactionOpen_ && db_ && !sqlite3_get_autocommit(db_))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  transactionOpen_ = false;
+  for (auto& [key, u] : undo_) {
+    if (u.value)
+      cache_.insert_or_assign(key, *u.value);
+    else
+      cache_.erase(key);
+    if (u.unsaved)
+      unsaved_.insert(key);
+    else
+      unsaved_.erase(key);
   }
-  remember();
-  if (failing_) Log::Info("Preference store " + path_ + ": saving works again");
-  failing_ = false;
-  return true;
+  undo_.clear();
 }
 
 }  // namespace ff

@@ -1,10 +1,12 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 struct sqlite3;
@@ -20,21 +22,28 @@ enum class PrefKind { Int = 0, Float = 1, String = 2 };
 // Every value is a 32-bit int, a 32-bit float or a string under a text key; a key has the kind of its last
 // write. Every read names the default returned when the key is absent or holds another kind. Every write is
 // committed (WAL, synchronous=NORMAL) before it returns, so a killed process loses no write that returned.
-// Reads come from a write-through cache that only ever holds committed values.
+// Reads come from a write-through cache. A row that does not fit its kind (an int wider than 32 bits, a float
+// beyond the float range) is logged and read as absent; an infinite float is refused.
 //
-// A file that is corrupt or cannot be opened is moved aside (name.corrupt-<time>) and a fresh store takes its
-// place. A read-only file serves its values and refuses writes; a failed write (read-only, disk full) returns
-// false, logs one line and leaves every earlier value in place. Only one thread may use a store.
+// Only a file that SQLite finds malformed, that is not a database, or whose table is not ours is moved aside
+// (name.corrupt-<time>) for a fresh store. Any other failure to open or write (full disk, I/O error, no file
+// descriptors, permission, a lock held by another process, a dangling link) leaves the file as it is, and the
+// store becomes a session store: it serves what it holds (the file's values when they could be read, and
+// every write of the session), reports each write as not saved, and tries its file again on Retry() and now
+// and then on a write. Once the file can be written, every value the session wrote goes into it in one
+// transaction; values of the file that the session never wrote are kept. Only one thread may use a store.
 class PreferenceStore {
  public:
   static constexpr std::string_view kFileName = "prefs.sqlite";
+  // How long a session store waits between the retries that writes make on their own.
+  static constexpr std::chrono::seconds kRetryInterval{5};
 
-  // Opens or creates the store at path. Never fails: when even a fresh file cannot be made, the store keeps
-  // its values for this session only and logs why.
+  // Opens or creates the store at path. Never fails: when the file cannot be used now, the result is a
+  // session store that says why in the log.
   static std::unique_ptr<PreferenceStore> Open(const std::string& path);
   // Opens kFileName inside folder.
   static std::unique_ptr<PreferenceStore> OpenInFolder(const std::string& folder);
-  // A store that lives in memory only (tests, tools, the default store).
+  // A store that lives in memory only, by design (tests, tools, the default store); it is no session store.
   static std::unique_ptr<PreferenceStore> OpenInMemory();
 
   ~PreferenceStore();
@@ -48,40 +57,79 @@ class PreferenceStore {
   std::optional<PrefKind> KindOf(std::string_view key) const;
   size_t Count() const { return cache_.size(); }
 
-  // True when the value was committed (or, for a session-only store, kept).
+  // True when the value is saved: committed to the file (inside a transaction: written into it, committed
+  // with it), or kept by a store made in memory. False when it is not saved: a session store keeps the value
+  // for this session and writes it through once its file can be reached; a refused value is not kept.
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
 
+  // Tries to reach the file of a session store again and writes through what the session wrote. True when
+  // the store saves to its file afterwards (at once for a store that already does, or one made in memory).
+  // Nothing happens inside a transaction.
+  bool Retry();
+
   // The file path; empty for a store made in memory.
   const std::string& Path() const { return path_; }
-  // Values reach a file (false for in-memory stores, including the fallback when no file could be made).
-  bool IsPersistent() const { return db_ != nullptr; }
+  // Values reach a file now.
+  bool IsPersistent() const { return saving_; }
+  // A store with a file that it cannot save to now; the game tells the player while this holds.
+  bool IsSessionStore() const { return !path_.empty() && !saving_; }
+  // The file could be read but not written (a session store over the file's values).
   bool IsReadOnly() const { return readOnly_; }
+  // Values written in this session that the file does not hold yet.
+  size_t UnsavedCount() const { return unsaved_.size(); }
   // Where an unusable file found at open was moved; empty when none was.
   const std::string& MovedAsidePath() const { return movedAside_; }
 
  private:
+  friend class PreferenceTransaction;
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   using Value = std::variant<int, float, std::string>;  // index == PrefKind
+  using ValueMap = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+  using KeySet = std::unordered_set<std::string, Hash, std::equal_to<>>;
+  struct Connection;
+  struct Undo {
+    std::optional<Value> value;
+    bool unsaved;
+  };
+
   PreferenceStore() = default;
-  // Opens path and loads every value; an SQLite result code (SQLITE_OK on success) with the reason.
-  int TryOpen(const std::string& path, bool immutable, std::string& error);
-  bool LoadAll(std::string& error, int& rc);
+  // Opens the file read-write (or, when only reading is allowed, reads it) and adopts what it holds, moving a
+  // malformed file aside. False when the store cannot save to the file now.
+  bool Connect(bool quiet);
+  void Adopt(Connection&& c);
   void Close();
-  bool Write(std::string_view key, PrefKind kind, const Value& value);
+  // Writes every unsaved value in one transaction.
+  bool WriteThrough();
+  bool Write(std::string_view key, const Value& value);
+  bool Upsert(std::string_view key, const Value& value, std::string& error);
+  void BecomeSessionStore(const std::string& why);
+  void MaybeRetry();
   const Value* Find(std::string_view key) const;
+
+  void BeginTransaction();
+  bool CommitTransaction();
+  void AbandonTransaction();
 
   std::string path_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  bool saving_ = false;
   bool readOnly_ = false;
-  bool failing_ = false;  // the last write failed; the next failure stays quiet
+  bool toldUnsaved_ = false;  // the log already says writes are not saved
   std::string movedAside_;
-  std::unordered_map<std::string, Value, Hash, std::equal_to<>> cache_;
+  ValueMap cache_;
+  KeySet unsaved_;
+  std::chrono::steady_clock::time_point lastRetry_{};
+
+  int transactionDepth_ = 0;
+  bool transactionOpen_ = false;  // BEGIN ran on the file
+  bool transactionDoomed_ = false;
+  std::unordered_map<std::string, Undo, Hash, std::equal_to<>> undo_;
 };
 
 }  // namespace ff

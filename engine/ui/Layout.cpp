@@ -10,6 +10,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DuplicateKeys.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -425,6 +426,9 @@ GameObject* Layout::LoadCanvas(const std::string& path) {
 
 std::vector<GameObject*> Layout::LoadFrom(DataReader& r, const std::string& fileName, std::string text,
                                           Transform& parent) {
+  LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
+  if (std::string twice = DuplicateKeys::Find(text); !twice.empty())
+    r.Problem(twice, "written once (a second field of this name would replace the first)");
   LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
   auto file = std::make_unique<Impl::File>();
   file->name = fileName;

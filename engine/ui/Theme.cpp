@@ -1,13 +1,16 @@
 #include "engine/ui/Theme.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "engine/anim/Animator.h"
 #include "engine/data/DataReader.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/DuplicateKeys.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutError.h"
@@ -28,6 +31,9 @@ std::shared_ptr<Sprite> CachedSprite(const std::string& key,
   static std::mutex lock;
   static std::map<std::string, std::shared_ptr<Sprite>> cache;
   std::lock_guard<std::mutex> hold(lock);
+  // A run meets a handful of shapes; a bound keeps themes written by a fuzzer or a designer's many edits from
+  // holding every sprite ever made (sprites in use live on in their styles).
+  if (cache.size() >= 64 && !cache.contains(key)) cache.clear();
   auto& s = cache[key];
   if (!s) s = make();
   return s;
@@ -63,11 +69,18 @@ struct Written {
 }  // namespace
 
 Theme Theme::Load(const std::string& path) {
-  return Parse(DataReader::FromFile(path, path, DataReader::Logging::Quiet), path);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) return Parse(DataReader::FromFile(path, path, DataReader::Logging::Quiet), path);
+  return Parse(text.str(), path);
 }
 
 Theme Theme::Parse(std::string_view text, const std::string& fileName) {
-  return Parse(DataReader::FromText(text, fileName, DataReader::Logging::Quiet), fileName);
+  DataReader r = DataReader::FromText(text, fileName, DataReader::Logging::Quiet);
+  if (std::string twice = DuplicateKeys::Find(text); !twice.empty())
+    r.Problem(twice, "written once (a second entry of this name would replace the first)");
+  return Parse(std::move(r), fileName);
 }
 
 Theme Theme::Parse(DataReader r, const std::string& fileName) {

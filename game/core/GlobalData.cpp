@@ -1,6 +1,6 @@
 #include "game/core/GlobalData.h"
 
-#include <cstdint>
+#include <limits>
 
 #include "engine/storage/Prefs.h"
 #include "game/core/PrefKey.h"
@@ -14,9 +14,11 @@ int GlobalData::GetKillByName(std::string_view enemyName) {
 void GlobalData::SetKillByName(std::string_view enemyName, int count) {
   PreferenceStore& store = Prefs::Current();
   std::string key = PrefKey::Killed(enemyName);
-  // Wraps like the stored properties' arithmetic instead of overflowing.
-  uint32_t sum = static_cast<uint32_t>(store.GetInt(key, 0)) + static_cast<uint32_t>(count);
-  store.SetInt(key, static_cast<int>(sum));
+  // Saturates like the stored properties' arithmetic.
+  int sum;
+  if (__builtin_add_overflow(store.GetInt(key, 0), count, &sum))
+    sum = count > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+  store.SetInt(key, sum);
 }
 
 }  // namespace ff

@@ -1,12 +1,13 @@
 #pragma once
-#include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace ff {
 
 // The operators of a stored property. Derived provides T Get() const and bool Set(const T&) const; every
 // operator reads or writes the store right then, so `GlobalData::Coins += 20` reads, adds and writes back.
-// Integer arithmetic wraps around like 32-bit two's complement instead of overflowing.
+// Integer arithmetic saturates: a sum beyond the type's range stops at its largest or smallest value, so a
+// balance at the top stays there instead of wrapping to a negative one.
 template <class Derived, class T>
 class StoredOperators {
  public:
@@ -41,18 +42,22 @@ class StoredOperators {
 
  protected:
   static T Add(const T& a, const T& b) {
-    if constexpr (std::is_integral_v<T>)
-      return static_cast<T>(static_cast<std::make_unsigned_t<T>>(a) +
-                            static_cast<std::make_unsigned_t<T>>(b));
-    else
+    if constexpr (std::is_integral_v<T>) {
+      T sum;
+      if (!__builtin_add_overflow(a, b, &sum)) return sum;
+      return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    } else {
       return a + b;
+    }
   }
   static T Subtract(const T& a, const T& b) {
-    if constexpr (std::is_integral_v<T>)
-      return static_cast<T>(static_cast<std::make_unsigned_t<T>>(a) -
-                            static_cast<std::make_unsigned_t<T>>(b));
-    else
+    if constexpr (std::is_integral_v<T>) {
+      T difference;
+      if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+      return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    } else {
       return a - b;
+    }
   }
 
  private:

@@ -22,7 +22,7 @@ void HumanIK::PoseLimb(IKGoal goal, const Ref<Transform>& target) {
   a.SetGoalRotation(goal, t->Rotation());
 }
 
-void HumanIK::OnIKPass(int layer) {
+void HumanIK::OnIKPass([[maybe_unused]] int layer) {
   Animator* a = animator.get();
   if (!a) return;
   if (!ikActive) {

@@ -38,7 +38,7 @@ void Gameplay_Ui_Manager::FadeOut() {
   if (fadeImg) fadeImg->CrossFadeAlpha(0, kFadeOutSeconds, true);
 }
 
-void Gameplay_Ui_Manager::LevelEnded(bool success, int totalScore) {
+void Gameplay_Ui_Manager::LevelEnded([[maybe_unused]] bool success, int totalScore) {
   GlobalData::Coins += totalScore;
   Log::Info("Score : " + std::to_string(totalScore));
 }

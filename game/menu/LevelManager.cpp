@@ -85,6 +85,6 @@ void LevelManager::UnlockNextLevel() {
   CheckLevelLocked();
 }
 
-void LevelManager::UnlockSpecificLevel(int levelNo) {}
+void LevelManager::UnlockSpecificLevel([[maybe_unused]] int levelNo) {}
 
 }  // namespace ff

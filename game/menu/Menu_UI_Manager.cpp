@@ -96,7 +96,7 @@ void Menu_UI_Manager::ShowInterstitial() {
 }
 
 void Menu_UI_Manager::ShowRewardedAd() {
-  if (AdsManager_new::ins) Log::Info("Rewarded video requested: freeCoins");
+  if (AdsManager_new::ins) AdsManager_new::ins->ShowRewardedVideo(AdsManager_new::RewardType::freeCoins);
 }
 
 void Menu_UI_Manager::OpenUrl(const std::string& url) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
+#include "game/menu/Menu_UI_Manager.h"
 
 namespace ff {
 
@@ -42,6 +43,7 @@ void RewardPanel::ShowConfirmReward(int amount, std::shared_ptr<Sprite> rewardSp
 
 void RewardPanel::ConfirmReward() {
   GlobalData::Coins += rewardAmount;
+  if (Menu_UI_Manager::ins) Menu_UI_Manager::ins->UpdateCoinsTxt();
   if (SoundManager::ins) SoundManager::ins->PlaySFX(SoundManager::ins->unlock_clip);
 }
 

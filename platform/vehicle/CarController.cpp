@@ -13,7 +13,7 @@
 namespace ff {
 
 namespace {
-// Below this speed (km/h) the brake input reverses and the throttle input stops reversing.
+// Below this forward speed (km/h) the throttle input stops braking a reversing car and drives forward.
 constexpr float kStandstill = 1.0f;
 // The motor fades out over this many km/h below the top speed.
 constexpr float kTopSpeedFade = 8.0f;
@@ -80,11 +80,14 @@ void CarController::OnPhysicsStep() {
   const float dt = Time::DeltaTime();
   const float forward = ForwardSpeed();
 
-  float steerInput = 0, throttle = 0, handbrake = 0;
+  standing_ = Speed() <= kStandingSpeed ? standing_ + dt : 0;
+
+  float steerInput = 0, throttle = 0, handbrake = 0, reverse = 0;
   if (canControl) {
     steerInput = Mathf::Clamp(InputAxes::Get(AxisNames::kHorizontal) * sensitivity_, -1.0f, 1.0f);
     throttle = InputAxes::Get(AxisNames::kVertical);
     handbrake = Mathf::Clamp01(InputAxes::Get(AxisNames::kHandbrake));
+    reverse = Mathf::Clamp01(InputAxes::Get(AxisNames::kReverse));
   }
 
   // Less lock at speed keeps the car on the road.
@@ -93,6 +96,13 @@ void CarController::OnPhysicsStep() {
   steer_ = Mathf::MoveTowards(steer_, steerInput * maxAngle, tuning_.steerSpeed * dt);
 
   float motor = 0, brake = 0;
+  reversing_ = false;
+  if (forward > kStandstill || throttle > 0 || !canControl) backing_ = false;
+  auto reverseMotor = [&](float amount) {
+    reversing_ = backing_ = true;
+    motor =
+        -amount * tuning_.reverseTorque * Mathf::Clamp01((tuning_.reverseTopSpeed + forward) / kTopSpeedFade);
+  };
   if (!canControl) {
     brake = tuning_.brakeTorque;
   } else if (throttle > 0) {
@@ -100,12 +110,20 @@ void CarController::OnPhysicsStep() {
       brake = throttle * tuning_.brakeTorque;
     else
       motor = throttle * tuning_.motorTorque * Mathf::Clamp01((tuning_.topSpeed - forward) / kTopSpeedFade);
-  } else if (throttle < 0) {
+  } else if (reverse > 0) {
     if (forward > kStandstill)
-      brake = -throttle * tuning_.brakeTorque;
+      brake = reverse * tuning_.brakeTorque;
     else
-      motor = throttle * tuning_.reverseTorque *
-              Mathf::Clamp01((tuning_.reverseTopSpeed + forward) / kTopSpeedFade);
+      reverseMotor(reverse);
+  } else if (throttle < 0) {
+    // Backing up already, the brake input keeps reversing; moving forwards, or not yet stood still long
+    // enough, it brakes and holds the car.
+    if (forward <= kStandstill && (backing_ || standing_ >= tuning_.reverseDelay))
+      reverseMotor(-throttle);
+    else
+      brake = -throttle * tuning_.brakeTorque;
+  } else if (handbrake <= 0) {
+    brake = Mathf::Clamp01(assistBrake) * tuning_.brakeTorque;
   }
 
   for (WheelCollider* w : wheels.All()) {

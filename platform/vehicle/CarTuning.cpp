@@ -37,6 +37,8 @@ void CarTuning::Read(DataReader& r) {
   r.Read("forwardGrip", forwardGrip);
   r.Read("sidewaysGrip", sidewaysGrip);
   r.Read("downforce", downforce);
+  r.Read("reverseDelay", reverseDelay, FloatRange{0, 10});
+  r.Read("stopAssistBrake", stopAssistBrake, FloatRange{0, 1});
 }
 
 bool CarTuning::FromJson(std::string_view text, CarTuning& t, std::string& error) {

@@ -30,6 +30,11 @@ struct CarTuning {
   float forwardGrip = 1.3f;
   float sidewaysGrip = 1.2f;
   float downforce = 6.0f;  // newtons per (m/s)^2
+  // Seconds the car must have stood still under the brake before the brake input starts reversing.
+  float reverseDelay = 0.5f;
+  // Share of brakeTorque a stopping aid applies while the driver lets go inside a place to stop; 0.06 slows
+  // the car by about 7 km/h a second.
+  float stopAssistBrake = 0.06f;
 
   // The largest centre-of-mass offset from the car's origin, metres on each axis.
   static constexpr float kMaxCenterOffset = 10;

@@ -91,6 +91,9 @@ TEST(AutomationParser, AcceptsEveryCommandWithItsArguments) {
          EXPECT_TRUE(c.hasNumber);
          EXPECT_EQ(c.number, -24.5);
        }},
+      {"ad", Kind::Ad, [](auto& c) { EXPECT_EQ(c.name, ""); }},
+      {"ad close", Kind::Ad, [](auto& c) { EXPECT_EQ(c.name, "close"); }},
+      {"ad foreground", Kind::Ad, [](auto& c) { EXPECT_EQ(c.name, "foreground"); }},
       {"quit", Kind::Quit, nullptr},
   };
   for (auto& c : cases) {
@@ -141,6 +144,8 @@ TEST(AutomationParser, RejectsBadLinesWithAMessage) {
       {"pref set int A 1.5", "32-bit"},
       {"pref set int A 2147483648", "32-bit"},
       {"pref set float A x", "number"},
+      {"pref set float A 1e39", "float range"},
+      {"pref set float A -3.5e38", "float range"},
       {"pref set string A", "write \"\""},
       {"timescale -1", "0 to 100"},
       {"call GameManager", "usage"},
@@ -152,6 +157,8 @@ TEST(AutomationParser, RejectsBadLinesWithAMessage) {
       {"analytics events 3 4", "usage"},
       {"screenshot /tmp/a b.png", "file name"},  // spaces need quotes
       {"quit now", "no arguments"},
+      {"ad open", "close, background, foreground, blur or focus"},
+      {"ad close now", "at most one word"},
       {"clock advance", "advance and a number"},
       {"clock back 3", "advance and a number"},
       {"clock advance soon", "hours must be a number"},

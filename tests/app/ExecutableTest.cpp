@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -225,6 +229,74 @@ TEST_F(Executable, ScreenshotOfTheTestDriveUnderTheOffscreenDriver) {
   in.read(head.data(), 8);
   EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
   EXPECT_GT(fs::file_size(shot), 10'000u);  // a picture, not a flat colour
+}
+
+// Another program holding the store's file locked from before the start: the game runs on a session store,
+// answers every write "not saved", shows the player the notice, and after a scene load that finds the file
+// free again writes the session's values into it without losing the file's others.
+TEST_F(Executable, LockedStoreAnswersNotSavedUntilItCanBeWritten) {
+  const std::string path = dir + "/prefs.sqlite";
+  {
+    auto first = StartAutomation();
+    Value(*first, "pref set int UnlockedLevels 5");
+    Value(*first, "pref set int GameCoins 1234");
+    Value(*first, "quit");
+    ASSERT_EQ(first->Wait(), 0);
+  }
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);  // the game must not hold it open
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    sqlite3* db = nullptr;
+    char ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) ==
+                  SQLITE_OK;
+    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+    char c;
+    while (::read(release[0], &c, 1) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char locked = 0;
+  ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+  ::close(ready[0]);
+  ASSERT_TRUE(locked);
+
+  auto game = StartAutomation();
+  json reply = Send(*game, "pref set int GameCoins 1300");
+  EXPECT_EQ(reply.value("ok", true), false) << reply.dump();
+  EXPECT_NE(reply.value("error", "").find("not saved"), std::string::npos) << reply.dump();
+  EXPECT_EQ(Value(*game, "pref get int GameCoins"), 1300) << "kept for the session";
+  Value(*game, "frames 1");
+  EXPECT_EQ(Value(*game, "find UnsavedProgressNotice"), json({"UnsavedProgressNotice"}));
+  const std::string banner = "UnsavedProgressNotice/UnsavedProgressCanvas/UnsavedProgress";
+  EXPECT_EQ(Value(*game, "get " + banner)["active"], true);
+  EXPECT_EQ(Value(*game, "get " + banner + "/Text")["text"], "Progress is not being saved");
+  Value(*game, "load Menu");
+  EXPECT_EQ(Value(*game, "get " + banner)["active"], true) << "still locked: still not saved";
+
+  ::close(release[1]);
+  ::waitpid(holder, nullptr, 0);
+  Value(*game, "load Menu");  // a scene load tries the file again
+  Value(*game, "frames 1");
+  EXPECT_EQ(Value(*game, "get " + banner)["active"], false);
+  EXPECT_EQ(Value(*game, "pref get int UnlockedLevels"), 5);
+  EXPECT_EQ(Value(*game, "pref set int XP 40"), 40);
+  Value(*game, "quit");
+  ASSERT_EQ(game->Wait(), 0) << game->Stderr();
+
+  auto again = StartAutomation();
+  EXPECT_EQ(Value(*again, "pref get int GameCoins"), 1300);
+  EXPECT_EQ(Value(*again, "pref get int UnlockedLevels"), 5);
+  EXPECT_EQ(Value(*again, "pref get int XP"), 40);
+  again->CloseInput();
+  EXPECT_EQ(again->Wait(), 0);
 }
 
 }  // namespace

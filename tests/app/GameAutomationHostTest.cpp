@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "app/AutomationSession.h"
 #include "app/GameAutomationHost.h"
+#include "engine/core/Log.h"
 #include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "platform/traffic/InputAxes.h"
+#include "tests/engine/storage/TempDir.h"
 
 using namespace ff;
 using json = nlohmann::json;
@@ -124,9 +127,28 @@ TEST_F(GameHost, PreferencesKeysAndAxes) {
   EXPECT_FALSE(input->IsHeld("Left"));
   EXPECT_NE(Error("key Warp press").find("unknown key \"Warp\""), std::string::npos);
 
+  EXPECT_EQ(Value("pref set float sensitivity 3.4e38"), 3.4e38f);
+  EXPECT_NE(Error("pref set float sensitivity 1e39").find("float range"), std::string::npos);
+
   EXPECT_EQ(Value("axis Vertical 3"), 1.0);  // clamped
   EXPECT_EQ(InputAxes::Get(AxisNames::kVertical), 1.0f);
   EXPECT_NE(Error("screenshot x.png").find("headless"), std::string::npos);
+}
+
+// A store that cannot reach its file answers "not saved" instead of ok, and keeps the value for the session.
+TEST_F(GameHost, PreferenceWriteOnASessionStoreAnswersNotSaved) {
+  Log::SetStderr(false);
+  ff::testing::TempDir dir;
+  Prefs::Use(PreferenceStore::Open(dir.File("gone/prefs.sqlite")));
+  ASSERT_TRUE(Prefs::Current().IsSessionStore());
+  EXPECT_NE(Error("pref set int GameCoins 250").find("not saved"), std::string::npos);
+  EXPECT_EQ(Value("pref get int GameCoins"), 250);
+  std::filesystem::create_directory(dir.File("gone"));
+  ASSERT_TRUE(Prefs::Current().Retry());
+  EXPECT_EQ(Value("pref set int GameCoins 300"), 300);
+  Prefs::UseInMemory();
+  EXPECT_EQ(PreferenceStore::Open(dir.File("gone/prefs.sqlite"))->GetInt("GameCoins"), 300);
+  Log::SetStderr(true);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
   }
   gl->SetFinishEachFrame(true);
   r.renderer = gl->Description();
-  for (int i = 0; i < warmup && !engine.QuitRequested(); ++i) engine.Frame(dt);
+  gl->DrawableSize(r.width, r.height);
+  for (int i = 0; i < warmup && !engine.QuitRequested(); ++i, ++r.warmupFrames) engine.Frame(dt);
   std::vector<double> ms;
   ms.reserve(size_t(std::max(frames, 0)));
   using Clock = std::chrono::steady_clock;
@@ -48,8 +49,10 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
 
 std::string RenderBench::Format(const RenderBenchResult& r) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms renderer ",
-                r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs);
+  std::snprintf(
+      buf, sizeof buf,
+      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms renderer ",
+      r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs);
   return buf + r.renderer;
 }
 

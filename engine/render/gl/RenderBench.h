@@ -8,7 +8,9 @@ namespace ff {
 class Renderer;
 
 struct RenderBenchResult {
-  int frames = 0;
+  int frames = 0;  // the measured window, in frames
+  int warmupFrames = 0;
+  int width = 0, height = 0;  // drawable size of the window, in pixels
   double medianMs = 0;
   double p95Ms = 0;
   double meanMs = 0;
@@ -22,9 +24,11 @@ struct RenderBenchResult {
 // vsync off. Warm-up frames are run first and not counted.
 class RenderBench {
  public:
-  static RenderBenchResult Run(Engine& engine, Renderer& renderer, int frames = 600, int warmupFrames = 30,
-                               float dt = 1.0f / 60.0f);
-  // "frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms renderer <GL_RENDERER> (OpenGL <version>)"
+  static constexpr int kWarmupFrames = 60;
+  static RenderBenchResult Run(Engine& engine, Renderer& renderer, int frames = 600,
+                               int warmupFrames = kWarmupFrames, float dt = 1.0f / 60.0f);
+  // "window 1280x720 warm-up 60 frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms renderer
+  // <GL_RENDERER> (OpenGL <version>)"
   static std::string Format(const RenderBenchResult& r);
 };
 

@@ -189,7 +189,7 @@ TEST_F(AnimatorTest, IKPassRunsHandlersWhileTheirOwnerLivesAndKeepsWeights) {
   Owner* owner = other->Add<Owner>();
   int passes = 0;
   animator->AddState("Idle", 1).Loop();
-  animator->AddIKPassHandler(*owner, [&](int layer) {
+  animator->AddIKPassHandler(*owner, [&](int /*layer*/) {
     ++passes;
     if (passes == 1) animator->SetGoalPositionWeight(IKGoal::LeftFoot, 3);  // clamped
   });

@@ -177,6 +177,22 @@ TEST(DataReader, ArraysBeyondTheirLimitAreRefusedWhole) {
             std::string::npos);
 }
 
+TEST(DataReader, TextListsAreReadWholeOrNotAtAll) {
+  DataReader r = DataReader::FromText(
+      R"({"units": ["a", "b", "c"], "mixed": ["a", 2], "long": ["a", "b", "c"], "none": "a"})", "ads.json",
+      DataReader::Logging::Quiet);
+  std::vector<std::string> units, mixed{"kept"}, longList{"kept"}, none{"kept"}, absent{"kept"};
+  EXPECT_TRUE(r.Read("units", units));
+  EXPECT_EQ(units, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_FALSE(r.Read("mixed", mixed));
+  EXPECT_FALSE(r.Read("long", longList, 2));
+  EXPECT_FALSE(r.Read("none", none));
+  EXPECT_FALSE(r.Read("absent", absent));
+  for (auto* kept : {&mixed, &longList, &none, &absent}) EXPECT_EQ(*kept, std::vector<std::string>{"kept"});
+  ASSERT_EQ(r.Problems().size(), 3u);
+  EXPECT_NE(r.Problems()[0].find("ads.json: field \"mixed\" must be an array of at most"), std::string::npos);
+}
+
 TEST(DataReader, WrongValuesNameTheFileTheFieldPathAndTheExpectedType) {
   LogCapture log;
   DataReader r = DataReader::FromText(R"({

@@ -364,7 +364,14 @@ TEST_F(GlTest, BenchReportsFramesAndTheRenderer) {
   EXPECT_LE(r.medianMs, r.p95Ms);
   EXPECT_LE(r.p95Ms, r.maxMs);
   EXPECT_NE(r.renderer.find("OpenGL"), std::string::npos);
-  EXPECT_NE(RenderBench::Format(r).find("median"), std::string::npos);
+  EXPECT_EQ(r.warmupFrames, 2);
+  EXPECT_EQ(r.width, kW);
+  EXPECT_EQ(r.height, kH);
+  EXPECT_EQ(
+      RenderBench::Format(r).rfind(
+          "window " + std::to_string(kW) + "x" + std::to_string(kH) + " warm-up 2 frames 20 median ", 0),
+      0u)
+      << RenderBench::Format(r);
 }
 
 TEST(GlNoDisplay, ReportsWhyInsteadOfCrashing) {

@@ -1,14 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <variant>
 
 #include "engine/core/Log.h"
@@ -89,7 +94,6 @@ TEST(PreferenceStore, ValuesKeepTheirKindAndBitsAcrossReopen) {
       {"negativeZero", -0.0f},
       {"tiny", FLT_TRUE_MIN},
       {"huge", FLT_MAX},
-      {"infinity", -INFINITY},
       {"notANumber", NAN},
       {"ProfileName", std::string("Rex")},
       {"emptyString", std::string()},
@@ -208,7 +212,6 @@ TEST(PreferenceStore, UnusableFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
          sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
          sqlite3_close(db);
        }},
-      {"a folder", [](const std::string& p) { fs::create_directory(p); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,17 +251,30 @@ TEST(PreferenceStore, EmptyFileIsAnEmptyStoreNotACorruptOne) {
   EXPECT_FALSE(log.Contains("could not"));
 }
 
-TEST(PreferenceStore, FolderThatCannotHoldAFileGivesASessionOnlyStore) {
+TEST(PreferenceStore, FolderThatCannotHoldAFileGivesASessionStoreUntilItCan) {
   QuietLog quiet;
   TempDir dir;
   const std::string path = dir.File("missing/prefs.sqlite");
   LogCapture log;
   auto s = PreferenceStore::Open(path);
   EXPECT_FALSE(s->IsPersistent());
-  EXPECT_TRUE(log.Contains("preferences will last only until the game quits"));
-  EXPECT_TRUE(s->SetInt("GameCoins", 5));
-  EXPECT_EQ(s->GetInt("GameCoins"), 5);
+  EXPECT_TRUE(s->IsSessionStore());
+  EXPECT_TRUE(log.Contains("progress is not being saved"));
+  EXPECT_FALSE(s->SetInt("GameCoins", 5)) << "a session store does not call a write saved";
+  EXPECT_EQ(s->GetInt("GameCoins"), 5) << "but keeps it for the session";
+  EXPECT_EQ(s->UnsavedCount(), 1u);
+  EXPECT_FALSE(s->Retry());
   EXPECT_FALSE(fs::exists(path));
+
+  fs::create_directory(dir.File("missing"));
+  EXPECT_TRUE(s->Retry());
+  EXPECT_TRUE(s->IsPersistent());
+  EXPECT_EQ(s->UnsavedCount(), 0u);
+  EXPECT_TRUE(s->SetInt("XP", 3));
+  s.reset();
+  auto again = PreferenceStore::Open(path);
+  EXPECT_EQ(again->GetInt("GameCoins"), 5);
+  EXPECT_EQ(again->GetInt("XP"), 3);
 }
 
 namespace {
@@ -299,7 +315,7 @@ class PermissionScope {
 
 }  // namespace
 
-TEST(PreferenceStore, ReadOnlyStoreServesItsValuesAndRefusesWrites) {
+TEST(PreferenceStore, ReadOnlyFileGivesASessionStoreOverItsValues) {
   QuietLog quiet;
   struct Case {
     const char* name;
@@ -321,12 +337,14 @@ TEST(PreferenceStore, ReadOnlyStoreServesItsValuesAndRefusesWrites) {
       s->SetInt("GameCoins", 300);
       s->SetString("ProfileName", "Rex");
     }
+    std::unique_ptr<PreferenceStore> s;
     {
       PermissionScope ro(dir.Path(), path, 0444, !folderToo);
       if (!ro.Active()) GTEST_SKIP() << "cannot drop to an unprivileged user to make the file read-only";
       LogCapture log;
-      auto s = PreferenceStore::Open(path);
+      s = PreferenceStore::Open(path);
       EXPECT_TRUE(s->IsReadOnly());
+      EXPECT_TRUE(s->IsSessionStore());
       EXPECT_TRUE(s->MovedAsidePath().empty());
       EXPECT_TRUE(log.Contains("is read-only; changes will not be saved"));
       EXPECT_EQ(s->GetInt("GameCoins"), 300);
@@ -335,35 +353,22 @@ TEST(PreferenceStore, ReadOnlyStoreServesItsValuesAndRefusesWrites) {
       log.Clear();
       EXPECT_FALSE(s->SetInt("GameCoins", 320));
       EXPECT_FALSE(s->SetInt("XP", 10));
-      EXPECT_EQ(s->GetInt("GameCoins"), 300);  // nothing uncommitted is served
-      EXPECT_EQ(s->GetInt("XP", -1), -1);
-      ASSERT_EQ(log.Lines().size(), 1u);
-      EXPECT_NE(log.Lines()[0].find("could not save \"GameCoins\""), std::string::npos);
+      EXPECT_EQ(s->GetInt("GameCoins"), 320) << "the session keeps what it earned";
+      EXPECT_EQ(s->GetInt("XP", -1), 10);
+      EXPECT_FALSE(s->Retry());
+      EXPECT_TRUE(log.Lines().empty()) << "the session was reported once already";
     }
-    auto s = PreferenceStore::Open(path);
-    EXPECT_EQ(s->GetInt("GameCoins"), 300);
+    EXPECT_EQ(PreferenceStore::Open(path)->GetInt("GameCoins"), 300) << "nothing reached the file yet";
+    // Writable again: the session's writes go in, the file's other values stay.
+    EXPECT_TRUE(s->Retry());
+    EXPECT_FALSE(s->IsReadOnly());
+    s.reset();
+    auto again = PreferenceStore::Open(path);
+    EXPECT_EQ(again->GetInt("GameCoins"), 320);
+    EXPECT_EQ(again->GetInt("XP"), 10);
+    EXPECT_EQ(again->GetString("ProfileName"), "Rex");
     EXPECT_EQ(IntegrityOf(path), "ok");
   }
-}
-
-TEST(PreferenceStore, UnreadableFileIsMovedAside) {
-  QuietLog quiet;
-  TempDir dir;
-  const std::string path = dir.File("prefs.sqlite");
-  PreferenceStore::Open(path)->SetInt("GameCoins", 300);
-  std::string aside;
-  {
-    PermissionScope noAccess(dir.Path(), path, 0000, true);
-    if (!noAccess.Active()) GTEST_SKIP() << "cannot drop to an unprivileged user to make the file unreadable";
-    LogCapture log;
-    auto s = PreferenceStore::Open(path);
-    aside = s->MovedAsidePath();
-    ASSERT_FALSE(aside.empty());
-    EXPECT_TRUE(log.Contains("moved it to " + aside + " and started a fresh store"));
-    EXPECT_TRUE(s->SetInt("GameCoins", 5));
-  }
-  ::chmod(aside.c_str(), 0644);
-  EXPECT_EQ(PreferenceStore::Open(aside)->GetInt("GameCoins"), 300) << "the old file is kept as it was";
 }
 
 namespace {
@@ -390,34 +395,331 @@ class FileSizeCap {
 
 }  // namespace
 
-TEST(PreferenceStore, FullDiskFailsTheWriteAndKeepsEarlierValues) {
+TEST(PreferenceStore, WriteThatCannotBeSavedStaysInTheSessionUntilTheFileTakesIt) {
   QuietLog quiet;
   TempDir dir;
   const std::string path = dir.File("prefs.sqlite");
   auto s = PreferenceStore::Open(path);
   ASSERT_TRUE(s->SetInt("GameCoins", 50));
   ASSERT_TRUE(s->SetString("ProfileName", "Rex"));
+  ASSERT_TRUE(s->SetInt("UnlockedLevels", 5));
   LogCapture log;
   {
     FileSizeCap cap(64 * 1024);
     EXPECT_FALSE(s->SetString("ProfileName", std::string(512 * 1024, 'n')));
-    EXPECT_FALSE(s->SetString("Big", std::string(512 * 1024, 'b')));
+    EXPECT_TRUE(s->IsSessionStore());
+    EXPECT_FALSE(s->SetInt("GameCoins", 70));
+    EXPECT_FALSE(s->Retry());
   }
-  EXPECT_EQ(s->GetString("ProfileName"), "Rex");
-  EXPECT_EQ(s->GetString("Big", "absent"), "absent");
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("could not save \"ProfileName\""), std::string::npos);
+  EXPECT_EQ(s->GetString("ProfileName").size(), 512u * 1024u);
+  EXPECT_EQ(s->GetInt("GameCoins"), 70);
+  ASSERT_EQ(log.Lines().size(), 1u) << "one line for the whole episode";
+  EXPECT_NE(log.Lines()[0].find("could not save (\"ProfileName\""), std::string::npos) << log.Lines()[0];
   EXPECT_NE(log.Lines()[0].find("earlier values are kept"), std::string::npos);
+  EXPECT_EQ(PreferenceStore::Open(path)->GetInt("GameCoins"), 50) << "the file still holds what it had";
 
-  // Once there is room again the store carries on.
-  EXPECT_TRUE(s->SetInt("GameCoins", 70));
+  // Once there is room again the session's writes go in, and the store saves as before.
+  EXPECT_TRUE(s->Retry());
   EXPECT_TRUE(log.Contains("saving works again"));
+  EXPECT_TRUE(s->SetInt("XP", 4));
   s.reset();
   EXPECT_EQ(IntegrityOf(path), "ok");
   auto again = PreferenceStore::Open(path);
   EXPECT_EQ(again->GetInt("GameCoins"), 70);
-  EXPECT_EQ(again->GetString("ProfileName"), "Rex");
-  EXPECT_EQ(again->KindOf("Big"), std::nullopt);
+  EXPECT_EQ(again->GetString("ProfileName").size(), 512u * 1024u);
+  EXPECT_EQ(again->GetInt("UnlockedLevels"), 5);
+  EXPECT_EQ(again->GetInt("XP"), 4);
+}
+
+namespace {
+
+// Fills the disk that holds a folder: a small tmpfs mounted on it (as root, where mounting works), filled up
+// to the last byte. Elsewhere a cap on file sizes fails every write that grows a file the same way.
+class FullDisk {
+ public:
+  // Mounts the small disk on folder; call before making the store there.
+  explicit FullDisk(const std::string& folder) : folder_(folder) {
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=512k") == 0;
+  }
+  ~FullDisk() {
+    Free();
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  void Fill() {
+    if (!mounted_) {
+      cap_ = std::make_unique<FileSizeCap>(1);
+      return;
+    }
+    const std::string filler = folder_ + "/filler";
+    std::string block(4096, 'f');
+    for (std::ofstream out(filler, std::ios::binary); out.write(block.data(), block.size()) && out.flush();) {
+    }
+    // Single bytes for what a whole block no longer fits.
+    for (std::ofstream out(filler, std::ios::binary | std::ios::app); out.put('f') && out.flush();) {
+    }
+  }
+  void Free() {
+    cap_.reset();
+    std::error_code ec;
+    fs::remove(folder_ + "/filler", ec);
+  }
+  bool Real() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::unique_ptr<FileSizeCap> cap_;
+};
+
+// Leaves this process only `spare` free file descriptors: the limit drops to a few above what is open, and
+// the rest is taken.
+class DescriptorCap {
+ public:
+  explicit DescriptorCap(int spare) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    int open = 0;
+    for (auto it = fs::directory_iterator("/proc/self/fd"); it != fs::directory_iterator(); ++it) ++open;
+    rlimit cap = saved_;
+    cap.rlim_cur = static_cast<rlim_t>(open + 16);
+    ::setrlimit(RLIMIT_NOFILE, &cap);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken_.push_back(fd);
+    for (int i = 0; i < spare && !taken_.empty(); ++i) {
+      ::close(taken_.back());
+      taken_.pop_back();
+    }
+  }
+  ~DescriptorCap() {
+    for (int fd : taken_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> taken_;
+};
+
+// Another process that holds a lock on the store's file until it is let go: by default the whole file, as a
+// program that opens it in exclusive mode does; with kWriteLock the write lock of a writer in the middle of a
+// transaction.
+class LockHolder {
+ public:
+  static constexpr const char* kWholeFile = "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE";
+  static constexpr const char* kWriteLock = "BEGIN IMMEDIATE";
+  explicit LockHolder(const std::string& path, const char* sql = kWholeFile) {
+    int ready[2], release[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      sqlite3* db = nullptr;
+      char ok = 0;
+      if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+          sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        ok = 1;
+      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+      char c;
+      while (::read(release[0], &c, 1) > 0) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 0;
+    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
+    ::close(ready[0]);
+  }
+  ~LockHolder() {
+    if (release_ >= 0) ::close(release_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool Locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
+
+}  // namespace
+
+// A store that cannot be opened now is not a corrupt store: the file stays as it is, the game runs on a
+// session store that says its writes are not saved, and once the file can be reached again it holds the
+// session's writes and keeps its own other values.
+TEST(PreferenceStore, StoreThatCannotBeOpenedIsKeptAndWrittenThroughOnceReachable) {
+  QuietLog quiet;
+  std::unique_ptr<FullDisk> disk;
+  std::unique_ptr<DescriptorCap> fds;
+  std::unique_ptr<LockHolder> lock;
+  std::unique_ptr<PermissionScope> permission;
+  using Unblock = std::function<void()>;
+  struct Case {
+    const char* name;
+    // Makes the player's store at path unreachable and returns what makes it reachable again; a reason in
+    // `skip` when the condition could not be made.
+    std::function<Unblock(const std::string& folder, const std::string& path, std::string& skip)> block;
+    bool onSmallDisk = false;
+  };
+  const std::vector<Case> cases = {
+      {"full disk",
+       [&](const std::string&, const std::string&, std::string&) -> Unblock {
+         disk->Fill();
+         return [&] { disk->Free(); };
+       },
+       true},
+      {"no file descriptors left",
+       [&](const std::string&, const std::string&, std::string&) -> Unblock {
+         fds = std::make_unique<DescriptorCap>(1);  // room for the file, not for its log
+         return [&] { fds.reset(); };
+       }},
+      {"locked by another process",
+       [&](const std::string&, const std::string& path, std::string& skip) -> Unblock {
+         lock = std::make_unique<LockHolder>(path);
+         if (!lock->Locked()) skip = "the other process could not take the lock";
+         return [&] { lock.reset(); };
+       }},
+      {"behind a dangling link",
+       [&](const std::string& folder, const std::string& path, std::string&) -> Unblock {
+         fs::rename(path, folder + "/kept.sqlite");
+         fs::create_symlink(folder + "/drive/prefs.sqlite", path);
+         return [folder] {
+           fs::create_directory(folder + "/drive");
+           fs::rename(folder + "/kept.sqlite", folder + "/drive/prefs.sqlite");
+         };
+       }},
+      {"unreadable file",
+       [&](const std::string& folder, const std::string& path, std::string& skip) -> Unblock {
+         permission = std::make_unique<PermissionScope>(folder, path, 0000, true);
+         if (!permission->Active()) skip = "cannot drop to an unprivileged user";
+         return [&] { permission.reset(); };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string folder = dir.File("data");
+    fs::create_directory(folder);
+    if (c.onSmallDisk) disk = std::make_unique<FullDisk>(folder);
+    const std::string path = folder + "/prefs.sqlite";
+    {
+      auto s = PreferenceStore::Open(path);
+      s->SetInt("UnlockedLevels", 5);
+      s->SetInt("GameCoins", 1234);
+      s->SetString("ProfileName", "Rex");
+    }
+    const std::string original = TempDir::Read(path);
+    std::string skip;
+    Unblock unblock = c.block(folder, path, skip);
+    if (!skip.empty()) {
+      unblock();
+      ADD_FAILURE() << "case not run: " << skip;
+      continue;
+    }
+
+    std::unique_ptr<PreferenceStore> s;
+    {
+      LogCapture log;
+      s = PreferenceStore::Open(path);
+      EXPECT_TRUE(s->MovedAsidePath().empty());
+      EXPECT_FALSE(log.Contains("moved it to"));
+      EXPECT_FALSE(s->SetInt("GameCoins", s->GetInt("GameCoins") + 20)) << "not saved, and it says so";
+      EXPECT_FALSE(s->SetInt("XP", 7));
+      EXPECT_TRUE(s->IsSessionStore());
+      EXPECT_TRUE(log.Contains("progress is not being saved") || log.Contains("could not save"));
+      EXPECT_EQ(s->GetInt("XP"), 7);
+      EXPECT_FALSE(s->Retry()) << "still unreachable";
+    }
+    const int sessionCoins = s->GetInt("GameCoins");
+    unblock();
+    EXPECT_EQ(TempDir::Read(fs::canonical(path)), original) << "the player's file is untouched";
+    for (auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+
+    EXPECT_TRUE(s->Retry());
+    EXPECT_TRUE(s->IsPersistent());
+    EXPECT_EQ(s->GetInt("UnlockedLevels"), 5) << "the file's values join the session";
+    s.reset();
+    auto again = PreferenceStore::Open(path);
+    EXPECT_EQ(again->GetInt("UnlockedLevels"), 5);
+    EXPECT_EQ(again->GetString("ProfileName"), "Rex");
+    EXPECT_EQ(again->GetInt("GameCoins"), sessionCoins);
+    EXPECT_EQ(again->GetInt("XP"), 7);
+    again.reset();
+    EXPECT_EQ(IntegrityOf(path), "ok");
+    if (c.onSmallDisk && !disk->Real())
+      std::printf("(a file size cap stood in for the full disk: no tmpfs)\n");
+    disk.reset();
+  }
+}
+
+TEST(PreferenceStore, StoreLockedDuringTheSessionAnswersNotSaved) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  auto s = PreferenceStore::Open(path);
+  ASSERT_TRUE(s->SetInt("GameCoins", 100));
+  {
+    LockHolder lock(path, LockHolder::kWriteLock);
+    ASSERT_TRUE(lock.Locked());
+    EXPECT_FALSE(s->SetInt("GameCoins", 120));
+    EXPECT_TRUE(s->IsSessionStore());
+    EXPECT_EQ(s->GetInt("GameCoins"), 120);
+    EXPECT_FALSE(s->Retry());
+  }
+  EXPECT_TRUE(s->Retry());
+  EXPECT_EQ(PreferenceStore::Open(path)->GetInt("GameCoins"), 120);
+}
+
+// Rows that do not fit their kind (a hand-edited store) read as absent, with a line naming the key; values
+// beyond a float's range are refused on the way in.
+TEST(PreferenceStore, NumbersThatDoNotFitReadAsAbsentOrAreRefused) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  PreferenceStore::Open(path)->SetInt("GameCoins", 10);
+  struct Row {
+    const char* key;
+    int kind;
+    const char* value;  // SQL literal
+    bool fits;
+  };
+  const std::vector<Row> rows = {
+      {"GameCoins", 0, "8589934592", false},  // 2^33
+      {"XP", 0, "-2147483649", false},        {"UnlockedLevels", 0, "2147483647", true},
+      {"QuestCoins", 0, "-2147483648", true}, {"sfxVolume", 1, "1e39", false},
+      {"sensitivity", 1, "-1e300", false},    {"musicVolume", 1, "3.4e38", true},
+  };
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    for (const Row& r : rows) {
+      std::string sql = std::string("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES ('") + r.key +
+                        "', " + std::to_string(r.kind) + ", " + r.value + ")";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+  }
+  LogCapture log;
+  auto s = PreferenceStore::Open(path);
+  EXPECT_TRUE(s->MovedAsidePath().empty()) << "an odd row is no corrupt file";
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    EXPECT_EQ(s->KindOf(r.key).has_value(), r.fits);
+    EXPECT_EQ(log.Contains(std::string("\"") + r.key + "\" holds"), !r.fits);
+  }
+  EXPECT_EQ(s->GetInt("GameCoins", 40), 40) << "the default, not the low 32 bits";
+  EXPECT_EQ(s->GetInt("UnlockedLevels"), INT_MAX);
+  EXPECT_EQ(s->GetFloat("sfxVolume", 0.5f), 0.5f);
+  EXPECT_TRUE(log.Contains("\"GameCoins\" holds 8589934592, which does not fit a 32-bit int"));
+
+  ASSERT_TRUE(s->SetFloat("sfxVolume", 0.75f));
+  log.Clear();
+  for (float f : {INFINITY, -INFINITY}) EXPECT_FALSE(s->SetFloat("sfxVolume", f));
+  EXPECT_EQ(s->GetFloat("sfxVolume"), 0.75f) << "a refused value is not kept";
+  EXPECT_TRUE(log.Contains("refused \"sfxVolume\""));
+  EXPECT_TRUE(s->IsPersistent()) << "a refusal says nothing about the file";
+  EXPECT_TRUE(s->SetFloat("sfxVolume", FLT_MAX));
 }
 
 TEST(Prefs, CurrentStoreIsInMemoryUntilOneIsGiven) {

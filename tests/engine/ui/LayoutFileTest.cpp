@@ -178,6 +178,8 @@ TEST_F(LayoutFile, ErrorsNameTheFileTheWidgetAndTheField) {
        "no component of type \"Nobody\""},
       {"unknown panel", R"({"kind": "button", "name": "A", "onClick": ["open nowhere"]})", "A", "onClick",
        "\"nowhere\""},
+      {"field written twice", R"({"kind": "panel", "name": "A", "size": [1, 1], "size": [2, 2]})", "", "size",
+       "written once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,6 +238,8 @@ TEST(ThemeFile, ErrorsNameTheEntryAndTheField) {
        "colour"},
       {"unknown style field", R"({"colors": {}, "styles": {"a": {"colour": "ink"}}})", "styles.a", "colour",
        "known field"},
+      {"style written twice", R"({"colors": {}, "styles": {"a": {}, "b": {}, "a": {"bold": true}}})", "", "a",
+       "written once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

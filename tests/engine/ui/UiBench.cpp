@@ -16,7 +16,7 @@ using namespace ff;
 namespace {
 
 // A menu-sized screen: a grid of `cells` level buttons, each with an image, a label and a lock sign.
-void BuildMenu(Engine& e, int cells) {
+void BuildMenu(Engine& /*e*/, int cells) {
   auto* canvas = GameObject::Create("Canvas");
   canvas->Add<Canvas>();
   auto* grid = GameObject::Create("Grid", &canvas->transform());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <variant>
 
 #include "engine/storage/Prefs.h"
@@ -136,13 +137,93 @@ TEST_F(GlobalDataTest, ValuesAreStoredUnchanged) {
   EXPECT_EQ(GlobalData::qualityLevel, 99);
   EXPECT_EQ(GlobalData::musicVolume, 1.5f);
   EXPECT_EQ(GlobalData::PlayerID, -1);
+}
 
-  // Counters wrap around at the 32-bit limits instead of overflowing.
+// Money and progress counters stop at the 32-bit limits: a full balance plus an award stays full instead of
+// wrapping to a negative one, whichever way the sum is formed.
+TEST_F(GlobalDataTest, CountersSaturateAtTheIntLimits) {
+  const int selected = 0;
+  VehicleInt vehicleStat{PrefKey::kHealthPref, &selected, 40};
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+    std::function<int()> read;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"coin award on a full balance",
+       [] {
+         GlobalData::Coins = INT_MAX;
+         GlobalData::Coins += 1234;
+       },
+       [] { return static_cast<int>(GlobalData::Coins); }, INT_MAX},
+      {"increment of XP at the top",
+       [] {
+         GlobalData::XP = INT_MAX;
+         ++GlobalData::XP;
+         GlobalData::XP++;
+       },
+       [] { return static_cast<int>(GlobalData::XP); }, INT_MAX},
+      {"negative award below the bottom",
+       [] {
+         GlobalData::QuestCoins = INT_MIN + 5;
+         GlobalData::QuestCoins += -10;
+       },
+       [] { return static_cast<int>(GlobalData::QuestCoins); }, INT_MIN},
+      {"subtraction below the bottom",
+       [] {
+         GlobalData::WinStreak_Local = INT_MIN;
+         GlobalData::WinStreak_Local -= 1;
+       },
+       [] { return static_cast<int>(GlobalData::WinStreak_Local); }, INT_MIN},
+      {"subtracting a negative at the top",
+       [] {
+         GlobalData::SoftPurchase_Any = INT_MAX - 1;
+         GlobalData::SoftPurchase_Any -= -5;
+       },
+       [] { return static_cast<int>(GlobalData::SoftPurchase_Any); }, INT_MAX},
+      {"stat of the selected vehicle",
+       [] {
+         GlobalData::Health = INT_MAX;
+         GlobalData::Health += 10;
+       },
+       [] { return static_cast<int>(GlobalData::Health); }, INT_MAX},
+      {"stat of a garage entry",
+       [&] {
+         vehicleStat = INT_MAX - 3;
+         vehicleStat += 10;
+       },
+       [&] { return vehicleStat.Get(); }, INT_MAX},
+      {"kill counter",
+       [] {
+         GlobalData::SetKillByName("Raptor", INT_MAX);
+         GlobalData::SetKillByName("Raptor", 7);
+       },
+       [] { return GlobalData::GetKillByName("Raptor"); }, INT_MAX},
+      {"kill counter at the bottom",
+       [] {
+         GlobalData::SetKillByName("Rex", INT_MIN);
+         GlobalData::SetKillByName("Rex", -7);
+       },
+       [] { return GlobalData::GetKillByName("Rex"); }, INT_MIN},
+      {"sums that fit are exact",
+       [] {
+         GlobalData::Coins = INT_MAX - 20;
+         GlobalData::Coins += 20;
+       },
+       [] { return static_cast<int>(GlobalData::Coins); }, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::UseInMemory();
+    c.step();
+    EXPECT_EQ(c.read(), c.expected);
+  }
+  // A postfix increment at the top returns the old value and stores the saturated one.
   GlobalData::KillCount_Global = INT_MAX;
-  ++GlobalData::KillCount_Global;
-  EXPECT_EQ(GlobalData::KillCount_Global, INT_MIN);
-  GlobalData::KillCount_Global -= 1;
-  EXPECT_EQ(GlobalData::KillCount_Global, INT_MAX);
+  EXPECT_EQ(GlobalData::KillCount_Global++, INT_MAX);
+  EXPECT_EQ(GlobalData::KillCount_Global--, INT_MAX);
+  EXPECT_EQ(GlobalData::KillCount_Global, INT_MAX - 1);
 }
 
 TEST_F(GlobalDataTest, PerVehiclePropertiesFollowTheSelectedVehicle) {

@@ -146,7 +146,7 @@ TEST_F(MenuScene, MapShowsTheLocationOfTheProgress) {
 
 TEST_F(MenuScene, MapWithFewerLocationsThanTheProgressShowsTheLastOne) {
   GlobalData::UnlockedLevels = 35;
-  engine.RegisterScene(2, "ShortMap", [this](Engine& e) {
+  engine.RegisterScene(2, "ShortMap", [this](Engine& /*e*/) {
     GameObject* root = GameObject::Create("MenuUI");
     location = GameObject::Create("Location", &root->transform())->Add<Label>();
     menu = root->Add<Menu_UI_Manager>();

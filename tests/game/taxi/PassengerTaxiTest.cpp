@@ -22,7 +22,7 @@ LevelPlan ThreeAlongALine() {
   return s;
 }
 
-int SeatOf(const TaxiScene& scene, PlayerController& taxi, PassengerController* p) {
+int SeatOf(const TaxiScene& /*scene*/, PlayerController& taxi, PassengerController* p) {
   Transform* parent = p->passengerAnim->transform().Parent();
   for (size_t i = 0; i < taxi.p_SitPoints.size(); ++i)
     if (taxi.p_SitPoints[i].get() == parent) return static_cast<int>(i);

@@ -117,6 +117,74 @@ TEST_F(CarControllerTest, BrakeInputAtStandstillReverses) {
   EXPECT_GT(controller->ForwardSpeed(), 5.0f);
 }
 
+TEST_F(CarControllerTest, HeldBrakeStopsAndHoldsBeforeReversing) {
+  struct Case {
+    const char* name;
+    float throttle, seconds;  // the run-up
+  };
+  const Case cases[] = {{"fast", 1, 4}, {"slow", 0.4f, 1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hold(c.throttle, 0, c.seconds);
+    ASSERT_GT(controller->ForwardSpeed(), 10.0f);
+    InputAxes::Set(AxisNames::kVertical, -1);
+    float stoodStill = 0, firstReverse = -1;
+    for (int i = 0; i < 60 * 8 && firstReverse < 0; ++i) {
+      engine.Frame(1.0f / 60);
+      if (controller->IsReversing() || controller->ForwardSpeed() < -CarController::kStandingSpeed)
+        firstReverse = float(i);
+      else
+        stoodStill = std::max(stoodStill, controller->StandingTime());
+    }
+    ASSERT_GE(firstReverse, 0) << "the held brake never reversed";
+    // Before the first backwards motion the car had stood still for the whole delay (frames are read
+    // between physics steps, so up to one step of it may fall after the last frame looked at).
+    EXPECT_GE(stoodStill + Time::FixedStep, controller->Tuning().reverseDelay);
+    Hold(-1, 0, 2);
+    EXPECT_LT(controller->ForwardSpeed(), -5.0f);
+    // Throttle to get going forwards again for the next case.
+    Hold(1, 0, 2.5f);
+  }
+}
+
+TEST_F(CarControllerTest, ReverseInputBacksUpAtOnceButBrakesAForwardCar) {
+  InputAxes::Set(AxisNames::kReverse, 1);
+  engine.RunSeconds(0.5f);
+  EXPECT_TRUE(controller->IsReversing());
+  EXPECT_LT(controller->ForwardSpeed(), -1.0f);
+  InputAxes::Set(AxisNames::kReverse, 0);
+
+  Hold(1, 0, 3);
+  InputAxes::Set(AxisNames::kVertical, 0);
+  InputAxes::Set(AxisNames::kReverse, 1);
+  engine.Frame(1.0f / 60);
+  EXPECT_FALSE(controller->IsReversing());
+  EXPECT_LT(UntilStopped(6), 5.0f);
+  engine.RunSeconds(1);
+  EXPECT_LT(controller->ForwardSpeed(), -1.0f);
+}
+
+TEST_F(CarControllerTest, AssistBrakeStopsACoastingCarOnlyWithoutInput) {
+  // Seconds from 40 km/h, coasting, to a stop; the assist stops it within a few seconds, coasting does not.
+  auto coast = [&](float assist, float throttle) {
+    controller->assistBrake = 0;
+    while (controller->Speed() < 40) engine.Frame(1.0f / 60), InputAxes::Set(AxisNames::kVertical, 1);
+    controller->assistBrake = assist;
+    InputAxes::Set(AxisNames::kVertical, throttle);
+    engine.RunSeconds(2);
+    return controller->Speed();
+  };
+  float coasting = coast(0, 0);
+  float assisted = coast(0.3f, 0);
+  float driven = coast(0.3f, 0.5f);
+  EXPECT_GT(coasting, 30.0f);
+  EXPECT_LT(assisted, coasting - 10);
+  EXPECT_GT(driven, 40.0f);  // the driver's throttle overrides the assist
+  controller->assistBrake = 0.3f;
+  InputAxes::Set(AxisNames::kVertical, 0);
+  EXPECT_LT(UntilStopped(10), 8.0f);
+}
+
 TEST_F(CarControllerTest, ControlFlagOffIgnoresTheDriverAndStopsTheCar) {
   Hold(1, 0, 3);
   ASSERT_GT(controller->Speed(), 40.0f);

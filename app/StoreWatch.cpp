@@ -1,0 +1,20 @@
+#include "app/StoreWatch.h"
+
+#include "engine/storage/Prefs.h"
+#include "game/core/UnsavedProgressNotice.h"
+
+namespace ff {
+
+void StoreWatch::SceneLoaded() {
+  Prefs::Current().Retry();
+}
+
+void StoreWatch::Frame() {
+  if (notice_ || !Prefs::Current().IsSessionStore()) return;
+  GameObject* o = GameObject::Create("UnsavedProgressNotice");
+  o->KeepAcrossLoads();
+  o->Add<UnsavedProgressNotice>();
+  notice_ = o;
+}
+
+}  // namespace ff

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/scene/Engine.h"
+#include "engine/scene/Ref.h"
+
+namespace ff {
+
+// Keeps the player's store honest while the game runs: on each scene load it tries a session store's file
+// again (writing through what the session holds once it can), and once the store cannot save it puts the
+// unsaved-progress notice on screen, where it stays across scene loads and shows while saving fails.
+class StoreWatch : public EngineSystem {
+ public:
+  explicit StoreWatch(Engine& engine) : engine_(engine) {}
+  void Frame() override;
+  void SceneLoaded() override;
+
+ private:
+  Engine& engine_;
+  Ref<GameObject> notice_;
+};
+
+}  // namespace ff

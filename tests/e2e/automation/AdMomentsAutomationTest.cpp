@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/app/ChildProcess.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace ff {
+namespace {
+
+// The game program with its ads on (the shipped settings: test units), played through the ad moments of a
+// level from outside: banners, the interstitial of a pause, an app-open ad on coming back, a moved clock.
+class AdMoments : public ::testing::Test {
+ protected:
+  std::string dir;
+  std::unique_ptr<ChildProcess> game;
+
+  void SetUp() override {
+    dir = (fs::temp_directory_path() / ("ff-e2e-ads-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+              .string();
+    fs::remove_all(dir);
+    game = std::make_unique<ChildProcess>(
+        FOSSILFARES_PATH,
+        std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "5"});
+    ASSERT_TRUE(game->Started());
+  }
+  void TearDown() override {
+    if (game) {
+      game->WriteLine("quit");
+      EXPECT_EQ(game->Wait(), 0) << game->Stderr();
+    }
+    fs::remove_all(dir);
+  }
+  json Reply(const std::string& line) {
+    EXPECT_TRUE(game->WriteLine(line));
+    auto reply = game->ReadLine();
+    if (!reply) {
+      ADD_FAILURE() << "no reply to \"" << line << "\"; stderr:\n" << game->Stderr();
+      return json();
+    }
+    json r = json::parse(*reply, nullptr, false);
+    EXPECT_FALSE(r.is_discarded()) << *reply;
+    return r;
+  }
+  json Value(const std::string& line) {
+    json r = Reply(line);
+    EXPECT_TRUE(r.value("ok", false)) << line << " -> " << r.dump();
+    return r.is_object() && r.contains("value") ? r["value"] : json();
+  }
+  std::vector<std::string> Banners() {
+    std::vector<std::string> out;
+    json ad = Value("ad");
+    for (const json& b : ad["banners"])
+      out.push_back(b["size"].get<std::string>() + " " + b["position"].get<std::string>());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  json FullScreen() { return Value("ad")["fullScreen"]; }
+};
+
+TEST_F(AdMoments, BannersAndThePausesInterstitialCanBePlayedThrough) {
+  Value("load Gameplay");
+  Value("seconds 1");
+  EXPECT_EQ(Banners(), (std::vector<std::string>{"MedRec BottomLeft", "Simple TopRight"}));
+  Value("click LevelUI/InstructionPanel/Card/Start");
+  Value("frames 2");
+  EXPECT_EQ(Banners(), std::vector<std::string>{"Simple TopRight"});
+
+  Value("click LevelUI/MainControls/Pause");
+  Value("frames 2");
+  json ad = FullScreen();
+  ASSERT_TRUE(ad.is_object());
+  EXPECT_EQ(ad["format"], "interstitial");
+  EXPECT_EQ(ad["network"], "primet");
+  EXPECT_EQ(ad["unit"], "primet-test/interstitial");
+  json early = Reply("ad close");
+  EXPECT_FALSE(early.value("ok", true));
+  EXPECT_NE(early.value("error", "").find("the close control shows in"), std::string::npos);
+  Value("seconds 3");
+  json after = Value("ad close");
+  EXPECT_TRUE(after["fullScreen"].is_null());
+  EXPECT_TRUE(Value("get LevelUI/PausePanel")["active"].get<bool>());
+  EXPECT_EQ(Value("timescale"), 0.0) << "the pause stays after the ad";
+}
+
+TEST_F(AdMoments, ComingBackShowsTheAppOpenAdOnlyWhileItIsFresh) {
+  Value("seconds 1");  // the first app-open ad has loaded
+  Value("ad background");
+  Value("ad foreground");
+  Value("frames 2");
+  json ad = FullScreen();
+  ASSERT_TRUE(ad.is_object());
+  EXPECT_EQ(ad["format"], "appOpen");
+  Value("seconds 3");
+  Value("ad close");
+  Value("frames 2");  // the next one loads at once (its latency is a fraction of a second)
+  Value("seconds 1");
+  std::string before = Value("clock").get<std::string>();
+  std::string moved = Value("clock advance 4").get<std::string>();
+  EXPECT_NE(before, moved);
+  Value("ad background");
+  Value("ad foreground");
+  Value("frames 2");
+  EXPECT_TRUE(FullScreen().is_null()) << "an app-open ad loaded 4 hours ago is not shown";
+}
+
+}  // namespace
+}  // namespace ff

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/WindowEvents.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+#include "platform/ads/AdCallbackQueue.h"
+#include "platform/ads/AppOpenAd.h"
+#include "platform/ads/AppStateNotifier.h"
+#include "platform/ads/BannerSafeArea.h"
+#include "platform/ads/BannerView.h"
+#include "platform/ads/InterstitialAd.h"
+#include "platform/ads/LocalAdService.h"
+#include "platform/ads/PrimetAds.h"
+#include "platform/ads/RewardedAd.h"
+#include "platform/ads/SecnetAds.h"
+
+namespace ff {
+namespace {
+
+class AdNetworks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Service().Reset();
+    PrimetAds::Reset();
+    SecnetAds::Reset();
+    AppStateNotifier::Reset();
+    LocalAdSettings s;
+    s.latencySeconds = 0;
+    s.closeDelaySeconds = 1;
+    s.rewardedSeconds = 2;
+    s.primetUnits = {"real/inter"};
+    s.secnetInterstitials = {"Inter_A"};
+    s.secnetRewarded = {"Rewarded_A"};
+    Service().Configure(s);
+    Service().Attach(engine);
+  }
+  void TearDown() override {
+    Service().Reset();
+    AppStateNotifier::Reset();
+  }
+  static LocalAdService& Service() { return LocalAdService::Get(); }
+  // The network answers, then one frame delivers what it posted.
+  void Answer() {
+    Service().Settle();
+    engine.RunFrames(1);
+  }
+  void RunSeconds(float s) { engine.RunSeconds(s); }
+
+  Engine engine;
+};
+
+TEST_F(AdNetworks, CallbacksFinishOnAWorkerAndReachTheGameOnlyInTheFrame) {
+  std::thread::id worker, handler;
+  Service().Submit("probe", [&] { worker = std::this_thread::get_id(); });
+  InterstitialAd ad(PrimetAds::kTestInterstitial);
+  int loaded = 0;
+  ad.events().loaded.Subscribe([&] {
+    ++loaded;
+    handler = std::this_thread::get_id();
+  });
+  ad.LoadAd({});
+  Service().Settle();
+  EXPECT_NE(worker, std::this_thread::get_id());
+  EXPECT_EQ(loaded, 0) << "nothing reaches game code between frames";
+  EXPECT_FALSE(ad.IsLoaded());
+  EXPECT_EQ(AdCallbackQueue::Pending(), 1u);
+  engine.RunFrames(1);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_EQ(handler, std::this_thread::get_id());
+  EXPECT_TRUE(ad.IsLoaded());
+}
+
+TEST_F(AdNetworks, TestAndKnownUnitsFillUnknownOnesFailWithTheNetworksText) {
+  struct Case {
+    std::string unit;
+    bool fills;
+  } cases[] = {{PrimetAds::kTestInterstitial, true}, {"real/inter", true}, {"typo/inter", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    InterstitialAd ad(c.unit);
+    std::string error;
+    ad.events().failedToLoad.Subscribe([&](AdError e) { error = e.GetMessage(); });
+    ad.LoadAd({});
+    Answer();
+    EXPECT_EQ(ad.IsLoaded(), c.fills);
+    EXPECT_EQ(error, c.fills ? "" : PrimetAds::UnknownUnit(c.unit).message);
+  }
+  EXPECT_THROW(InterstitialAd(""), std::invalid_argument);
+}
+
+TEST_F(AdNetworks, InjectedFailuresCountDownAndCarryTheirMessage) {
+  Service().FailLoads(PrimetAds::kTestRewarded, 1, "server busy");
+  RewardedAd ad(PrimetAds::kTestRewarded);
+  std::vector<std::string> errors;
+  ad.events().failedToLoad.Subscribe([&](AdError e) { errors.push_back(e.GetMessage()); });
+  ad.LoadAd({});
+  Answer();
+  EXPECT_FALSE(ad.IsLoaded());
+  ad.LoadAd({});
+  Answer();
+  EXPECT_TRUE(ad.IsLoaded());
+  EXPECT_EQ(errors, std::vector<std::string>{"server busy"});
+
+  Service().FailShows(PrimetAds::kTestRewarded);
+  int failedToShow = 0;
+  ad.events().failedToShow.Subscribe([&](AdError) { ++failedToShow; });
+  ad.Show();
+  Answer();
+  EXPECT_EQ(failedToShow, 1);
+  EXPECT_FALSE(Service().FullScreen());
+}
+
+TEST_F(AdNetworks, LoadsAnswerAfterTheirLatency) {
+  Service().SetLatencyFor(PrimetAds::kTestAppOpen, 0.3);
+  std::shared_ptr<AppOpenAd> got;
+  AppOpenAd::Load(PrimetAds::kTestAppOpen, ScreenOrientation::LandscapeLeft, {},
+                  [&](std::shared_ptr<AppOpenAd> ad, std::optional<AdError>) { got = ad; });
+  engine.RunSeconds(0.28f);
+  EXPECT_FALSE(got) << "a load answers no sooner than its latency";
+  engine.RunSeconds(0.03f);
+  ASSERT_TRUE(got) << "and in the frame it is due";
+  EXPECT_EQ(got->Orientation(), ScreenOrientation::LandscapeLeft);
+}
+
+TEST_F(AdNetworks, AFullScreenAdHoldsTheGamesTimeAndKeepsThePlayersPause) {
+  InterstitialAd ad(PrimetAds::kTestInterstitial);
+  int closed = 0;
+  ad.events().closed.Subscribe([&] { ++closed; });
+  ad.LoadAd({});
+  Answer();
+  ad.Show();
+  EXPECT_TRUE(Time::Held());
+  double before = Time::SinceStart();
+  Time::SetScale(0);  // the player pauses under the ad
+  RunSeconds(0.5f);
+  EXPECT_FALSE(Service().CloseFullScreen()) << "no close control before its delay";
+  RunSeconds(0.6f);
+  EXPECT_EQ(Time::SinceStart(), before);
+  EXPECT_TRUE(Service().CloseFullScreen());
+  engine.RunFrames(1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(Time::Held());
+  EXPECT_EQ(Time::Scale(), 0) << "the player's pause is kept";
+  EXPECT_FALSE(ad.IsLoaded()) << "one load, one showing";
+  Time::SetScale(1);
+}
+
+TEST_F(AdNetworks, ARewardComesOnlyWhenTheVideoPlaysToItsEnd) {
+  for (bool watch : {false, true}) {
+    SCOPED_TRACE(watch ? "watched" : "closed early");
+    RewardedAd ad(PrimetAds::kTestRewarded);
+    std::vector<std::string> events;
+    ad.events().userEarnedReward.Subscribe([&](AdReward) { events.push_back("reward"); });
+    ad.events().closed.Subscribe([&] { events.push_back("closed"); });
+    ad.LoadAd({});
+    Answer();
+    ad.Show();
+    RunSeconds(watch ? 2.1f : 1.2f);
+    EXPECT_TRUE(Service().CloseFullScreen());
+    engine.RunFrames(1);
+    std::vector<std::string> expected = {"closed"};
+    if (watch) expected = {"reward", "closed"};
+    EXPECT_EQ(events, expected);
+  }
+}
+
+TEST_F(AdNetworks, SecondaryPlacementsNeedInitialisationAndReportSkippedVideos) {
+  std::vector<std::string> log;
+  SecnetLoadListener load{[&](const std::string& p) { log.push_back("loaded " + p); },
+                          [&](const std::string& p, SecnetLoadError e, const std::string&) {
+                            log.push_back("failed " + p + " " + Name(e));
+                          }};
+  SecnetAds::Load("Rewarded_A", load);
+  Answer();
+  SecnetAds::Initialize("4815162", true, {[&] { log.push_back("init"); }, nullptr});
+  SecnetAds::Load("Rewarded_A", load);
+  SecnetAds::Load("Unknown_B", load);
+  Answer();
+  EXPECT_EQ(log, (std::vector<std::string>{"failed Rewarded_A NotInitialized", "init", "loaded Rewarded_A",
+                                           "failed Unknown_B InvalidArgument"}));
+  std::vector<std::string> shown;
+  SecnetShowListener show;
+  show.onStart = [&](const std::string& p) { shown.push_back("start " + p); };
+  show.onComplete = [&](const std::string& p, SecnetShowCompletion c) {
+    shown.push_back("complete " + p + " " + Name(c));
+  };
+  show.onFailure = [&](const std::string& p, SecnetShowError e, const std::string&) {
+    shown.push_back("failure " + p + " " + Name(e));
+  };
+  SecnetAds::Show("Rewarded_A", show);
+  RunSeconds(1.1f);  // closed before the video's end
+  Service().CloseFullScreen();
+  engine.RunFrames(1);
+  SecnetAds::Show("Rewarded_A", show);  // one load, one showing
+  engine.RunFrames(1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"start Rewarded_A", "complete Rewarded_A Skipped",
+                                             "failure Rewarded_A NotReady"}));
+}
+
+TEST_F(AdNetworks, SecondaryInitialisationRefusesAGameIdThatIsNotNumeric) {
+  std::string failure;
+  SecnetAds::Initialize("12ab", false, {nullptr, [&](SecnetInitError e, const std::string& m) {
+                                          failure = Name(e) + (" " + m);
+                                        }});
+  Answer();
+  EXPECT_FALSE(SecnetAds::IsInitialized());
+  EXPECT_EQ(failure, "InvalidArgument Game ID \"12ab\" is not a numeric identifier");
+}
+
+TEST_F(AdNetworks, MinimiseAndRestoreBecomeBackgroundAndForeground) {
+  std::vector<AppState> states;
+  AppStateNotifier::Subscribe([&](AppState s) { states.push_back(s); });
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  WindowEvents::Raise(WindowEvents::Kind::Minimized);
+  WindowEvents::Raise(WindowEvents::Kind::Restored);
+  EXPECT_TRUE(states.empty()) << "delivered in the frame, like every network callback";
+  engine.RunFrames(1);
+  EXPECT_EQ(states, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
+}
+
+TEST_F(AdNetworks, BannersKeepTheirAnchorAndHudElementsMoveOutOfTheirWay) {
+  GameObject* canvas = GameObject::Create("HUD");
+  canvas->Add<UIRect>()->Fill();
+  canvas->Add<Canvas>();
+  auto place = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size) {
+    GameObject* o = GameObject::Create(name, &canvas->transform());
+    o->Add<UIRect>()->SetAnchor(anchor).SetPivot(anchor).SetSize(size).SetPosition(offset);
+    return o->Add<BannerSafeArea>();
+  };
+  BannerSafeArea* coins = place("Coins", {1, 0}, {-40, 36}, {440, 116});
+  BannerSafeArea* streak = place("Streak", {1, 0}, {-40, 168}, {440, 96});
+  BannerSafeArea* pause = place("Pause", {0, 0}, {40, 40}, {130, 130});
+  BannerSafeArea* steer = place("Steer", {0, 1}, {50, -50}, {190, 190});
+  BannerView top(PrimetAds::kTestBanner, AdSize::SimpleBanner, AdPosition::TopRight);
+  top.LoadAd({});
+  Answer();
+  top.Show();
+  RunSeconds(1);
+  float bannerHeight = 50 * LocalAdSettings{}.bannerScale;
+  EXPECT_FLOAT_EQ(coins->Shift(), bannerHeight + coins->margin);
+  EXPECT_FLOAT_EQ(streak->Shift(), coins->Shift()) << "one column moves together";
+  EXPECT_EQ(pause->Shift(), 0);
+  EXPECT_EQ(steer->Shift(), 0);
+  auto box = Service().BannerBox(*Service().VisibleBanners().at(0), 1920, 1080);
+  EXPECT_EQ(box.x + box.w, 1920);
+  EXPECT_EQ(box.y, 0);
+  top.Hide();
+  RunSeconds(1);
+  EXPECT_EQ(coins->Shift(), 0);
+  EXPECT_TRUE(Service().VisibleBanners().empty());
+}
+
+}  // namespace
+}  // namespace ff
