@@ -6,6 +6,7 @@
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/AnalyticsOnShow.h"
+#include "content/scenes/DirectionArrow.h"
 #include "content/scenes/GameplayLinks.h"
 #include "content/scenes/GuideScreens.h"
 #include "content/scenes/ParkEnvironment.h"
@@ -65,6 +66,7 @@ struct GameplayData {
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
   float cameraLookHeight = 1.2f, cameraFieldOfView = 58;
+  DirectionArrow::Look arrow;
   ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
@@ -96,6 +98,7 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("fogEnd", d.fogEnd);
   r.Read("sunEuler", d.sunEuler);
   d.environment = ParkEnvironment::Load(folder + "/environment.json");
+  d.arrow = DirectionArrow::LoadLook(folder + "/guide.json");
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
   return d;
@@ -140,18 +143,8 @@ CameraRig* BuildCamera(const GameplayData& d) {
   c->fieldOfView = d.cameraFieldOfView;
   c->farClip = 500;
   cam->Add<CameraShake>();
-  // The direction arrow is the camera's first child: a gold arrow floating ahead of the view, hidden until a
-  // delivery starts.
-  GameObject* arrow = GameObject::Create("Arrow", &cam->transform());
-  arrow->transform().SetLocalPosition({0, 1.1f, 5.5f});
-  auto gold = Material::Lit(Color::FromBytes(255, 202, 40));
-  GameObject* head = GameObject::Create("Head", &arrow->transform());
-  head->transform().SetLocalPosition({0, 0, 0.45f});
-  head->transform().SetLocalEuler({90, 0, 0});
-  head->Add<MeshRenderer>(Mesh::Cone(0.35f, 0.6f, 12), gold);
-  GameObject* shaft = GameObject::Create("Shaft", &arrow->transform());
-  shaft->Add<MeshRenderer>(Mesh::Box({0.18f, 0.12f, 0.7f}), gold);
-  arrow->SetActive(false);
+  // The direction arrow is the camera's first child, hidden until a delivery starts.
+  DirectionArrow::Build(cam->transform(), d.arrow);
   return rig;
 }
 

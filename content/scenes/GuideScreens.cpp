@@ -11,6 +11,7 @@
 #include "game/level_ui/FailureReason.h"
 #include "game/level_ui/GoalMarkers.h"
 #include "game/level_ui/HudCounters.h"
+#include "game/level_ui/LevelHints.h"
 #include "game/level_ui/Minimap.h"
 #include "game/level_ui/RouteGuide.h"
 
@@ -24,6 +25,9 @@ struct GuideData {
   std::string markerDistanceFormat = "{distance} m";
   float markerHideWithin = 14;
   float mapMetresAcross = 240, mapRoadWidth = 10, mapRouteWidth = 5;
+  std::string hintDrive = "Hold the up arrow to drive, steer left and right.";
+  std::string hintStop = "Stop next to the passenger to pick them up.";
+  std::string hintArrow = "Follow the arrow to the glowing zone and stop inside it.";
   float routeLineWidth = 2.4f, routeChevronSpacing = 6, routeReplanSeconds = 0.4f;
 
   static GuideData Load(const std::string& folder) {
@@ -33,6 +37,11 @@ struct GuideData {
     r.Read("failWreckedText", d.failWreckedText);
     r.Read("markerDistanceFormat", d.markerDistanceFormat);
     r.Read("markerHideWithin", d.markerHideWithin, FloatRange{0, 1000});
+    r.Object("hints", [&](DataReader& h) {
+      h.Read("drive", d.hintDrive);
+      h.Read("stop", d.hintStop);
+      h.Read("arrow", d.hintArrow);
+    });
     r.Object("minimap", [&](DataReader& m) {
       m.Read("metresAcross", d.mapMetresAcross, FloatRange{10, 2000});
       m.Read("roadWidth", d.mapRoadWidth, FloatRange{0, 100});
@@ -102,6 +111,15 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   minimap->zoneColor = StyleColor(theme, "map.zone", minimap->zoneColor);
   minimap->policeColor = StyleColor(theme, "map.police", minimap->policeColor);
   minimap->outlineColor = StyleColor(theme, "map.outline", minimap->outlineColor);
+
+  auto* hints = canvas.Add<LevelHints>();
+  hints->guide = guide;
+  layout.Bind(hints->controls, "mainControls");
+  layout.Bind(hints->panel, "hintPanel");
+  layout.Bind(hints->text, "hintTxt");
+  hints->driveText = d.hintDrive;
+  hints->stopText = d.hintStop;
+  hints->arrowText = d.hintArrow;
 
   auto* markers = layout.Object("goalMarkers").Add<GoalMarkers>();
   markers->guide = guide;

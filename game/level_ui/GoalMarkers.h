@@ -15,8 +15,8 @@ class RouteGuide;
 // Markers on the screen over the waiting passengers and over the active drop-off zone, seen from afar and
 // through scenery: an icon above the goal with its distance. A marker hides once the goal is near (the
 // passenger and the zone's own marker are plain to see then), when it is behind the camera, and while its
-// passenger is not waiting any more. Markers are made by `makeMarker` under this object, which covers the
-// canvas.
+// passenger is not waiting any more. Markers are made by `makeMarker` under this object, which sits at the
+// canvas's top-left corner, and placed in canvas pixels.
 class GoalMarkers : public Component {
   FF_COMPONENT(GoalMarkers)
  public:

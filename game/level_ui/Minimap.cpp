@@ -65,8 +65,12 @@ void Minimap::Redraw() {
   shape->Clear();
   PlayerController* taxi = guide ? guide->Taxi() : nullptr;
   if (!taxi) return;
-  Vec3 centre = taxi->transform().Position();
-  Vec3 forward = taxi->transform().Forward();
+  Draw(taxi->transform().Position(), taxi->transform().Forward(), &guide->Path());
+}
+
+void Minimap::Draw(const Vec3& centre, const Vec3& forward, const std::vector<Vec3>* route) {
+  if (!shape) return;
+  shape->Clear();
   float k = metresAcross > 0 ? 2 * radius / metresAcross : 1;
   // Roads reach to the rim; the ring drawn over the map hides their square ends.
   float inner = radius;
@@ -84,14 +88,16 @@ void Minimap::Redraw() {
     }
   }
 
-  if (guide) {
-    const std::vector<Vec3>& path = guide->Path();
+  if (route) {
+    const std::vector<Vec3>& path = *route;
     float w = routeWidth * k;
     for (size_t i = 1; i < path.size(); ++i) {
       Vec2 a = ToMap(path[i - 1], centre, forward), b = ToMap(path[i], centre, forward);
       if (ClipToCircle(a, b, inner)) shape->AddBand(a, b, w, routeColor);
       if (i + 1 < path.size() && b.Length() < inner - w * 0.5f) shape->AddDisc(b, w * 0.5f, routeColor, 8);
     }
+  }
+  if (guide) {
     for (Transform* police : guide->PoliceCars())
       Icon(ToMap(police->Position(), centre, forward), iconRadius * 0.8f, policeColor, false);
     for (PassengerController* p : guide->WaitingPassengers())

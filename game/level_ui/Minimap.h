@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Color.h"
 #include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
@@ -36,6 +38,8 @@ class Minimap : public Component {
   // along `forward`.
   Vec2 ToMap(const Vec3& world, const Vec3& centre, const Vec3& forward) const;
   void Redraw();
+  // Draws the map for a taxi at `centre` heading along `forward`, with the way `path` (may be null).
+  void Draw(const Vec3& centre, const Vec3& forward, const std::vector<Vec3>* path);
 
  protected:
   void OnLateFrame() override { Redraw(); }

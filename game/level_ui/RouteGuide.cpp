@@ -144,28 +144,34 @@ void RouteGuide::Replan() {
 
 void RouteGuide::BuildLine() {
   if (!line_) return;
-  if (path_.size() < 2) {
-    line_->visible = false;
-    return;
-  }
+  std::shared_ptr<const Mesh> mesh = path_.size() >= 2 ? LineMesh(path_) : nullptr;
+  line_->visible = mesh != nullptr;
+  if (!mesh) return;
+  line_->mesh = std::move(mesh);
+  ++lineBuilds_;
+}
+
+std::shared_ptr<const Mesh> RouteGuide::LineMesh(const std::vector<Vec3>& path) const {
+  // The last few metres lie beside the taxi, where the goal itself is plain to see.
+  if (RoadNetwork::PathLength(path) < lineStartAhead + hideWithin) return nullptr;
   auto mesh = std::make_shared<Mesh>();
   const float half = lineWidth * 0.5f;
   float skip = lineStartAhead;
   float nextChevron = lineStartAhead + chevronSpacing * 0.5f;
   float along = 0;
-  for (size_t i = 1; i < path_.size(); ++i) {
-    Vec3 a = Flat(path_[i - 1]), b = Flat(path_[i]);
+  for (size_t i = 1; i < path.size(); ++i) {
+    Vec3 a = Flat(path[i - 1]), b = Flat(path[i]);
     float len = RoadNetwork::GroundDistance(a, b);
     if (len < 1e-3f) continue;
     Vec3 dir = (b - a) / len;
     Vec3 side(dir.z, 0, -dir.x);
-    float y = path_[i].y + lineHeight;
+    float y = path[i].y + lineHeight;
     float from = std::max(0.0f, skip - along);
     if (from < len) {
       Vec3 p0 = a + dir * from, p1 = b;
       p0.y = p1.y = y;
       GroundQuad(*mesh, p0 + side * half, p1 + side * half, p1 - side * half, p0 - side * half, lineColor);
-      if (i + 1 < path_.size()) GroundDisc(*mesh, Vec3(b.x, y, b.z), half, lineColor);
+      if (i + 1 < path.size()) GroundDisc(*mesh, Vec3(b.x, y, b.z), half, lineColor);
     }
     // Chevrons pointing the way, a little above the band.
     for (; nextChevron < along + len; nextChevron += chevronSpacing) {
@@ -180,14 +186,9 @@ void RouteGuide::BuildLine() {
     }
     along += len;
   }
-  if (mesh->indices.empty()) {
-    line_->visible = false;
-    return;
-  }
+  if (mesh->indices.empty()) return nullptr;
   mesh->RecalculateBounds();
-  line_->mesh = mesh;
-  line_->visible = true;
-  ++lineBuilds_;
+  return mesh;
 }
 
 void RouteGuide::OnLateFrame() {

@@ -13,6 +13,7 @@ namespace ff {
 class AIDriving;
 class DropLocation;
 class Material;
+class Mesh;
 class MeshRenderer;
 class PassengerController;
 class PlayerController;
@@ -45,6 +46,7 @@ class RouteGuide : public Component {
   float lineHeight = 0.09f;  // above the road's centre line
   float chevronSpacing = 6;
   float lineStartAhead = 4;  // metres of the way under and just ahead of the taxi left undrawn
+  float hideWithin = 10;     // metres: a way shorter than lineStartAhead and this draws no line
   Color lineColor = Color::FromBytes(38, 198, 218);
   Color chevronColor = Color::White();
 
@@ -60,6 +62,10 @@ class RouteGuide : public Component {
   std::vector<Transform*> PoliceCars() const;
   // Number of route line rebuilds so far (tests, benchmarks).
   int LineBuilds() const { return lineBuilds_; }
+
+  // The line for a way: a band along it with chevrons, from lineStartAhead metres on; null when nothing is
+  // left to draw.
+  std::shared_ptr<const Mesh> LineMesh(const std::vector<Vec3>& path) const;
 
   // Chooses the goal and plans the way now.
   void Replan();
