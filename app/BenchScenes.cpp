@@ -31,6 +31,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Tags.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
 
 extern char** environ;
@@ -126,6 +127,10 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.kind = Mode::Kind::FirstFrame;
     return m;
   }
+  if (text == "menu") {
+    m.kind = Mode::Kind::Menu;
+    return m;
+  }
   if (text == kChildMode) {
     m.kind = Mode::Kind::FirstFrameChild;
     return m;
@@ -144,7 +149,7 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.cubes = count;
     return m;
   }
-  error = "unknown bench mode \"" + std::string(text) + "\"; modes: cubes:N, trophy, first-frame";
+  error = "unknown bench mode \"" + std::string(text) + "\"; modes: cubes:N, trophy, first-frame, menu";
   return std::nullopt;
 }
 
@@ -217,6 +222,8 @@ int BenchScenes::Run(const Mode& mode, Engine& engine, Renderer& renderer, std::
       return RunFirstFrame(std::max(1, count(kFirstFrameLaunches)));
     case Mode::Kind::FirstFrameChild:
       return RunFirstFrameChild(engine, renderer);
+    case Mode::Kind::Menu:
+      return RunMenu(engine, renderer, count(kFrames));
   }
   return 2;
 }
@@ -263,6 +270,52 @@ int BenchScenes::RunTrophy(Engine& engine, Renderer& renderer, int frames) {
   // The autopilot starts the chase and drives, so the police chase a moving taxi for the whole run.
   Autopilot::Attach(engine, 1);
   return RunFrames(engine, renderer, "Gameplay", frames, "trophy level " + std::to_string(level));
+}
+
+int BenchScenes::RunMenu(Engine& engine, Renderer& renderer, int frames) {
+  // A store of its own: the player's progress is neither read nor changed.
+  Prefs::UseInMemory();
+  if (int rc = RunFrames(engine, renderer, "Menu", frames, "menu"); rc != 0) return rc;
+
+  auto* gl = dynamic_cast<GlRenderBackend*>(renderer.Backend());
+  if (gl) gl->SetFinishEachFrame(true);  // a frame counts once it is drawn
+  UISystem& ui = UISystem::Of(engine);
+  auto tap = [&](const char* path) {
+    GameObject* o = engine.FindByPath(path);
+    if (!o || !o->IsActive()) return false;
+    ui.LayoutNow();
+    ui.Tap(ui.CenterOf(*o));
+    return true;
+  };
+  if (!tap("MenuUI/MainPanel/Play")) {
+    std::fprintf(stderr, "fossilfares: --bench menu found no Play control\n");
+    return 1;
+  }
+  engine.Frame(kFrame);
+  engine.Frame(kFrame);
+  if (!tap("MapUI/MapPanel/Card/Start")) {
+    std::fprintf(stderr, "fossilfares: --bench menu found no start control on the map\n");
+    return 1;
+  }
+  // The frame that switches scenes also draws the level's first frame: it starts with the load request.
+  int played = 2;
+  double switchMs = -1;
+  for (int f = 0; f < 60 * 10 && engine.ActiveSceneName() != "Gameplay"; ++f) {
+    double t0 = NowMs();
+    engine.Frame(kFrame);
+    ++played;
+    if (engine.ActiveSceneName() == "Gameplay") switchMs = NowMs() - t0;
+  }
+  if (switchMs < 0) {
+    std::fprintf(stderr, "fossilfares: --bench menu: the level did not start within 10 s\n");
+    return 1;
+  }
+  std::printf(
+      "bench menu-to-level load-request-to-first-level-frame %.1f ms; from the Play control %d frames "
+      "(%.2f s at 60 frames a second, the loading panel's bar included)\n",
+      switchMs, played, played / 60.0);
+  std::fflush(stdout);
+  return 0;
 }
 
 int BenchScenes::RunFirstFrame(int launches) {

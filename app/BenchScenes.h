@@ -17,12 +17,15 @@ class Renderer;
 //                background and an ambient colour, seen whole by a 60 degree camera
 //   trophy       the heaviest level: a trophy chase with its police
 //   first-frame  from starting the program to its first finished frame, over several launches
+//   menu         the menu scene over the park; then a level started from it as a player does (Play, then the
+//                map's start control), timing the switch from the load request to the level's first drawn
+//                frame and the whole way from the Play control
 //   (none)       the test-drive scene
 // Frame modes run 60 warm-up frames, then 600 measured ones (or the --frames count).
 class BenchScenes {
  public:
   struct Mode {
-    enum class Kind { TestDrive, Cubes, Trophy, FirstFrame, FirstFrameChild };
+    enum class Kind { TestDrive, Cubes, Trophy, FirstFrame, FirstFrameChild, Menu };
     Kind kind = Kind::TestDrive;
     int cubes = 0;
   };
@@ -52,6 +55,7 @@ class BenchScenes {
   static int RunFrames(Engine& engine, Renderer& renderer, std::string_view scene, int frames,
                        std::string_view label);
   static int RunTrophy(Engine& engine, Renderer& renderer, int frames);
+  static int RunMenu(Engine& engine, Renderer& renderer, int frames);
   static int RunFirstFrame(int launches);
   static int RunFirstFrameChild(Engine& engine, Renderer& renderer);
 };

@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <chrono>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
@@ -17,15 +19,19 @@
 #include "app/GameAutomationHost.h"
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
+#include "content/common/ContentData.h"
+#include "content/levels/LevelData.h"
 #include "content/scenes/AdsSetup.h"
 #include "content/scenes/GuideScreens.h"
 #include "content/scenes/SceneCatalog.h"
+#include "content/vehicles/VehicleData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio_sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/AxisNames.h"
 #include "engine/input/Input.h"
+#include "engine/os/ContentFolder.h"
 #include "engine/os/DataFolder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -78,11 +84,15 @@ int GameApp::Run() {
                  "(SDL_VIDEODRIVER=offscreen renders without a display)\n");
     return 2;
   }
+  if (!FindContent()) return kExitNoContent;
   if (!OpenDataFolder()) return kExitFailed;
 
   uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
   Random::Seed(seed);
-  Log::Info("fossilfares starting; random seed " + std::to_string(seed) + "; data folder " + dataDir_);
+  Log::Info("fossilfares starting; content " + content_.path + " (" + content_.where + "); random seed " +
+            std::to_string(seed) + "; data folder " + dataDir_);
+  OpenStore();
+  if (!ContentLoads()) return kExitNoContent;
 
   GuideScreens::mapAndRoute = !options_.noGuide;
   // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
@@ -116,9 +126,51 @@ bool GameApp::OpenDataFolder() {
   }
   dataDir_ = *dir;
   Log::SetFile(DataFolder::FilePath("fossilfares.log"));
+  return true;
+}
+
+void GameApp::OpenStore() {
   Prefs::Use(PreferenceStore::OpenInFolder(dataDir_));
   AnalyticsService::Instance().UseFolder(dataDir_);
+}
+
+bool GameApp::FindContent() {
+  const std::vector<ContentFolder::Place> places =
+      ContentFolder::Candidates(ContentFolder::ExecutableFolder(), FF_DATA_FROM_BIN);
+  auto found = ContentFolder::Find(places);
+  if (!found) {
+    std::fprintf(stderr, "fossilfares: no game content found; looked in %s\n",
+                 ContentFolder::Describe(places).c_str());
+    return false;
+  }
+  content_ = *found;
+  ContentData::SetFolder(content_.path);
   return true;
+}
+
+bool GameApp::ContentLoads() {
+  std::string missing;
+  if (VehicleData::Default().empty()) missing = "no vehicle loads from vehicles.json";
+  bool levelLoads = false;
+  std::error_code ec;
+  std::vector<std::filesystem::path> levels;
+  for (const auto& e : std::filesystem::directory_iterator(ContentData::Path("levels"), ec))
+    if (e.path().extension() == ".json") levels.push_back(e.path());
+  std::sort(levels.begin(), levels.end());
+  for (const auto& level : levels)
+    if (LevelData::Load(level.string(), level.stem().string()).Ok()) {
+      levelLoads = true;
+      break;
+    }
+  if (!levelLoads) missing += std::string(missing.empty() ? "" : " and ") + "no level loads from levels/";
+  if (missing.empty()) return true;
+  const std::string message =
+      "the game content in " + content_.path + " (" + content_.where + ") cannot be played: " + missing;
+  Log::SetStderr(false);
+  Log::Error(message);
+  Log::SetStderr(true);
+  std::fprintf(stderr, "fossilfares: %s\n", message.c_str());
+  return false;
 }
 
 void GameApp::SetUpEngine() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "engine/os/ContentFolder.h"
 
 namespace ff {
 
@@ -26,9 +27,17 @@ class GameApp {
   static constexpr int kExitOk = 0;
   static constexpr int kExitNoDisplay = 3;
   static constexpr int kExitFailed = 1;
+  // No content found, or none of its levels or vehicles loads.
+  static constexpr int kExitNoContent = 4;
 
  private:
   bool OpenDataFolder();
+  void OpenStore();
+  // Finds the content folder (next to the executable, in the install prefix, in the build tree) and points
+  // the content loaders at it; says where it looked when there is none.
+  bool FindContent();
+  // At least one vehicle and one level of the content load; says what is missing otherwise.
+  bool ContentLoads();
   bool OpenWindow(bool forBench);
   // Sound through the sound device, or SDL's silent dummy driver (with one log line) when none opens.
   void OpenSound();
@@ -45,6 +54,7 @@ class GameApp {
 
   AppOptions options_;
   std::string dataDir_;
+  ContentFolder::Place content_;
   std::unique_ptr<Engine> engine_;
   Renderer* renderer_ = nullptr;
   Input* input_ = nullptr;

@@ -31,7 +31,7 @@ fi
 seeds_for() {
   case "$1" in
     fuzz_automation_parser) echo tools/fuzz/seeds/automation/* ;;
-    fuzz_front_end_data) echo content/data/front_end.json ;;
+    fuzz_front_end_data) echo content/data/tips.json content/data/map.json content/data/menu.json ;;
     fuzz_test_drive_data) echo content/data/test_drive.json ;;
     fuzz_park_data) echo content/data/park.json ;;
     fuzz_vehicle_data) echo content/data/vehicles.json ;;

@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # running without a display: virtual X server, input injection, screenshot comparison
   xvfb xauth xdotool imagemagick
+  # the Debian package: cpack's dependency scan (dpkg-shlibdeps and file)
+  dpkg-dev file
 )
 
 missing=()

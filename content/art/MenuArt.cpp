@@ -118,7 +118,9 @@ void DrawPadlock(Canvas& c, Vec2 centre, float size, const Color& color) {
   Vec2 sc{centre.x, by - bh * 0.5f};
   c.Shape(color, [&](float x, float y) {
     if (y <= sc.y) return std::fabs(std::hypot(x - sc.x, y - sc.y) - sr) - th * 0.5f;
-    return std::min(std::fabs(x - (sc.x - sr)), std::fabs(x - (sc.x + sr))) - th * 0.5f;
+    // The legs run down into the body and stop there.
+    float legs = std::min(std::fabs(x - (sc.x - sr)), std::fabs(x - (sc.x + sr))) - th * 0.5f;
+    return std::max(legs, y - by);
   });
   c.Shape(color, [&](float x, float y) {
     return BoxDistance(x, y, centre.x, by, bw * 0.5f, bh * 0.5f, size * 0.08f);

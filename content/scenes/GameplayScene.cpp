@@ -171,8 +171,7 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   // that opens (instructions, pause) is never cut by the timer; the fade image lies over the world but under
   // the screens, so a pause or result screen opened while the picture is covered still shows.
   GameObject* overlay = layout.LoadCanvas(ui + "level_overlay.json");
-  GameObject* fadeCanvas = layout.LoadCanvas(ui + "level_fade.json");
-  (void)fadeCanvas;
+  layout.LoadCanvas(ui + "level_fade.json");
 
   auto* uiManager = canvas->Add<UIManager>();
   uiManager->storePagePrefix = d.storePagePrefix;

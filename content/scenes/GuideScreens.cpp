@@ -104,13 +104,13 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   minimap->metresAcross = d.mapMetresAcross;
   minimap->roadWidth = d.mapRoadWidth;
   minimap->routeWidth = d.mapRouteWidth;
-  minimap->roadColor = StyleColor(theme, "map.road", minimap->roadColor);
-  minimap->routeColor = StyleColor(theme, "map.route", minimap->routeColor);
-  minimap->taxiColor = StyleColor(theme, "map.taxi", minimap->taxiColor);
-  minimap->passengerColor = StyleColor(theme, "map.passenger", minimap->passengerColor);
-  minimap->zoneColor = StyleColor(theme, "map.zone", minimap->zoneColor);
-  minimap->policeColor = StyleColor(theme, "map.police", minimap->policeColor);
-  minimap->outlineColor = StyleColor(theme, "map.outline", minimap->outlineColor);
+  minimap->roadColor = StyleColor(theme, "minimap.road", minimap->roadColor);
+  minimap->routeColor = StyleColor(theme, "minimap.route", minimap->routeColor);
+  minimap->taxiColor = StyleColor(theme, "minimap.taxi", minimap->taxiColor);
+  minimap->passengerColor = StyleColor(theme, "minimap.passenger", minimap->passengerColor);
+  minimap->zoneColor = StyleColor(theme, "minimap.zone", minimap->zoneColor);
+  minimap->policeColor = StyleColor(theme, "minimap.police", minimap->policeColor);
+  minimap->outlineColor = StyleColor(theme, "minimap.outline", minimap->outlineColor);
 
   auto* hints = canvas.Add<LevelHints>();
   hints->guide = guide;

@@ -5,6 +5,7 @@
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/GameplayScene.h"
+#include "content/scenes/MenuScene.h"
 #include "content/scenes/PropTemplates.h"
 #include "content/scenes/TestDriveData.h"
 #include "content/scenes/TestDriveScene.h"
@@ -17,12 +18,12 @@ namespace ff {
 void SceneCatalog::RegisterAll(Engine& engine) {
   // Data is read when a scene is built, so an edited file shows on the next load.
   engine.RegisterScene(kLoading, "Loading", [](Engine& e) {
-    FrontEndScenes::BuildLoading(e, FrontEndData::Load(ContentData::Path("front_end.json")));
+    FrontEndScenes::BuildLoading(e, FrontEndData::Load(ContentData::Folder()));
   });
-  engine.RegisterScene(kMenu, "Menu", [](Engine& e) {
-    FrontEndScenes::BuildMenu(e, FrontEndData::Load(ContentData::Path("front_end.json")));
-  });
-  engine.RegisterScene(kGameplay, "Gameplay", [](Engine& e) { GameplayScene::Build(e, ContentData::Folder()); });
+  engine.RegisterScene(kMenu, "Menu",
+                       [](Engine& e) { MenuScene::Build(e, FrontEndData::Load(ContentData::Folder())); });
+  engine.RegisterScene(kGameplay, "Gameplay",
+                       [](Engine& e) { GameplayScene::Build(e, ContentData::Folder()); });
   engine.RegisterScene(kTestDrive, "TestDrive", [](Engine& e) {
     TestDriveScene::Build(e, TestDriveData::Load(ContentData::Path("test_drive.json")));
   });

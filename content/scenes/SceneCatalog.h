@@ -8,8 +8,8 @@ class Engine;
 
 // The game's scenes and templates: scene 0 "Loading", 1 "Menu", 2 "Gameplay" (the level scene), 3 "TestDrive"
 // (the test drive, for benchmarks and tools), and the templates "Props/Tree", "Props/Rock", "Props/Box",
-// "Vehicles/TestCar", the levels "Levels/Level0" ... and the flying coin "UI/Coin". Designer values come from the
-// JSON files of the content data folder (ContentData).
+// "Vehicles/TestCar", the levels "Levels/Level0" ... and the flying coin "UI/Coin". Designer values come from
+// the JSON files of the content data folder (ContentData).
 class SceneCatalog {
  public:
   static constexpr int kLoading = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -420,7 +421,12 @@ GameObject* Layout::LoadCanvas(const std::string& path) {
   GameObject* canvas = GameObject::Create(name);
   canvas->Add<UIRect>();
   canvas->Add<Canvas>()->sortOrder = order;
-  LoadFrom(r, path, std::move(text), canvas->transform());
+  try {
+    LoadFrom(r, path, std::move(text), canvas->transform());
+  } catch (const LayoutError&) {
+    canvas->engine().Destroy(canvas);
+    throw;
+  }
   return canvas;
 }
 
@@ -443,11 +449,27 @@ std::vector<GameObject*> Layout::LoadFrom(DataReader& r, const std::string& file
   Impl::Pass pass{f, impl_->ids, true};
   std::vector<char> visited;
   size_t index = 0;
-  r.List<char>(
-      "widgets", visited,
-      [&](DataReader& w, char&) { out.push_back(impl_->Build(pass, w, parent, "", 0, {index++})); },
-      kMaxWidgets);
-  LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
+  size_t firstPending = impl_->pending.size();
+  std::vector<Transform*> before = parent.Children();
+  std::set<std::string, std::less<>> idsBefore;
+  for (const auto& [id, o] : impl_->ids) idsBefore.insert(id);
+  try {
+    r.List<char>(
+        "widgets", visited,
+        [&](DataReader& w, char&) { out.push_back(impl_->Build(pass, w, parent, "", 0, {index++})); },
+        kMaxWidgets);
+    LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
+  } catch (const LayoutError&) {
+    // Nothing of a file that cannot be built stays on screen half made, and none of its ids or actions stay.
+    impl_->pending.resize(firstPending);
+    for (auto it = impl_->ids.begin(); it != impl_->ids.end();)
+      it = idsBefore.contains(it->first) ? std::next(it) : impl_->ids.erase(it);
+    std::vector<Transform*> now = parent.Children();
+    for (Transform* t : now)
+      if (std::find(before.begin(), before.end(), t) == before.end())
+        parent.gameObject().engine().Destroy(&t->gameObject());
+    throw;
+  }
   return out;
 }
 

@@ -24,8 +24,9 @@ class Transform;
 // BindActions once the scene's components exist, so a screen may name a panel of a file loaded after it.
 //
 // Everything a file says that cannot be built (an unknown kind, style, field, operation or id, a wrong type,
-// a value out of range) throws LayoutError naming the file, the widget path and the field. Files are read on
-// every load, so a changed layout shows at the next scene load.
+// a value out of range, a name written twice) throws LayoutError naming the file, the widget path and the
+// field, and what that file had built so far is removed. Files are read on every load, so a changed layout
+// shows at the next scene load.
 class Layout {
  public:
   explicit Layout(std::shared_ptr<const Theme> theme);
@@ -44,7 +45,6 @@ class Layout {
   // unknown panel id.
   void BindActions();
 
-  const Theme& Style() const { return *theme_; }
   GameObject* Find(std::string_view id) const;
   // The widget with this id; throws LayoutError when no file loaded so far has it.
   GameObject& Object(std::string_view id) const;
@@ -73,9 +73,9 @@ class Layout {
   GameObject& MakeItem(std::string_view gridId);
   GameObject* FindIn(const GameObject& item, std::string_view id) const;
 
-  struct Impl;
 
  private:
+  struct Impl;
   std::vector<GameObject*> LoadFrom(DataReader& r, const std::string& fileName, std::string text,
                                     Transform& parent);
   [[noreturn]] void WrongKind(std::string_view id, std::string_view type) const;

@@ -14,15 +14,15 @@ void UnsavedProgressNotice::OnCreated() {
   canvas->Add<UIRect>();
   canvas->Add<Canvas>()->sortOrder = sortOrder;
 
-  // A pill at the top centre, under where titles sit, wide enough for the message at a readable size.
+  // A slim strip along the top edge, above where screen titles start.
   GameObject* banner = GameObject::Create("UnsavedProgress", &canvas->transform());
-  banner->Add<UIRect>()->SetAnchor({0.5f, 0}).SetPivot({0.5f, 0}).SetPosition({0, 16}).SetSize({760, 72});
+  banner->Add<UIRect>()->SetAnchor({0.5f, 0}).SetPivot({0.5f, 0}).SetPosition({0, 0}).SetSize({640, 52});
   banner->Add<Image>()->color = backColor;
   GameObject* text = GameObject::Create("Text", &banner->transform());
   text->Add<UIRect>()->Fill(16, 0, 16, 0);
   Label* label = text->Add<Label>();
   label->text = message;
-  label->fontSize = 38;
+  label->fontSize = 30;
   label->bold = true;
   label->color = textColor;
   banner_ = banner;

@@ -9,6 +9,12 @@
 
 namespace ff {
 
+LevelManager::LevelManager() {
+  RegisterOperation("Back", [this] { Back(); });
+  RegisterOperation("UnlockNextLevel", [this] { UnlockNextLevel(); });
+  RegisterOperation("ActionOnButtonClick", [this] { ActionOnButtonClick(); });
+}
+
 void LevelManager::OnCreated() {
   if (!instance) instance = this;
   GenerateLevels();

@@ -28,6 +28,9 @@ class LevelManager : public Component {
   // Bound by the scene; fired after a level is picked.
   std::vector<std::function<void()>> onButtonClick;
 
+  // Registers "Back", "UnlockNextLevel" and "ActionOnButtonClick" for the scene's controls.
+  LevelManager();
+
   void GenerateLevels();
   void CheckLevelLocked();
   void GetButtonsListeners();

@@ -15,6 +15,13 @@
 
 namespace ff {
 
+Menu_UI_Manager::Menu_UI_Manager() {
+  RegisterOperation("UpdateCoinsTxt", [this] { UpdateCoinsTxt(); });
+  RegisterOperation("SetMap", [this] { SetMap(); });
+  RegisterOperation("ShowInterstitial", [this] { ShowInterstitial(); });
+  RegisterOperation("ShowRewardedAd", [this] { ShowRewardedAd(); });
+}
+
 void Menu_UI_Manager::OnCreated() {
   if (!ins) ins = this;
   if (testCoins) {

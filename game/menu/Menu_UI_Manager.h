@@ -57,6 +57,10 @@ class Menu_UI_Manager : public Component {
   Ref<Label> menuPlayerNameTxt;
   Ref<Label> qualityTxt;
 
+  // Registers the operations the menu's controls name: "UpdateCoinsTxt", "SetMap", "ShowInterstitial",
+  // "ShowRewardedAd".
+  Menu_UI_Manager();
+
   static constexpr int kLevelsPerLocation = 10;
   static constexpr int kLastLocation = 4;
 

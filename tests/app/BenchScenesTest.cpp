@@ -35,6 +35,7 @@ TEST(BenchScenes, ParsesModesAndRejectsBadOnesWithTheirText) {
       {"cubes:1", true, Kind::Cubes, 1},
       {"trophy", true, Kind::Trophy, 0},
       {"first-frame", true, Kind::FirstFrame, 0},
+      {"menu", true, Kind::Menu, 0},
       {"cubes:", false, Kind::TestDrive, 0},
       {"cubes:0", false, Kind::TestDrive, 0},
       {"cubes:-5", false, Kind::TestDrive, 0},

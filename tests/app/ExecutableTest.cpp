@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "ChildProcess.h"
@@ -68,12 +69,14 @@ TEST_F(Executable, AutomationRoundTripThroughScenesClicksAndPreferences) {
 
   EXPECT_EQ(Value(*game, "load Menu"), json({{"name", "Menu"}, {"index", 1}}));
   json buttons = Value(*game, "find Button");
-  EXPECT_TRUE(Contains(buttons, "Canvas/Play")) << buttons.dump();
-  EXPECT_EQ(Value(*game, "get Canvas/Play/Text")["text"], "Play");
+  EXPECT_TRUE(Contains(buttons, "MenuUI/MainPanel/Play")) << buttons.dump();
+  EXPECT_EQ(Value(*game, "get MenuUI/MainPanel/Play/Text")["text"], "Play");
 
-  json click = Value(*game, "click Canvas/Play");
-  EXPECT_EQ(click["hit"], "Canvas/Play");
-  Value(*game, "frames 1");
+  json click = Value(*game, "click MenuUI/MainPanel/Play");
+  EXPECT_EQ(click["hit"], "MenuUI/MainPanel/Play");
+  Value(*game, "frames 20");
+  EXPECT_EQ(Value(*game, "click MapUI/MapPanel/Card/Start")["hit"], "MapUI/MapPanel/Card/Start");
+  Value(*game, "seconds 2.5");
   EXPECT_EQ(Value(*game, "scene"), json({{"name", "Gameplay"}, {"index", 2}}));
 
   EXPECT_EQ(Value(*game, "load TestDrive"), json({{"name", "TestDrive"}, {"index", 3}}));
@@ -297,6 +300,67 @@ TEST_F(Executable, LockedStoreAnswersNotSavedUntilItCanBeWritten) {
   EXPECT_EQ(Value(*again, "pref get int XP"), 40);
   again->CloseInput();
   EXPECT_EQ(again->Wait(), 0);
+}
+
+// The game finds its content beside itself, in its install prefix or in the build tree, and names it in its
+// first log line; without any content, or with none of its vehicles or levels loading, it ends with one
+// message that names the folder and exit code 4.
+TEST_F(Executable, FindsItsContentOrEndsWithExitCodeFour) {
+  {
+    ChildProcess p(kProgram, {"--headless", "--frames", "2", "--data-dir", dir});
+    ASSERT_EQ(p.Wait(), 0) << p.Stderr();
+    std::ifstream log(dir + "/fossilfares.log");
+    std::string first;
+    std::getline(log, first);
+    EXPECT_NE(first.find("content " + fs::canonical(FF_SOURCE_CONTENT).string() + " (in the build tree)"),
+              std::string::npos)
+        << first;
+  }
+  // A copy of the executable alone in a folder has no build tree to fall back on.
+  const std::string alone = dir + "/alone";
+  fs::create_directories(alone);
+  fs::copy_file(kProgram, alone + "/fossilfares");
+  fs::permissions(alone + "/fossilfares", fs::perms::owner_all);
+  const std::string data = alone + "/data";
+  const std::string vehicles = data + "/vehicles.json";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no content anywhere", [] {},
+       "fossilfares: no game content found; looked in " + data + " (next to the executable), "},
+      {"content that does not load",
+       [&] {
+         fs::create_directories(data + "/levels");
+         std::ofstream(vehicles) << "[]";
+         std::ofstream(data + "/levels/Level0.json") << "{";
+       },
+       "cannot be played: no vehicle loads from vehicles.json and no level loads from levels/"},
+      {"vehicles but no level",
+       [&] {
+         fs::copy_file(std::string(FF_SOURCE_CONTENT) + "/vehicles.json", vehicles,
+                       fs::copy_options::overwrite_existing);
+       },
+       "fossilfares: the game content in " + data +
+           " (next to the executable) cannot be played: no level loads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    ChildProcess p(alone + "/fossilfares", {"--headless", "--frames", "2", "--data-dir", dir + "/d"});
+    EXPECT_EQ(p.Wait(), 4) << p.Stderr();
+    EXPECT_NE(p.Stderr().find(c.message), std::string::npos) << p.Stderr();
+    EXPECT_EQ(CountOf(p.Stderr(), "fossilfares: "), 1) << p.Stderr();
+  }
+  // With a whole copy of the content beside it, that copy is the one used.
+  fs::remove_all(data);
+  fs::copy(FF_SOURCE_CONTENT, data, fs::copy_options::recursive);
+  ChildProcess p(alone + "/fossilfares", {"--headless", "--frames", "2", "--data-dir", dir + "/d"});
+  EXPECT_EQ(p.Wait(), 0) << p.Stderr();
+  EXPECT_NE(p.Stderr().find("content " + data + " (next to the executable)"), std::string::npos)
+      << p.Stderr();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 TEST(SceneData, ShippedFilesLoadCleanly) {
   LogCapture log;
   TestDriveData drive = TestDriveData::Load(ContentData::Path("test_drive.json"));
-  FrontEndData front = FrontEndData::Load(ContentData::Path("front_end.json"));
+  FrontEndData front = FrontEndData::Load(ContentData::Folder());
   ParkEnvironment::Sets env = ParkEnvironment::Load(ContentData::Path("environment.json"));
   for (auto& line : log.Lines()) ADD_FAILURE() << line;
   EXPECT_EQ(env.night.light, Color::FromHex("#7080c4").value());
@@ -24,7 +24,7 @@ TEST(SceneData, ShippedFilesLoadCleanly) {
   int obstacles = 0;
   for (auto& p : drive.props) obstacles += (p.kind == "box" || p.kind == "crate");
   EXPECT_GT(obstacles, 0);
-  EXPECT_EQ(front.title, "Fossil Fares");
+  EXPECT_EQ(front.locations.size(), 5u);
 }
 
 TEST(SceneData, KeepsValuesInRangeWhereZeroWouldBreakTheCar) {

@@ -6,7 +6,6 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
 #include "content/scenes/GameplayScene.h"
-#include "content/scenes/LoadingBar.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/scenes/TestDriveData.h"
@@ -71,33 +70,6 @@ TEST_F(Scenes, RegisteredByBuildIndexAndName) {
     EXPECT_TRUE(engine.HasTemplate(t)) << t;
 }
 
-TEST_F(Scenes, LoadingFillsItsBarThenOpensTheMenu) {
-  ASSERT_TRUE(engine.LoadSceneNow("Loading"));
-  engine.RunFrames(30);
-  auto* bar = engine.FindFirst<LoadingBar>();
-  ASSERT_NE(bar, nullptr);
-  EXPECT_GT(bar->Progress(), 0.1f);
-  EXPECT_LT(bar->Progress(), 1.0f);
-  engine.RunSeconds(2);
-  EXPECT_EQ(engine.ActiveSceneName(), "Menu");
-}
-
-TEST_F(Scenes, MenuShowsCoinsAndPlayOpensTheTestDrive) {
-  GlobalData::Coins.Set(75);
-  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
-  engine.Frame(1.0f / 60);
-  EXPECT_EQ(LabelText("Canvas/Title"), "Fossil Fares");
-  EXPECT_NE(LabelText("Canvas/Coins/Text").find("75"), std::string::npos);
-
-  Click("Canvas/Day");
-  EXPECT_EQ(GlobalData::IsDayTime.Get(), 1);
-  Click("Canvas/Night");
-  EXPECT_EQ(GlobalData::IsDayTime.Get(), 0);
-
-  Click("Canvas/Play");
-  EXPECT_EQ(engine.ActiveSceneName(), "Gameplay");
-}
-
 TEST_F(Scenes, MenuPlaysMusicAndClicksAtTheStoredVolumes) {
   GlobalData::musicVolume.Set(0.8f);
   GlobalData::sfxVolume.Set(0.25f);
@@ -110,7 +82,7 @@ TEST_F(Scenes, MenuPlaysMusicAndClicksAtTheStoredVolumes) {
   EXPECT_TRUE(music->loop);
   EXPECT_FLOAT_EQ(music->volume, 0.8f);
 
-  Click("Canvas/Day");
+  Click("MenuUI/MainPanel/DayNight/Day");
   const auto* click = audio->LastStart(ProceduralSounds::Click()->Name());
   ASSERT_NE(click, nullptr);
   EXPECT_TRUE(click->oneShot);
@@ -253,19 +225,19 @@ TEST_F(Scenes, MenuDayAndNightButtonsStoreAndMarkTheChoiceWhichTheNextSceneShows
   ASSERT_NE(env, nullptr);
   auto marked = [&](const char* path) { return engine.FindByPath(path)->IsActiveSelf(); };
   EXPECT_EQ(RenderSettings::Active()->skyMaterial, env->nightSky);
-  EXPECT_TRUE(marked("Canvas/NightHighlight"));
-  EXPECT_FALSE(marked("Canvas/DayHighlight"));
+  EXPECT_TRUE(marked("MenuUI/MainPanel/DayNight/NightHighlight"));
+  EXPECT_FALSE(marked("MenuUI/MainPanel/DayNight/DayHighlight"));
 
-  Click("Canvas/Day");
+  Click("MenuUI/MainPanel/DayNight/Day");
   EXPECT_EQ(GlobalData::IsDayTime.Get(), 1);
-  EXPECT_TRUE(marked("Canvas/DayHighlight"));
-  EXPECT_FALSE(marked("Canvas/NightHighlight"));
+  EXPECT_TRUE(marked("MenuUI/MainPanel/DayNight/DayHighlight"));
+  EXPECT_FALSE(marked("MenuUI/MainPanel/DayNight/NightHighlight"));
   EXPECT_EQ(RenderSettings::Active()->skyMaterial, env->nightSky);  // applied when a scene starts
 
-  Click("Canvas/Night");
+  Click("MenuUI/MainPanel/DayNight/Night");
   EXPECT_EQ(GlobalData::IsDayTime.Get(), 0);
-  EXPECT_TRUE(marked("Canvas/NightHighlight"));
-  Click("Canvas/Day");
+  EXPECT_TRUE(marked("MenuUI/MainPanel/DayNight/NightHighlight"));
+  Click("MenuUI/MainPanel/DayNight/Day");
   ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
   engine.Frame(1.0f / 60);
   EXPECT_EQ(RenderSettings::Active()->skyMaterial, engine.FindFirst<EnvSettings>()->daySky);

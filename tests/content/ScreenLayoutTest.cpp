@@ -75,6 +75,13 @@ TEST_F(ScreenLayout, EveryScreenAndState) {
       {"loading", "Loading", {}},
       {"menu", "Menu", {}},
       {"menu settings", "Menu", {"SettingsUI/SettingsPanel"}},
+      {"menu map", "Menu", {"MapUI/MapPanel"}},
+      {"menu levels", "Menu", {"LevelsUI/LevelsPanel"}},
+      {"menu panels",
+       "Menu",
+       {"PanelsUI/GaragePanel", "PanelsUI/TasksPanel", "PanelsUI/RewardsPanel", "PanelsUI/ProfilePanel",
+        "PanelsUI/QuitPanel"}},
+      {"menu loading", "Menu", {"LoadingUI/LoadingScreen"}},
       {"instructions", "Gameplay", {}},
       {"driving", "Gameplay", {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter"}},
       {"pause", "Gameplay", {"LevelUI/PausePanel"}},
@@ -88,6 +95,35 @@ TEST_F(ScreenLayout, EveryScreenAndState) {
     engine.RunFrames(2);
     for (const std::string& path : c.open) Show(path);
     for (const std::string& o : Overflows()) ADD_FAILURE() << o;
+  }
+}
+
+// Widgets that share a screen must not cover each other: the menu's main panel and the map's pins and names.
+TEST_F(ScreenLayout, MenuWidgetsLeaveEachOtherRoom) {
+  GlobalData::UnlockedLevels.Set(23);
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  engine.RunFrames(2);
+  Show("MapUI/MapPanel");
+  engine.RunFrames(40);
+  UISystem& ui = UISystem::Of(engine);
+  ui.LayoutNow();
+  for (const char* parent : {"MenuUI/MainPanel", "MapUI/MapPanel/Card/Map", "MapUI/MapPanel/Card"}) {
+    SCOPED_TRACE(parent);
+    std::vector<std::string> widgets;
+    for (Transform* child : engine.FindByPath(parent)->transform().Children())
+      if (child->gameObject().IsActive() && child->gameObject().Name().rfind("Path", 0) != 0 &&
+          child->gameObject().Name() != "Map")
+        widgets.push_back(child->gameObject().Path());
+    ASSERT_GE(widgets.size(), 5u);
+    for (size_t i = 0; i < widgets.size(); ++i)
+      for (size_t j = i + 1; j < widgets.size(); ++j) {
+        Rect a = ui.ReferenceRectOf(*engine.FindByPath(widgets[i]));
+        Rect b = ui.ReferenceRectOf(*engine.FindByPath(widgets[j]));
+        Rect both = Rect::Intersect(a, b);
+        EXPECT_FALSE(both.w > 0 && both.h > 0)
+            << widgets[i] << " overlaps " << widgets[j] << " (" << a.x << "," << a.y << " " << a.w << "x"
+            << a.h << " and " << b.x << "," << b.y << " " << b.w << "x" << b.h << ")";
+      }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/os/ContentFolder.h"
 #include "engine/os/DataFolder.h"
 #include "engine/os/UrlOpener.h"
 #include "tests/engine/storage/TempDir.h"
@@ -122,4 +123,40 @@ TEST(UrlOpener, PassesAbsoluteAddressesAndRefusesOthers) {
   EXPECT_TRUE(UrlOpener::OpenUrl("https://example.com/rate"));
   EXPECT_TRUE(log.Contains("Open URL (no display): https://example.com/rate"));
   Log::SetStderr(true);
+}
+
+TEST(ContentFolder, LooksBesideTheExecutableThenInThePrefixThenInTheBuildTree) {
+  TempDir dir;
+  const std::string bin = dir.File("prefix/bin");
+  fs::create_directories(bin);
+  auto wheres = [](const std::vector<ContentFolder::Place>& places) {
+    std::vector<std::string> w;
+    for (auto& p : places) w.push_back(p.path + " " + p.where);
+    return w;
+  };
+  EXPECT_EQ(wheres(ContentFolder::Candidates(bin, "../share/fossilfares")),
+            (std::vector<std::string>{bin + "/data next to the executable",
+                                      dir.File("prefix/share/fossilfares") + " in the install prefix"}));
+  TempDir::Write(bin + "/" + ContentFolder::kBuildTreeFile, dir.File("src/content/data") + "\n");
+  auto places = ContentFolder::Candidates(bin, "../share/fossilfares");
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[2].path, dir.File("src/content/data"));
+  EXPECT_EQ(places[2].where, "in the build tree");
+  EXPECT_TRUE(ContentFolder::Candidates("", "../share/fossilfares").empty());
+
+  // The first place that holds a vehicle list or a levels folder wins; an empty folder does not count.
+  EXPECT_EQ(ContentFolder::Find(places), std::nullopt);
+  fs::create_directories(dir.File("src/content/data/levels"));
+  EXPECT_EQ(ContentFolder::Find(places)->where, "in the build tree");
+  fs::create_directories(dir.File("prefix/share/fossilfares"));
+  EXPECT_EQ(ContentFolder::Find(places)->where, "in the build tree") << "an empty folder is no content";
+  TempDir::Write(dir.File("prefix/share/fossilfares/vehicles.json"), "[]");
+  EXPECT_EQ(ContentFolder::Find(places)->where, "in the install prefix");
+  fs::create_directories(bin + "/data/levels");
+  EXPECT_EQ(ContentFolder::Find(places)->path, bin + "/data");
+
+  EXPECT_EQ(ContentFolder::Describe(places),
+            bin + "/data (next to the executable), " + dir.File("prefix/share/fossilfares") +
+                " (in the install prefix), " + dir.File("src/content/data") + " (in the build tree)");
+  EXPECT_EQ(ContentFolder::ExecutableFolder(), fs::canonical("/proc/self/exe").parent_path().string());
 }

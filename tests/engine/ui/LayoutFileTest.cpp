@@ -199,6 +199,18 @@ TEST_F(LayoutFile, ErrorsNameTheFileTheWidgetAndTheField) {
   }
 }
 
+TEST_F(LayoutFile, AFileThatCannotBeBuiltLeavesNothingBehind) {
+  Load(R"({"kind": "panel", "name": "Kept", "id": "kept"})");
+  EXPECT_THROW(Load(R"({"kind": "panel", "name": "Half", "id": "half", "children": [
+                         {"kind": "label", "name": "Good"}, {"kind": "label", "name": "Bad", "style": "nope"}]})"),
+               LayoutError);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(engine.FindByPath("Canvas/Half"), nullptr);
+  EXPECT_EQ(layout.Find("half"), nullptr);
+  EXPECT_NE(engine.FindByPath("Canvas/Kept"), nullptr) << "what an earlier file built stays";
+  EXPECT_EQ(layout.Find("kept"), engine.FindByPath("Canvas/Kept"));
+}
+
 TEST_F(LayoutFile, CodeBindingsNameTheMissingIdOrComponent) {
   Load(R"({"kind": "panel", "name": "A", "id": "a"})");
   Ref<Label> label;

@@ -222,7 +222,9 @@ TEST_F(MenuScene, AdControlsGoThroughTheAdManager) {
   Load();
   AdsManager_new::ins->requests.clear();
   menu->ShowInterstitial();
-  EXPECT_EQ(AdsManager_new::ins->requests, std::vector<std::string>{"Interstitial"});
+  menu->ShowRewardedAd();
+  EXPECT_EQ(AdsManager_new::ins->requests, (std::vector<std::string>{"Interstitial", "Rewarded freeCoins"}));
+  EXPECT_EQ(AdsManager_new::rewardType, AdsManager_new::RewardType::freeCoins);
 }
 
 TEST_F(MenuScene, UpdateCoinsTxtShowsTheCurrentBalance) {

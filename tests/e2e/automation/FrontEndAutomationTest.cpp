@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/app/ChildProcess.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace ff {
+namespace {
+
+// The game program from its first scene, driven through the automation interface by control paths only.
+class FrontEndAutomation : public ::testing::Test {
+ protected:
+  std::string dir;
+  std::unique_ptr<ChildProcess> game;
+
+  void SetUp() override {
+    dir = (fs::temp_directory_path() / ("ff-e2e-front-" + std::to_string(::getpid()))).string();
+    fs::remove_all(dir);
+    game = std::make_unique<ChildProcess>(
+        FOSSILFARES_PATH,
+        std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "5"});
+    ASSERT_TRUE(game->Started());
+  }
+  void TearDown() override {
+    if (game) {
+      game->WriteLine("quit");
+      EXPECT_EQ(game->Wait(), 0) << game->Stderr();
+    }
+    fs::remove_all(dir);
+  }
+
+  json Value(const std::string& line) {
+    EXPECT_TRUE(game->WriteLine(line));
+    auto reply = game->ReadLine();
+    if (!reply) {
+      ADD_FAILURE() << "no reply to \"" << line << "\"; stderr:\n" << game->Stderr();
+      return json();
+    }
+    json r = json::parse(*reply, nullptr, false);
+    EXPECT_TRUE(!r.is_discarded() && r.value("ok", false)) << line << " -> " << *reply;
+    return r.is_object() && r.contains("value") ? r["value"] : json();
+  }
+  std::string Scene() { return Value("scene").value("name", ""); }
+  std::string Text(const std::string& path) { return Value("get " + path).value("text", ""); }
+  void Click(const std::string& path) { EXPECT_EQ(Value("click " + path)["hit"], path); }
+  // Ads that cover the game (an interstitial after the level, an app-open ad after it) are closed as a player
+  // does, once their close control shows.
+  void CloseFullScreenAds() {
+    for (int i = 0; i < 4; ++i) {
+      json full = Value("ad")["fullScreen"];
+      if (full.is_null()) return;
+      if (!full.value("closable", false))
+        Value("seconds " + std::to_string(full.value("closeIn", 0.0) + 0.1));
+      Value("ad close");
+      Value("seconds 0.5");
+    }
+    ADD_FAILURE() << "full-screen ads keep coming";
+  }
+};
+
+TEST_F(FrontEndAutomation, PlaysALevelFromTheMenuAndComesBackWithTheRewards) {
+  EXPECT_EQ(Scene(), "Loading");
+  Value("seconds 2.5");
+  ASSERT_EQ(Scene(), "Menu");
+  Value("frames 2");
+  EXPECT_EQ(Text("MenuUI/MainPanel/Coins/Text"), "0");
+  EXPECT_EQ(Text("MapUI/MapPanel/Card/Progress"), "(0/10)");
+
+  Click("MenuUI/MainPanel/Play");
+  Value("frames 20");
+  Click("MapUI/MapPanel/Card/Start");
+  Value("seconds 2.5");
+  ASSERT_EQ(Scene(), "Gameplay");
+  Value("frames 5");
+  Click("LevelUI/InstructionPanel/Card/Start");
+  Value("call GameManager QuestComplete");
+  Value("seconds 3");
+  CloseFullScreenAds();
+  for (int i = 0; i < 5 && !Value("get LevelUI/QuestCompletePanel").value("active", false); ++i)
+    Value("seconds 1");
+  Click("LevelUI/QuestCompletePanel/Card/Home");
+  Value("frames 3");
+  ASSERT_EQ(Scene(), "Menu");
+  Value("frames 2");
+  const int coins = Value("pref get int GameCoins").get<int>();
+  EXPECT_GT(coins, 0);
+  EXPECT_EQ(Text("MenuUI/MainPanel/Coins/Text"), std::to_string(coins));
+  EXPECT_EQ(Text("MapUI/MapPanel/Card/Progress"), "(1/10)");
+  EXPECT_EQ(Text("MenuUI/MainPanel/NextRide/Text"), "Next ride: Level 2");
+}
+
+}  // namespace
+}  // namespace ff

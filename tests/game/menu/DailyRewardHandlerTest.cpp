@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/os/Clock.h"
+#include "engine/storage/Prefs.h"
+#include "game/core/GlobalData.h"
+#include "game/menu/DailyRewardHandler.h"
+#include "platform/daily_rewards/DailyRewardCalendar.h"
+#include "tests/game/menu/GarageFixture.h"
+
+using namespace ff;
+using namespace ff::test;
+
+namespace {
+
+// The garage scene plus a handler on an object of its own, over a calendar whose days are given per test.
+class DailyRewardScene : public GarageScene {
+ protected:
+  DailyRewardHandler* handler = nullptr;
+  bool handlerActive = true;
+
+  void SetUp() override {
+    GarageScene::SetUp();
+    extra = [this] {
+      GameObject* h = GameObject::Create("DailyRewardHandler");
+      handler = h->Add<DailyRewardHandler>();
+      h->SetActive(handlerActive);
+    };
+  }
+  void TearDown() override {
+    Calendar().SetRewards({});
+    GarageScene::TearDown();
+  }
+
+  static DailyRewardCalendar& Calendar() { return DailyRewardCalendar::Instance(); }
+  static void Days(std::vector<int> amounts) {
+    std::vector<DailyReward> days;
+    for (int a : amounts) days.push_back({a, "Coins", nullptr});
+    Calendar().SetRewards(std::move(days));
+  }
+};
+
+TEST_F(DailyRewardScene, PaysCoinsOrGivesTheVehicleOfTheDay) {
+  struct Case {
+    int day;
+    std::vector<int> amounts;
+    int coins;
+    int unlockedEntry;  // -1: none
+  } cases[] = {
+      {1, {150, 0, 0, 0, 0, 0, 0}, 150, -1},           {4, {100, 100, 100, 0, 100, 100, 0}, 0, 2},
+      {7, {100, 100, 100, 0, 100, 100, 0}, 0, 4},      {2, {100, 0, 100, 0, 100, 100, 0}, 0, 4},
+      {4, {100, 100, 100, 200, 100, 100, 0}, 200, -1},
+  };
+  for (const Case& c : cases) {
+    Prefs::UseInMemory();
+    Days(c.amounts);
+    GlobalData::Coins = 10;
+    Load();
+    LogCapture log;
+    handler->OnClaimPrizeDailyRewards(c.day);
+    EXPECT_EQ(GlobalData::Coins.Get(), 10 + c.coins) << c.day;
+    EXPECT_EQ(Text(coinsLabel), std::to_string(10 + c.coins)) << c.day;
+    for (int i = 1; i < 6; ++i)
+      EXPECT_EQ(Prefs::Current().GetInt("Car" + std::to_string(i)), i == c.unlockedEntry ? 1 : 0)
+          << "day " << c.day << " vehicle " << i;
+    EXPECT_EQ(log.Count("Reward day:" + std::to_string(c.day)), 1) << c.day;
+  }
+}
+
+TEST_F(DailyRewardScene, AVehicleDayRefreshesTheSharedControlsFromThatEntry) {
+  Days({100, 100, 100, 0, 100, 100, 0});
+  Load();
+  garage->ShowPlayer(1);
+  ASSERT_TRUE(On(buyButtons));
+  handler->OnClaimPrizeDailyRewards(4);
+  EXPECT_FALSE(On(entries[2]->Locker()));
+  EXPECT_FALSE(On(buyButtons));
+  EXPECT_TRUE(On(playButton));
+}
+
+TEST_F(DailyRewardScene, AVehicleDayWithoutAGarageGivesNothing) {
+  withGarage = false;
+  Days({100, 100, 100, 0, 100, 100, 0});
+  Load();
+  handler->OnClaimPrizeDailyRewards(4);
+  EXPECT_EQ(Prefs::Current().GetInt("Car2"), 0);
+  EXPECT_EQ(GlobalData::Coins.Get(), 0);
+}
+
+TEST_F(DailyRewardScene, HearsTheCalendarOnlyWhileEnabled) {
+  Clock::Freeze(*Clock::ParseUtc("2026-12-24T12:00:00Z"));
+  Clock::SetLocalOffset(0);
+  Days({150, 150, 150, 0, 150, 150, 0});
+  handlerActive = false;
+  Load();
+  EXPECT_FALSE(handler->IsListening());
+  ASSERT_TRUE(Calendar().Claim());
+  EXPECT_EQ(GlobalData::Coins.Get(), 0);
+
+  handler->gameObject().SetActive(true);
+  Clock::AdvanceHours(24);
+  ASSERT_TRUE(Calendar().Claim());
+  EXPECT_EQ(GlobalData::Coins.Get(), 150);
+
+  engine.Destroy(&handler->gameObject());
+  engine.RunFrames(1);
+  Clock::AdvanceHours(24);
+  ASSERT_TRUE(Calendar().Claim());
+  EXPECT_EQ(GlobalData::Coins.Get(), 150);
+  Clock::Reset();
+}
+
+}  // namespace
