@@ -15,9 +15,9 @@ class Transform;
 class DirectionArrow {
  public:
   struct Look {
-    Vec3 position{0, 0.62f, 5.0f};  // in the camera's frame: below the ride timer, above the taxi's roof
-    float size = 1.0f;              // length of the arrow in metres
-    float tiltDegrees = 38;         // point raised toward the camera
+    Vec3 position{0, 0.3f, 5.0f};  // in the camera's frame: below the ride timer, above the taxi's roof
+    float size = 0.9f;             // length of the arrow in metres
+    float tiltDegrees = 30;        // point raised toward the camera
     Color top = Color::FromBytes(255, 202, 40);
     Color side = Color::FromBytes(191, 54, 12);
   };

@@ -66,7 +66,8 @@ Color StyleColor(const Theme& theme, const char* style, Color fallback) {
 void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObject& canvas,
                          const RoadNetwork* roads) {
   GuideData d = GuideData::Load(dataFolder);
-  const Theme& theme = layout.Style();
+  std::shared_ptr<const Theme> look = Theme::LoadShared(dataFolder + "/ui/theme.json");
+  const Theme& theme = *look;
 
   auto* counters = canvas.Add<HudCounters>();
   // The layout's texts are the formats.
@@ -125,7 +126,6 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   markers->guide = guide;
   markers->distanceFormat = d.markerDistanceFormat;
   markers->hideWithin = d.markerHideWithin;
-  std::shared_ptr<const Theme> look = Theme::LoadShared(dataFolder + "/ui/theme.json");
   markers->makeMarker = [look](Transform& parent, GoalMarkers::Kind kind) {
     bool zone = kind == GoalMarkers::Kind::Zone;
     GameObject* m = GameObject::Create(zone ? "ZoneMarker" : "PassengerMarker", &parent);
