@@ -21,6 +21,7 @@ struct AppOptions {
   std::optional<int> autopilot;  // play this many level runs with the autopilot
   bool noGuide = false;          // levels without the minimap and the route line
   bool noAds = false;            // no ad manager, so no ad is loaded or shown
+  std::string quality;           // graphics quality for this run (a level name or number); empty: stored
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

@@ -41,6 +41,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/PauseControl.h"
 #include "game/level/QuestComplete.h"
 #include "game/level/QuestFail.h"
 #include "game/level_ui/CoinMover.h"
@@ -65,7 +66,7 @@ struct GameplayData {
   std::string bonusText = "Collect {total} coins!";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
-  float cameraLookHeight = 1.2f, cameraFieldOfView = 58;
+  float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f;
   DirectionArrow::Look arrow;
   ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
@@ -93,6 +94,7 @@ GameplayData LoadData(const std::string& folder) {
     r.Read(key, *field);
   r.Read("cameraOffset", d.cameraOffset);
   r.Read("cameraLookHeight", d.cameraLookHeight);
+  r.Read("cameraPivotHeight", d.cameraPivotHeight, FloatRange{0, 50});
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
@@ -136,6 +138,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   auto* rig = rigObj->Add<CameraRig>();
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
+  rig->pivotHeight = d.cameraPivotHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
   cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
@@ -335,6 +338,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   // The level controller. Its fields are set here, before the scene joins and it creates the level.
   GameObject* gmObj = GameObject::Create("GameManager");
   auto* gm = gmObj->Add<GameManager>();
+  gmObj->Add<PauseControl>();
   gm->gameCoins = d.gameCoins;
   gm->silverCoins = d.silverCoins;
   gm->xp = d.xp;
