@@ -232,7 +232,8 @@ int BenchScenes::RunFrames(Engine& engine, Renderer& renderer, std::string_view 
                            std::string_view label) {
   if (!engine.LoadSceneNow(scene)) return 2;
   RenderBenchResult r = RenderBench::Run(engine, renderer, frames, kWarmupFrames, kFrame);
-  std::printf("bench %.*s %s\n", int(label.size()), label.data(), RenderBench::Format(r).c_str());
+  std::printf("bench %.*s quality %s %s\n", int(label.size()), label.data(), renderer.Quality().name.c_str(),
+              RenderBench::Format(r).c_str());
   std::fflush(stdout);
   return r.ok ? 0 : 1;
 }

@@ -22,6 +22,8 @@
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/AdsSetup.h"
+#include "content/scenes/GuideScreens.h"
+#include "content/scenes/QualitySets.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/audio/AudioSystem.h"
@@ -38,6 +40,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/GlobalData.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/traffic/InputAxes.h"
 
@@ -85,6 +88,14 @@ int GameApp::Run() {
   }
   if (!FindContent()) return kExitNoContent;
   if (!OpenDataFolder()) return kExitFailed;
+  qualitySets_ = QualitySets::Load(ContentData::Path("quality.json"));
+  if (!options_.quality.empty()) {
+    std::string error;
+    if (!ParseQuality(options_.quality, error)) {
+      std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+      return 2;
+    }
+  }
 
   uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
   Random::Seed(seed);
@@ -93,6 +104,7 @@ int GameApp::Run() {
   OpenStore();
   if (!ContentLoads()) return kExitNoContent;
 
+  GuideScreens::mapAndRoute = !options_.noGuide;
   // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
   AdsSetup::SetDisabled(options_.noAds || options_.bench);
   SetUpEngine();
@@ -112,6 +124,19 @@ int GameApp::Run() {
   if (options_.autopilot && !options_.automation) return RunAutopilot();
   if (!LoadStartScene()) return 2;
   return options_.automation ? RunAutomation() : RunPlay();
+}
+
+bool GameApp::ParseQuality(const std::string& text, std::string& error) {
+  int count = int(qualitySets_.sets.size());
+  for (int level = 0; level <= count; ++level)
+    if (text == std::to_string(level) || text == qualitySets_.LevelName(level)) {
+      qualityOverride_ = level;
+      return true;
+    }
+  error = "--quality needs Auto";
+  for (const RenderQuality& s : qualitySets_.sets) error += ", " + s.name;
+  error += " or a number from 0 to " + std::to_string(count) + ", not \"" + text + "\"";
+  return false;
 }
 
 bool GameApp::OpenDataFolder() {
@@ -176,6 +201,25 @@ void GameApp::SetUpEngine() {
   input_ = engine_->AddSystem(std::make_unique<Input>());
   UISystem::Of(*engine_);
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
+  // Each scene starts with the stored quality level (or the one the command line asked for).
+  renderer_->qualityForScene = [this] {
+    int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();
+    int w = 0, h = 0;
+    std::string gpu = "no window";
+    if (RenderBackend* b = renderer_->Backend()) {
+      b->DrawableSize(w, h);
+      gpu = b->Description();
+    }
+    QualitySets::Machine m = QualitySets::Probe(gpu, w, h);
+    RenderQuality q = qualitySets_.Resolve(level, m);
+    std::string line = "Graphics quality: " + q.name;
+    if (qualitySets_.LevelName(level) == "Auto")
+      line += " (Auto: " + std::string(m.softwareRasteriser ? "software rasteriser" : "graphics card") +
+              ", " + std::to_string(m.cores) + " cores, " + std::to_string(w) + "x" + std::to_string(h) + ")";
+    if (line != lastQualityLine_) Log::Info(line);
+    lastQualityLine_ = line;
+    return q;
+  };
   engine_->AddSystem(std::make_unique<StoreWatch>(*engine_));
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
@@ -191,6 +235,7 @@ void GameApp::SetUpEngine() {
 
 bool GameApp::OpenWindow(bool forBench) {
   WindowOptions w;
+  w.fullscreen = !forBench && GlobalData::fullScreen == 1;
   if (forBench) {
     w.vsync = false;
     w.finishEachFrame = true;
@@ -248,7 +293,13 @@ void GameApp::StepFrame() {
   float dt = kFixedFrame;
   if (windowed_) {
     input_->PumpSdlEvents();
-    if (input_->WasPressed("F11")) renderer_->ToggleFullscreen();
+    // Alt+F4 leaves where no window manager turns it into a close request.
+    if (input_->WasPressed("F4") && (input_->IsHeld("LeftAlt") || input_->IsHeld("RightAlt")))
+      engine_->RequestQuit();
+    if (input_->WasPressed("F11")) {
+      renderer_->ToggleFullscreen();
+      GlobalData::fullScreen = renderer_->IsFullscreen() ? 1 : 0;
+    }
     int w = 0, h = 0;
     renderer_->Backend()->DrawableSize(w, h);
     if (w > 0 && h > 0) {

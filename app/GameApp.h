@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "content/scenes/QualitySets.h"
 #include "engine/os/ContentFolder.h"
 
 namespace ff {
@@ -32,6 +33,8 @@ class GameApp {
 
  private:
   bool OpenDataFolder();
+  // Reads --quality (a level name or number) into qualityOverride_.
+  bool ParseQuality(const std::string& text, std::string& error);
   void OpenStore();
   // Finds the content folder (next to the executable, in the install prefix, in the build tree) and points
   // the content loaders at it; says where it looked when there is none.
@@ -61,6 +64,9 @@ class GameApp {
   std::vector<int> axisFeeds_;
   bool windowed_ = false;
   double lastFrameSeconds_ = 0;
+  QualitySets qualitySets_ = QualitySets::BuiltIn();
+  std::optional<int> qualityOverride_;
+  std::string lastQualityLine_;
 };
 
 }  // namespace ff

@@ -16,13 +16,13 @@ using namespace ff;
 namespace {
 
 // Stand-ins with the type names and operations the level screens bind to, so binding is measured too.
-#define FF_BENCH_TARGET(Name, ...)                                             \
-  class Name : public Component {                                              \
-    FF_COMPONENT(Name)                                                         \
-   public:                                                                     \
-    Name() {                                                                   \
-      for (const char* op : {__VA_ARGS__}) RegisterOperation(op, [] {});       \
-    }                                                                          \
+#define FF_BENCH_TARGET(Name, ...)                                       \
+  class Name : public Component {                                        \
+    FF_COMPONENT(Name)                                                   \
+   public:                                                               \
+    Name() {                                                             \
+      for (const char* op : {__VA_ARGS__}) RegisterOperation(op, [] {}); \
+    }                                                                    \
   };
 FF_BENCH_TARGET(SoundManager, "PlayClick")
 FF_BENCH_TARGET(GameManager, "QuestPause", "QuestResume", "Home", "Next", "EnableEnemies")
@@ -76,6 +76,17 @@ void BM_LoadLevelScreens(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(widgets);
 }
 BENCHMARK(BM_LoadLevelScreens)->Unit(benchmark::kMillisecond);
+
+// The theme alone, parsed afresh: part of the figure above.
+void BM_LoadTheme(benchmark::State& state) {
+  Log::SetStderr(false);
+  const std::string path = ContentData::Folder() + "/ui/theme.json";
+  for (auto _ : state) {
+    Theme t = Theme::Load(path);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_LoadTheme)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -143,6 +143,128 @@ std::shared_ptr<AudioClip> MakeMenuMusic() {
   return Finish("menu_music", b, 0.6f);
 }
 
+// A seamless engine loop at one pitch: a pulse-like wave (odd and even harmonics) with a slow wobble, its
+// length a whole number of cycles so it loops without a click.
+std::shared_ptr<AudioClip> MakeEngine(const char* name, double freq) {
+  const double cycles = std::max(1.0, std::round(freq * 0.5));
+  const double f = cycles / 0.5;
+  std::vector<float> b(size_t(0.5 * kRate), 0.0f);
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kRate;
+    double ph = 2 * kPi * f * t;
+    // A gentle 4 Hz throb, two whole cycles of it per loop.
+    double trem = 0.85 + 0.15 * std::sin(2 * kPi * 4 * t);
+    float v = float(std::sin(ph) + 0.55 * std::sin(2 * ph) + 0.35 * std::sin(3 * ph) +
+                    0.2 * std::sin(4 * ph) + 0.12 * std::sin(6 * ph));
+    b[i] = float(trem) * v;
+  }
+  return Finish(name, b, 0.7f);
+}
+
+// Tyres sliding: band-passed noise with a squeal partial, faded at both ends of a loop that is cross-faded
+// into itself.
+std::shared_ptr<AudioClip> MakeSkid() {
+  const size_t n = size_t(0.6 * kRate), fade = size_t(0.05 * kRate);
+  std::vector<float> raw(n + fade, 0.0f);
+  Noise noise;
+  float lp = 0, hp = 0, prev = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    double t = double(i) / kRate;
+    float x = noise.Next();
+    lp += 0.35f * (x - lp);
+    hp = 0.9f * (hp + lp - prev);
+    prev = lp;
+    raw[i] = 0.8f * hp + 0.35f * float(std::sin(2 * kPi * (1150 + 40 * std::sin(2 * kPi * 5 * t)) * t));
+  }
+  std::vector<float> b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = raw[i];
+  for (size_t i = 0; i < fade; ++i) {
+    float a = float(i) / float(fade);
+    b[i] = b[i] * a + raw[n + i] * (1 - a);
+  }
+  return Finish("skid", b, 0.6f);
+}
+
+// A crunch: a burst of noise over a low thump, with a rattle of short clicks (about 0.7 s).
+std::shared_ptr<AudioClip> MakeCrash() {
+  std::vector<float> b(size_t(0.7 * kRate), 0.0f);
+  Noise n;
+  float lp = 0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kRate;
+    lp += 0.2f * (n.Next() - lp);
+    float thump = float(std::sin(2 * kPi * (70 - 30 * t) * t)) * Env(t, 0.002, 0.09);
+    float crunch = (0.6f * n.Next() + 1.6f * lp) * Env(t, 0.001, 0.14);
+    float rattle = (i % 1700 < 120 ? n.Next() : 0.0f) * Env(t - 0.08, 0.001, 0.2);
+    b[i] = 1.1f * thump + crunch + 0.5f * rattle;
+  }
+  return Finish("crash", b, 0.85f);
+}
+
+// A police siren: a two-tone wail, one rise and fall over 1.2 s, a whole number of cycles long.
+std::shared_ptr<AudioClip> MakeSiren() {
+  const double length = 1.2;
+  std::vector<float> b(size_t(length * kRate), 0.0f);
+  double phase = 0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kRate;
+    double f = 760 + 260 * (0.5 - 0.5 * std::cos(2 * kPi * t / length));
+    phase += 2 * kPi * f / kRate;
+    b[i] = float(std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.15 * std::sin(3 * phase));
+  }
+  // Close the loop on a zero crossing of the last cycle: fade the last few milliseconds.
+  const size_t tail = size_t(0.004 * kRate);
+  for (size_t i = 0; i < tail; ++i) {
+    b[i] *= float(i) / float(tail);
+    b[b.size() - 1 - i] *= float(i) / float(tail);
+  }
+  return Finish("siren", b, 0.6f);
+}
+
+std::shared_ptr<AudioClip> MakeCoin() {
+  std::vector<float> b(size_t(0.32 * kRate), 0.0f);
+  const std::vector<float> bell = {1.0f, 0.35f, 0.15f};
+  AddTone(b, 0.00, 0.10, Midi(88), 0.7f, 0.002, 0.05, bell);  // E6
+  AddTone(b, 0.07, 0.25, Midi(95), 0.8f, 0.002, 0.09, bell);  // B6
+  return Finish("coin", b);
+}
+
+// A door opening for a passenger: a soft two-note "ding-dong" (about 0.6 s).
+std::shared_ptr<AudioClip> MakeBoarding() {
+  std::vector<float> b(size_t(0.6 * kRate), 0.0f);
+  const std::vector<float> chime = {1.0f, 0.2f, 0.25f};
+  AddTone(b, 0.00, 0.35, Midi(79), 0.7f, 0.004, 0.15, chime);  // G5
+  AddTone(b, 0.18, 0.42, Midi(76), 0.7f, 0.004, 0.18, chime);  // E5
+  return Finish("boarding", b, 0.7f);
+}
+
+std::shared_ptr<AudioClip> MakeTimerTick() {
+  std::vector<float> b(size_t(0.09 * kRate), 0.0f);
+  AddTone(b, 0, 0.09, 1320, 0.9f, 0.002, 0.025, {1.0f, 0.3f});
+  return Finish("timer_tick", b, 0.7f);
+}
+
+std::shared_ptr<AudioClip> MakeWin() {
+  std::vector<float> b(size_t(1.5 * kRate), 0.0f);
+  const std::vector<float> brass = {1.0f, 0.6f, 0.35f, 0.2f, 0.1f};
+  const int notes[] = {72, 76, 79, 84};  // C E G C
+  for (int i = 0; i < 4; ++i) AddTone(b, 0.12 * i, 0.5, Midi(notes[i]), 0.6f, 0.01, 0.18, brass);
+  AddTone(b, 0.48, 1.0, Midi(84), 0.7f, 0.01, 0.5, brass);
+  AddTone(b, 0.48, 1.0, Midi(88), 0.45f, 0.01, 0.5, {1.0f, 0.3f});
+  AddTone(b, 0.48, 1.0, Midi(91), 0.35f, 0.01, 0.5, {1.0f, 0.3f});
+  return Finish("win", b);
+}
+
+std::shared_ptr<AudioClip> MakeLose() {
+  std::vector<float> b(size_t(1.5 * kRate), 0.0f);
+  const std::vector<float> horn = {1.0f, 0.7f, 0.4f, 0.25f};
+  const int notes[] = {67, 66, 65};  // G F# F, sliding down
+  for (int i = 0; i < 3; ++i) AddTone(b, 0.28 * i, 0.34, Midi(notes[i]), 0.6f, 0.01, 0.2, horn);
+  AddTone(b, 0.84, 0.65, Midi(64), 0.7f, 0.01, 0.35, horn);
+  AddTone(b, 0.84, 0.65, Midi(52), 0.4f, 0.01, 0.35, {1.0f, 0.5f});
+  return Finish("lose", b);
+}
+
 template <class Make>
 std::shared_ptr<AudioClip> Once(std::shared_ptr<AudioClip>& slot, Make make) {
   static std::mutex m;
@@ -176,6 +298,48 @@ std::shared_ptr<AudioClip> ProceduralSounds::Footstep() {
 std::shared_ptr<AudioClip> ProceduralSounds::MenuMusic() {
   static std::shared_ptr<AudioClip> c;
   return Once(c, MakeMenuMusic);
+}
+
+std::shared_ptr<AudioClip> ProceduralSounds::Skid() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeSkid);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::Crash() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeCrash);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::Siren() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeSiren);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::Coin() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeCoin);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::Boarding() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeBoarding);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::TimerTick() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeTimerTick);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::Win() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeWin);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::Lose() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, MakeLose);
+}
+std::vector<std::shared_ptr<AudioClip>> ProceduralSounds::EngineLayers() {
+  static std::shared_ptr<AudioClip> layers[kEngineLayers];
+  static const double pitch[kEngineLayers] = {48, 72, 104, 146};
+  static const char* names[kEngineLayers] = {"engine_0", "engine_1", "engine_2", "engine_3"};
+  std::vector<std::shared_ptr<AudioClip>> out;
+  for (int i = 0; i < kEngineLayers; ++i)
+    out.push_back(Once(layers[i], [i] { return MakeEngine(names[i], pitch[i]); }));
+  return out;
 }
 
 }  // namespace ff

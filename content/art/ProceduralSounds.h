@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 namespace ff {
 
@@ -21,6 +22,25 @@ class ProceduralSounds {
   static std::shared_ptr<AudioClip> HereWeGo();
   // A soft thud for footsteps on the ground (about 90 ms).
   static std::shared_ptr<AudioClip> Footstep();
+  // The taxi's engine: seamless loops of one note at rising pitches (about 48, 72, 104 and 146 Hz), which a
+  // player cross-fades by speed so the note climbs.
+  static constexpr int kEngineLayers = 4;
+  static std::vector<std::shared_ptr<AudioClip>> EngineLayers();
+  // Tyres sliding: a seamless hiss with a squeal (0.6 s loop).
+  static std::shared_ptr<AudioClip> Skid();
+  // A crunch over a thump (about 0.7 s).
+  static std::shared_ptr<AudioClip> Crash();
+  // A two-tone police wail, one rise and fall per 1.2 s loop.
+  static std::shared_ptr<AudioClip> Siren();
+  // A bright two-note coin (about 0.3 s).
+  static std::shared_ptr<AudioClip> Coin();
+  // A soft "ding-dong" as a passenger gets in (about 0.6 s).
+  static std::shared_ptr<AudioClip> Boarding();
+  // A short high beep for each of a timer's last seconds (about 90 ms).
+  static std::shared_ptr<AudioClip> TimerTick();
+  // A rising fanfare for a won level and a falling horn for a lost one (about 1.5 s each).
+  static std::shared_ptr<AudioClip> Win();
+  static std::shared_ptr<AudioClip> Lose();
   // A seamless menu music loop: four bars of chords, bass and a plucked arpeggio at 112 beats per minute.
   static std::shared_ptr<AudioClip> MenuMusic();
 };

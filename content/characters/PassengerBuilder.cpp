@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -210,6 +211,7 @@ GameObject* PassengerBuilder::Build(int outfit) {
   glow->emitRadius = 1.4f;
 
   GameObject* person = BuildPerson(kOutfits[outfit], &root->transform());
+  person->Add<BlobShadow>()->size = Vec3(0.9f, 0, 0.9f);
   pc->passengerAnim = person->Get<Animator>();
   pc->pickUpZone = marker;
   return root;

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -67,6 +68,7 @@ GameObject* PoliceCarBuilder::Build(const PoliceCarData& d, Transform* parent) {
   const float top = ride + s.y;         // chassis top
   const float halfW = s.x * 0.5f, halfL = s.z * 0.5f;
 
+  root->Add<BlobShadow>()->size = Vec3(s.x * 1.15f, 0, s.z * 1.08f);
   auto* rb = root->Add<Rigidbody>(d.mass);
   rb->SetDamping(d.linearDamping, d.angularDamping);
   // One box over the lower chassis: a ram meets one collider of the taxi (its body, below any cabin), so it

@@ -1,9 +1,11 @@
 #include "content/scenes/GameplayLinks.h"
 
+#include "content/art/ProceduralSounds.h"
 #include "engine/ui/Label.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
 #include "game/level/Quest.h"
+#include "game/level/TaxiSounds.h"
 #include "game/level_ui/UIManager.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -15,6 +17,18 @@ void GameplayLinks::OnStarted() {
   if (rig && gm->currentPlayer) {
     rig->target = gm->currentPlayer;
     rig->Snap();
+  }
+  if (gm->currentPlayer && !gm->currentPlayer->gameObject().Get<TaxiSounds>()) {
+    auto* s = gm->currentPlayer->gameObject().Add<TaxiSounds>();
+    s->engineLayers = ProceduralSounds::EngineLayers();
+    s->skidClip = ProceduralSounds::Skid();
+    s->crashClip = ProceduralSounds::Crash();
+    s->sirenClip = ProceduralSounds::Siren();
+    s->coinClip = ProceduralSounds::Coin();
+    s->boardingClip = ProceduralSounds::Boarding();
+    s->tickClip = ProceduralSounds::TimerTick();
+    s->winClip = ProceduralSounds::Win();
+    s->loseClip = ProceduralSounds::Lose();
   }
   Quest* quest = gm->currentQuest;
   Level* level = gm->CurrentLevel();

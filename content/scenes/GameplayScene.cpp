@@ -6,11 +6,14 @@
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/AnalyticsOnShow.h"
+#include "content/scenes/DirectionArrow.h"
 #include "content/scenes/GameplayLinks.h"
+#include "content/scenes/GuideScreens.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
 #include "content/scenes/WidthFitsLabel.h"
+#include "content/world/ParkData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -38,6 +41,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/PauseControl.h"
 #include "game/level/QuestComplete.h"
 #include "game/level/QuestFail.h"
 #include "game/level_ui/CoinMover.h"
@@ -62,7 +66,8 @@ struct GameplayData {
   std::string bonusText = "Collect {total} coins!";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
-  float cameraLookHeight = 1.2f, cameraFieldOfView = 58;
+  float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f;
+  DirectionArrow::Look arrow;
   ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
@@ -89,11 +94,13 @@ GameplayData LoadData(const std::string& folder) {
     r.Read(key, *field);
   r.Read("cameraOffset", d.cameraOffset);
   r.Read("cameraLookHeight", d.cameraLookHeight);
+  r.Read("cameraPivotHeight", d.cameraPivotHeight, FloatRange{0, 50});
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("sunEuler", d.sunEuler);
   d.environment = ParkEnvironment::Load(folder + "/environment.json");
+  d.arrow = DirectionArrow::LoadLook(folder + "/guide.json");
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
   return d;
@@ -131,6 +138,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   auto* rig = rigObj->Add<CameraRig>();
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
+  rig->pivotHeight = d.cameraPivotHeight;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
   cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
@@ -138,18 +146,8 @@ CameraRig* BuildCamera(const GameplayData& d) {
   c->fieldOfView = d.cameraFieldOfView;
   c->farClip = 500;
   cam->Add<CameraShake>();
-  // The direction arrow is the camera's first child: a gold arrow floating ahead of the view, hidden until a
-  // delivery starts.
-  GameObject* arrow = GameObject::Create("Arrow", &cam->transform());
-  arrow->transform().SetLocalPosition({0, 1.1f, 5.5f});
-  auto gold = Material::Lit(Color::FromBytes(255, 202, 40));
-  GameObject* head = GameObject::Create("Head", &arrow->transform());
-  head->transform().SetLocalPosition({0, 0, 0.45f});
-  head->transform().SetLocalEuler({90, 0, 0});
-  head->Add<MeshRenderer>(Mesh::Cone(0.35f, 0.6f, 12), gold);
-  GameObject* shaft = GameObject::Create("Shaft", &arrow->transform());
-  shaft->Add<MeshRenderer>(Mesh::Box({0.18f, 0.12f, 0.7f}), gold);
-  arrow->SetActive(false);
+  // The direction arrow is the camera's first child, hidden until a delivery starts.
+  DirectionArrow::Build(cam->transform(), d.arrow);
   return rig;
 }
 
@@ -160,7 +158,8 @@ std::shared_ptr<const Theme>& LastTheme() {
 }
 
 // The level's screens from their layout files, bound by id to the components that drive them.
-void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm) {
+void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm,
+                  const RoadNetwork* roads) {
   Ref<GameManager> gmRef(gm);
   const std::string ui = dataFolder + "/ui/";
   LastTheme() = Theme::LoadShared(ui + "theme.json");
@@ -273,6 +272,8 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   layout.Bind(overlayUi->fadeImg, "fadeImg");
   overlayUi->fadeImg->SetOpacity(1);  // the level opens covered; the overlay's first fade uncovers it
 
+  GuideScreens::Build(layout, dataFolder, *canvas, roads);
+
   layout.BindActions();
   // A started run is marked for analytics after the drive has begun.
   for (const char* id : {"start", "bonusStart"})
@@ -337,6 +338,7 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   // The level controller. Its fields are set here, before the scene joins and it creates the level.
   GameObject* gmObj = GameObject::Create("GameManager");
   auto* gm = gmObj->Add<GameManager>();
+  gmObj->Add<PauseControl>();
   gm->gameCoins = d.gameCoins;
   gm->silverCoins = d.silverCoins;
   gm->xp = d.xp;
@@ -348,7 +350,9 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     gm->players.push_back({d.fallbackVehicle});
   }
   try {
-    BuildScreens(dataFolder, d, rig, gm);
+    // The guidance finds its way on the park's roads, when the park is there.
+    const RoadNetwork* roads = engine.HasTemplate(d.parkTemplate) ? &ParkData::DefaultNetwork() : nullptr;
+    BuildScreens(dataFolder, d, rig, gm, roads);
   } catch (const LayoutError& e) {
     // The level still runs (and can be left from the automation or the window) with what was built.
     Log::Error(std::string("Gameplay: the level's screens cannot be built: ") + e.what());

@@ -1,5 +1,6 @@
 #include "content/scenes/SettingsPanel.h"
 
+#include "engine/data/DataReader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -20,13 +21,18 @@ GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
   layout.Bind(settings->sfxTxt, "sfxTxt");
   layout.Bind(settings->sensTxt, "sensTxt");
   Ref<Settings> ref(settings);
-  for (int i = 0; i < 3; ++i) {
+  // One quality button per level the file lists (quality0, quality1, ...), each with its highlight.
+  for (int i = 0; layout.Find("quality" + std::to_string(i)); ++i) {
     std::string n = std::to_string(i);
     settings->graphicImages.push_back(&layout.Object("highlight" + n));
     layout.Get<Button>("quality" + n).boundActions.push_back([ref, i] {
       if (ref) ref->SetQuality(i);
     });
   }
+  if (layout.Find("fullscreen")) settings->fullscreenTxt = &layout.Caption("fullscreen");
+  DataReader data = DataReader::FromFile(uiFolder + "../settings.json");
+  data.Read("fullscreenOn", settings->fullscreenOn);
+  data.Read("fullscreenOff", settings->fullscreenOff);
   return &panel;
 }
 

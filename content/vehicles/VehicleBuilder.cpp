@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
@@ -299,6 +300,7 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   root->Add<CarController>(t);
   auto* pc = root->Add<PlayerController>();
   root->Add<StopAssist>();
+  root->Add<BlobShadow>()->size = Vec3(b.x * 1.15f, 0, b.z * 1.08f);
 
   GameObject* model = Node("Model", rt, Vec3::Zero());
   model->Add<MeshRenderer>(BodyMesh(d, ride), k.white);
@@ -364,6 +366,30 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   pc->camReturnSpeed = 2.0f;
   pc->p_MoveSpeed = 3.0f;
   pc->forceStrength = 250.0f;
+  return root;
+}
+
+GameObject* VehicleBuilder::BuildShowpiece(const VehicleData& d) {
+  const Shapes& k = Kit();
+  const CarTuning& t = d.tuning;
+  const Shape sh = ShapeOf(d);
+  const Vec3& b = sh.body;
+  const float r = t.wheelRadius;
+  const float ride = r + 0.15f;
+
+  GameObject* root = GameObject::Create(d.name);
+  GameObject* model = Node("Model", &root->transform(), Vec3::Zero());
+  model->Add<MeshRenderer>(BodyMesh(d, ride), k.white);
+  // The wheels where they stand when the car rests on its springs: touching the ground.
+  const float hx = b.x * 0.5f - 0.05f;
+  const float hz = b.z * 0.5f - r - 0.25f;
+  const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+  const Vec3 spots[4] = {{-hx, r, hz}, {hx, r, hz}, {-hx, r, -hz}, {hx, r, -hz}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* tyre = Node(names[i], &root->transform(), spots[i]);
+    tyre->transform().SetLocalScale(Vec3(r * 2, r * 2, r * 2));
+    tyre->Add<MeshRenderer>(k.wheel, k.white);
+  }
   return root;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/world/DinosaurIdle.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -217,6 +218,12 @@ GameObject* DinosaurMaker::Make(std::string_view species, const Color& skin, Tra
     Trike(b);
     idle->walkSpeed = 0.9f;
   }
+  Vec3 shadow = species == "longneck" ? Vec3(3, 0, 7)
+                : species == "raptor" ? Vec3(1.1f, 0, 2.2f)
+                : species == "plated" ? Vec3(2.4f, 0, 5)
+                : species == "rex"    ? Vec3(2.2f, 0, 5)
+                                      : Vec3(2.4f, 0, 4.5f);
+  root->Add<BlobShadow>()->size = shadow;
   return root;
 }
 

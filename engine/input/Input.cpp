@@ -43,6 +43,8 @@ const std::unordered_map<std::string, std::string>& KeyTable() {
                           "RightShift",
                           "LeftCtrl",
                           "RightCtrl",
+                          "LeftAlt",
+                          "RightAlt",
                           "PadA",
                           "PadB",
                           "PadX",
@@ -97,6 +99,10 @@ std::string FromSdlKey(SDL_Keycode k) {
       return "LeftCtrl";
     case SDLK_RCTRL:
       return "RightCtrl";
+    case SDLK_LALT:
+      return "LeftAlt";
+    case SDLK_RALT:
+      return "RightAlt";
     default:
       return {};
   }

@@ -18,9 +18,10 @@ namespace ff {
 // effect for the next frame: WasPressed/WasReleased hold for exactly one frame.
 //
 // Key names are ours: letters "A".."Z", digits "0".."9", "Left", "Right", "Up", "Down", "Space", "Return",
-// "Escape", "Tab", "Backspace", "Delete", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "F1".."F12";
-// gamepad buttons "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLeftShoulder",
-// "PadRightShoulder", "PadUp", "PadDown", "PadLeft", "PadRight". Names are case-insensitive on input.
+// "Escape", "Tab", "Backspace", "Delete", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt",
+// "RightAlt", "F1".."F12"; gamepad buttons "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack",
+// "PadLeftShoulder", "PadRightShoulder", "PadUp", "PadDown", "PadLeft", "PadRight". Names are
+// case-insensitive on input.
 //
 // Pointers: the mouse (pointer id 0) and each finger act as touches on the UI. When a UISystem is present,
 // pointer events are forwarded to it in reference pixels, and typed text goes to its focused input field.

@@ -22,10 +22,10 @@ constexpr int kStandaloneCollider = 1;
 constexpr int kBody = 2;
 
 // Broad-phase groups: what may touch what.
-constexpr int kDynamicGroup = 1;
-constexpr int kStaticGroup = 2;
-constexpr int kKinematicGroup = 4;
-constexpr int kTriggerGroup = 16;
+constexpr int kDynamicGroup = PhysicsWorld::kDynamicGroup;
+constexpr int kStaticGroup = PhysicsWorld::kStaticGroup;
+constexpr int kKinematicGroup = PhysicsWorld::kKinematicGroup;
+constexpr int kTriggerGroup = PhysicsWorld::kTriggerGroup;
 
 Vec3 AbsScale(const Transform& t) {
   Vec3 s = t.LossyScale();
@@ -563,6 +563,11 @@ void PhysicsWorld::Deliver(Event ev, Collider* self, Collider* other, const Touc
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                            bool includeTriggers) {
+  return RaycastGroups(origin, direction, maxDistance, hit, includeTriggers ? -1 : ~kTriggerGroup);
+}
+
+bool PhysicsWorld::RaycastGroups(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                 RaycastHit& hit, int groupMask) {
   float len = direction.Length();
   if (!(maxDistance > 0) || !std::isfinite(maxDistance) || !(len > 1e-6f) || !std::isfinite(len) ||
       !std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
@@ -571,7 +576,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   Vec3 dir = direction / len;
   btVector3 from = bt::V(origin), to = bt::V(origin + dir * maxDistance);
   RayQuery::Hit h;
-  if (!RayQuery::Cast(*world_, from, to, includeTriggers ? -1 : ~kTriggerGroup, nullptr, h)) return false;
+  if (!RayQuery::Cast(*world_, from, to, groupMask, nullptr, h)) return false;
   hit.point = bt::V(from + (to - from) * h.fraction);
   hit.normal = bt::V(h.normal);
   hit.distance = h.fraction * maxDistance;

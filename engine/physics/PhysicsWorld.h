@@ -23,8 +23,14 @@ class WheelCollider;
 // colliders' objects (and of the body's object when the collider is a part of a body elsewhere in the tree).
 class PhysicsWorld : public EngineSystem {
  public:
-  // Broad-phase groups of everything that is not a trigger.
-  static constexpr int kSolidGroups = 1 | 2 | 4;
+  // Broad-phase groups: moving bodies, static colliders, kinematic bodies, triggers. Ray queries select
+  // among them by mask.
+  static constexpr int kDynamicGroup = 1;
+  static constexpr int kStaticGroup = 2;
+  static constexpr int kKinematicGroup = 4;
+  static constexpr int kTriggerGroup = 16;
+  // Everything that is not a trigger.
+  static constexpr int kSolidGroups = kDynamicGroup | kStaticGroup | kKinematicGroup;
 
   // The engine's world, made when first needed.
   static PhysicsWorld& Of(Engine& engine);
@@ -40,6 +46,9 @@ class PhysicsWorld : public EngineSystem {
   // The closest non-trigger collider along the ray; direction need not be normalised.
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                bool includeTriggers = false);
+  // The closest collider whose group is in groupMask along the ray.
+  bool RaycastGroups(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                     int groupMask);
   long long StepCount() const { return steps_; }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }

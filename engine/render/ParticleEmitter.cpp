@@ -6,6 +6,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 
 namespace ff {
@@ -60,7 +61,9 @@ float ParticleEmitter::Rand01() {
 }
 
 void ParticleEmitter::Spawn1() {
-  if (int(particles_.size()) >= maxParticles) return;
+  float share = Renderer::Current().particleShare;
+  int cap = share < 1 ? std::max(1, int(float(maxParticles) * share)) : maxParticles;
+  if (int(particles_.size()) >= cap) return;
   const Transform& t = transform();
   Particle p;
   float a = Rand01() * 2 * Mathf::Pi, r = emitRadius * std::sqrt(Rand01());
@@ -78,6 +81,14 @@ void ParticleEmitter::Spawn1() {
 }
 
 void ParticleEmitter::Emit(int count) {
+  // The renderer's quality thins every effect out by the same share; the remainder carries over, so a
+  // stream of small bursts keeps that share on average.
+  float share = Renderer::Current().particleShare;
+  if (share < 1) {
+    shareCarry_ += float(count) * share;
+    count = int(shareCarry_);
+    shareCarry_ -= float(count);
+  }
   for (int i = 0; i < count; ++i) Spawn1();
 }
 

@@ -18,7 +18,8 @@ struct Particle {
 
 // A simple CPU particle effect simulated in scaled time (a time scale of 0 freezes it) and drawn as small
 // camera-facing squares or discs. Emit(n) bursts at once; Play() emits at `rate` per second for `duration`
-// seconds (looping when `loop`), Stop() ends emission and lets live particles finish.
+// seconds (looping when `loop`), Stop() ends emission and lets live particles finish. The renderer's quality
+// thins out what is emitted (its particleShare).
 // Particle randomness has its own generator, so effects never change the game's random draws.
 class ParticleEmitter : public Component {
   FF_COMPONENT(ParticleEmitter)
@@ -75,6 +76,7 @@ class ParticleEmitter : public Component {
   bool emitting_ = false;
   float emitTime_ = 0;
   float emitCarry_ = 0;
+  float shareCarry_ = 0;
   uint64_t rng_;
 };
 

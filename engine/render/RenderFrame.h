@@ -49,6 +49,8 @@ struct RenderFrame {
   std::vector<ParticleDraw> particles;
   const std::vector<UIDrawItem>* ui = nullptr;  // the UI pass, in draw order, window pixels
   float uiScale = 1;                            // window pixels per reference pixel (sprite slices)
+  // Share of width and height the 3D picture is drawn at before it is stretched over the window.
+  float renderScale = 1;
 
   // Renderers considered / dropped by culling this frame.
   int considered = 0;

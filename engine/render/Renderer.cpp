@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Quat.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/PngWriter.h"
@@ -73,6 +76,11 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   f.fogStart = rs->fogStart;
   f.fogEnd = rs->fogEnd;
   f.fogDensity = rs->fogDensity;
+  f.renderScale = quality_.renderScale;
+  f.fogStart *= quality_.fogScale;
+  f.fogEnd *= quality_.fogScale;
+  // Exponential fog thickens as the distances shrink.
+  if (f.fogDensity > 0) f.fogDensity /= quality_.fogScale;
   f.hasSky = rs->skyMaterial && rs->skyMaterial->kind == Material::Kind::Sky;
   if (f.hasSky) {
     f.skyTop = rs->skyMaterial->skyTop;
@@ -108,6 +116,10 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   Plane4 planes[6];
   FrustumPlanes(f.projection * f.view, planes);
   Vec3 camForward = cam->transform().Forward();
+  const float far = quality_.drawDistance;
+  auto beyondReach = [&](const Vec3& centre, float radius) {
+    return far > 0 && (centre - f.cameraPosition).SqrLength() > (far + radius) * (far + radius);
+  };
 
   for (MeshRenderer* mr : engine->FindAll<MeshRenderer>()) {
     if (!mr->visible || !mr->IsActiveAndEnabled() || !mr->mesh || !mr->material || mr->mesh->indices.empty())
@@ -121,7 +133,7 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
     float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     float radius = half.Length() * maxScale;
-    if (!SphereVisible(planes, centre, radius)) {
+    if (!SphereVisible(planes, centre, radius) || beyondReach(centre, radius)) {
       ++f.culled;
       continue;
     }
@@ -161,6 +173,31 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
       scratch_.insert(scratch_.end(), f.opaque.begin() + long(r.begin), f.opaque.begin() + long(r.end));
     f.opaque.swap(scratch_);
   }
+  if (quality_.shadows) {
+    static const std::shared_ptr<const Mesh> disc = Mesh::Cylinder(0.5f, 0.01f, 20);
+    for (BlobShadow* s : engine->FindAll<BlobShadow>()) {
+      if (!s->IsActiveAndEnabled()) continue;
+      const Transform& t = s->transform();
+      Vec3 fwd = t.Forward();
+      float yaw = fwd.x * fwd.x + fwd.z * fwd.z > 1e-8f ? std::atan2(fwd.x, fwd.z) * 57.2957795f : 0;
+      Vec3 at = t.Position() + Vec3(0, s->lift, 0);
+      float radius = 0.5f * std::max(s->size.x, s->size.z);
+      ++f.considered;
+      if (!SphereVisible(planes, at, radius) || beyondReach(at, radius)) {
+        ++f.culled;
+        continue;
+      }
+      int alpha = std::clamp(int(s->opacity * 255 + 0.5f), 0, 255);
+      if (!shadowMaterials_[alpha]) {
+        auto m = Material::Unlit(Color(0.02f, 0.03f, 0.05f, float(alpha) / 255));
+        m->transparent = true;
+        shadowMaterials_[alpha] = m;
+      }
+      Mat4 model = Mat4::TRS(at, Quat::Euler(0, yaw, 0), Vec3(s->size.x, 1, s->size.z));
+      f.transparent.push_back({disc.get(), shadowMaterials_[alpha].get(), model,
+                               Vec3::Dot(at - f.cameraPosition, camForward), radius});
+    }
+  }
   std::sort(f.transparent.begin(), f.transparent.end(),
             [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
 
@@ -169,10 +206,25 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     bool disc = pe->shape == ParticleEmitter::Shape::Disc;
     for (const Particle& p : pe->Particles()) {
       float s = pe->SizeOf(p);
-      if (!SphereVisible(planes, p.position, s)) continue;
+      if (!SphereVisible(planes, p.position, s) || beyondReach(p.position, s)) continue;
       f.particles.push_back({p.position, s, pe->ColorOf(p), disc});
     }
   }
+}
+
+void Renderer::SetQuality(const RenderQuality& quality) {
+  quality_ = quality.Clamped();
+}
+
+const RenderQuality& Renderer::Current() {
+  static const RenderQuality defaults;
+  Engine* e = Engine::CurrentOrNull();
+  Renderer* r = e ? e->System<Renderer>() : nullptr;
+  return r ? r->quality_ : defaults;
+}
+
+void Renderer::SceneLoaded() {
+  if (qualityForScene) SetQuality(qualityForScene());
 }
 
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend) {

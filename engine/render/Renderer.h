@@ -1,10 +1,13 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/scene/Engine.h"
 
 namespace ff {
@@ -41,6 +44,16 @@ class Renderer : public EngineSystem {
   bool IsFullscreen() const { return backend_ && backend_->IsFullscreen(); }
   void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
 
+  // What is drawn from now on (render scale, shadows, particles, draw distance, fog).
+  void SetQuality(const RenderQuality& quality);
+  const RenderQuality& Quality() const { return quality_; }
+  // Asked for the quality to apply whenever a scene has been loaded; unset keeps the current one.
+  std::function<RenderQuality()> qualityForScene;
+  // The quality of the current engine's renderer, or the defaults without one.
+  static const RenderQuality& Current();
+
+  void SceneLoaded() override;
+
   // The frame last handed to the backend (counts of culled objects etc.).
   const RenderFrame& LastFrame() const { return frame_; }
 
@@ -48,6 +61,7 @@ class Renderer : public EngineSystem {
 
  private:
   std::unique_ptr<RenderBackend> backend_;
+  RenderQuality quality_;
   RenderFrame frame_;
   bool measurerInstalled_ = false;
   void InstallMeasurer();
@@ -57,7 +71,8 @@ class Renderer : public EngineSystem {
   };
   std::vector<Run> runs_;
   std::vector<MeshDraw> scratch_;
-  std::shared_ptr<std::vector<UIDrawItem>> ui_;  // made in the .cpp, where UIDrawItem is complete
+  std::shared_ptr<Material> shadowMaterials_[256];  // by opacity byte
+  std::shared_ptr<std::vector<UIDrawItem>> ui_;     // made in the .cpp, where UIDrawItem is complete
 };
 
 }  // namespace ff

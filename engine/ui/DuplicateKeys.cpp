@@ -6,47 +6,63 @@
 
 namespace ff {
 
-std::string DuplicateKeys::Find(std::string_view text) {
-  using json = nlohmann::json;
+namespace {
+
+// Walks the text's events without building anything, keeping the names met in each open object.
+struct NameWatch : nlohmann::json_sax<nlohmann::json> {
   struct Level {
-    bool object;
-    std::string name;  // this container's own name in its parent
+    std::string name;  // the container's own name in its parent ("" in an array)
     std::set<std::string> keys;
   };
   std::vector<Level> stack;
-  std::string pendingKey, found;
-  auto path = [&](const std::string& last) {
-    std::string p;
-    for (size_t i = 1; i < stack.size(); ++i)
-      if (!stack[i].name.empty()) p += stack[i].name + ".";
-    return p + last;
-  };
-  json::parser_callback_t cb = [&](int, json::parse_event_t event, json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-      case json::parse_event_t::array_start:
-        stack.push_back({event == json::parse_event_t::object_start, pendingKey, {}});
-        pendingKey.clear();
-        break;
-      case json::parse_event_t::object_end:
-      case json::parse_event_t::array_end:
-        if (!stack.empty()) stack.pop_back();
-        break;
-      case json::parse_event_t::key: {
-        std::string key = parsed.get<std::string>();
-        if (!stack.empty() && !stack.back().keys.insert(key).second) found = path(key);
-        pendingKey = key;
-        break;
-      }
-      case json::parse_event_t::value:
-        pendingKey.clear();
-        return false;  // plain values are dropped: only the names matter
+  std::string lastKey, found;
+
+  bool Value() {
+    lastKey.clear();
+    return true;
+  }
+  bool Open() {
+    stack.push_back({lastKey, {}});
+    lastKey.clear();
+    return true;
+  }
+  bool Close() {
+    if (!stack.empty()) stack.pop_back();
+    return true;
+  }
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    if (!stack.empty() && !stack.back().keys.insert(k).second) {
+      for (size_t i = 1; i < stack.size(); ++i)
+        if (!stack[i].name.empty()) found += stack[i].name + ".";
+      found += k;
+      return false;  // stops the walk at the first repeat
     }
-    return found.empty();
-  };
-  json kept = json::parse(text.begin(), text.end(), cb, false);
-  (void)kept;
-  return found;
+    lastKey = k;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
+}  // namespace
+
+std::string DuplicateKeys::Find(std::string_view text) {
+  NameWatch watch;
+  nlohmann::json::sax_parse(text.begin(), text.end(), &watch, nlohmann::json::input_format_t::json, false);
+  return watch.found;
 }
 
 }  // namespace ff

@@ -42,6 +42,8 @@ class GlobalData {
   static inline StoredFloat musicVolume{"musicVolume", 0.5f};
   static inline StoredFloat sensitivity{"sensitivity", 0.5f};
   static inline StoredInt qualityLevel{"qualityLevel"};
+  // 1 while the game fills the screen; applied when the window opens.
+  static inline StoredInt fullScreen{"fullScreen"};
 
   // The kill counter of one target (its name followed by "Killed"), 0 when absent.
   static int GetKillByName(std::string_view enemyName);

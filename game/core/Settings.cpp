@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
@@ -28,6 +29,7 @@ Settings::Settings() {
   RegisterOperation("SetMusic", [this] { SetMusic(); });
   RegisterOperation("SetSFX", [this] { SetSFX(); });
   RegisterOperation("SetSensitivity", [this] { SetSensitivity(); });
+  RegisterOperation("ToggleFullscreen", [this] { ToggleFullscreen(); });
 }
 
 void Settings::OnStarted() {
@@ -44,6 +46,28 @@ void Settings::OnStarted() {
   if (sensitivitySlider) sensitivitySlider->SetValue(sens);
   if (sensTxt) sensTxt->SetText(Percent(sens));
   SetQuality(GlobalData::qualityLevel);
+  ShowFullscreen();
+}
+
+void Settings::OnFrame() {
+  // F11 switches too, while the panel is open.
+  ShowFullscreen();
+}
+
+void Settings::ToggleFullscreen() {
+  Renderer* renderer = gameObject().engine().System<Renderer>();
+  if (!renderer || !renderer->HasBackend()) return;
+  renderer->ToggleFullscreen();
+  GlobalData::fullScreen = renderer->IsFullscreen() ? 1 : 0;
+  ShowFullscreen();
+}
+
+void Settings::ShowFullscreen() {
+  Renderer* renderer = gameObject().engine().System<Renderer>();
+  int on = renderer && renderer->IsFullscreen() ? 1 : 0;
+  if (on == shownFullscreen_ || !fullscreenTxt) return;
+  shownFullscreen_ = on;
+  fullscreenTxt->SetText(on ? fullscreenOn : fullscreenOff);
 }
 
 void Settings::SetMusic() {

@@ -29,11 +29,16 @@ class Settings : public Component {
   Ref<Label> sensTxt;
   std::vector<Ref<GameObject>> graphicImages;
   Ref<AudioSource> mainSource;
+  // The fullscreen switch's caption, which shows fullscreenOn or fullscreenOff.
+  Ref<Label> fullscreenTxt;
+  std::string fullscreenOn = "On", fullscreenOff = "Off";
 
   void SetMusic();
   void SetSFX();
   void SetSensitivity();
   void SetQuality(int qualityLevel);
+  // Switches the window between fullscreen and a window (when there is one) and stores the choice.
+  void ToggleFullscreen();
 
   // value x 100 rounded to a whole number (halves away from zero), then "%".
   static std::string Percent(float value);
@@ -43,6 +48,11 @@ class Settings : public Component {
 
  protected:
   void OnStarted() override;
+  void OnFrame() override;
+
+ private:
+  void ShowFullscreen();
+  int shownFullscreen_ = -1;
 };
 
 }  // namespace ff

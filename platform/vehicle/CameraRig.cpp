@@ -1,10 +1,12 @@
 #include "platform/vehicle/CameraRig.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"
 
 namespace ff {
@@ -18,7 +20,34 @@ float HeadingOf(const Transform& t, float fallback) {
 }
 }  // namespace
 
-void CameraRig::Place(const Vec3& position) {
+Vec3 CameraRig::KeepClear(const Vec3& position) {
+  pulledIn_ = false;
+  PhysicsWorld* world = PhysicsWorld::Find(gameObject().engine());
+  if (!world) return position;
+  const Vec3 pivot = target->Position() + Vec3::Up() * pivotHeight;
+  Vec3 toCamera = position - pivot;
+  float length = toCamera.Length();
+  if (length < 1e-4f) return position;
+  Vec3 dir = toCamera / length;
+  // A centre ray and four around it at the camera's radius stand in for a sphere swept along the way.
+  Vec3 side = Vec3::Cross(Vec3::Up(), dir);
+  side = side.SqrLength() > 1e-8f ? side.Normalized() : Vec3(1, 0, 0);
+  Vec3 up = Vec3::Cross(dir, side);
+  const float r = cameraRadius;
+  const Vec3 spread[] = {Vec3::Zero(), side * r, side * -r, up * r, up * -r};
+  float clear = length + r;
+  for (const Vec3& o : spread) {
+    RaycastHit hit;
+    if (world->RaycastGroups(pivot + o, dir, length + r, hit, obstacleGroups))
+      clear = std::min(clear, hit.distance);
+  }
+  if (clear >= length + r) return position;
+  pulledIn_ = true;
+  return pivot + dir * std::max(minDistance, clear - r);
+}
+
+void CameraRig::Place(Vec3 position) {
+  position = KeepClear(position);
   transform().SetPosition(position);
   Vec3 look = target->Position() + Vec3::Up() * lookHeight - position;
   if (look.SqrLength() > 1e-8f) transform().SetRotation(Quat::LookRotation(look));

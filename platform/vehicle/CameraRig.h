@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Vec3.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -10,6 +11,12 @@ class Transform;
 // Carries the main camera behind a vehicle. The camera is a child of the rig's object; the rig follows the
 // target with damped position and heading, so the camera's own local pose stays zero unless game code moves
 // it.
+//
+// The rig keeps the camera out of scenery: it looks from a pivot above the target (over its roof) toward
+// where the camera would go, with a few rays spread over the camera's radius, and when something of
+// `obstacleGroups` is in the way it pulls the camera in in front of it at once; it eases back out with the
+// follow damping once the way is clear. Since the pivot stands over the target's roof and the offset is
+// higher still, the camera never enters the target either.
 class CameraRig : public Component {
   FF_COMPONENT(CameraRig)
  public:
@@ -18,18 +25,26 @@ class CameraRig : public Component {
   float lookHeight = 1.0f;      // the rig looks at this point above the target
   float followDamping = 8.0f;   // share of the remaining distance covered per second
   float headingDamping = 4.0f;  // share of the remaining heading turned per second
+  float pivotHeight = 2.5f;     // above the target: where the rig looks for obstacles from
+  float cameraRadius = 0.4f;    // the camera keeps this far from an obstacle
+  float minDistance = 0.5f;     // from the pivot, however close the obstacle
+  int obstacleGroups = PhysicsWorld::kStaticGroup;  // broad-phase groups the camera keeps out of
 
   // Jumps to where the rig wants to be.
   void Snap();
   float Heading() const { return heading_; }
+  // The camera was pulled in front of an obstacle at the last placement.
+  bool PulledIn() const { return pulledIn_; }
 
  protected:
   void OnStarted() override { Snap(); }
   void OnLateFrame() override;
 
  private:
-  void Place(const Vec3& position);
+  void Place(Vec3 position);
+  Vec3 KeepClear(const Vec3& position);
   float heading_ = 0;
+  bool pulledIn_ = false;
 };
 
 }  // namespace ff

@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GlobalData.h"
+#include "game/level/GameManager.h"
 
 namespace ff {
 namespace {
@@ -42,6 +46,64 @@ TEST(AutopilotLevels, FromAnEmptyStoreCompletesLevels0To17InOrder) {
     expectedStored.push_back(n < 17 ? n + 1 : 6);
   }
   EXPECT_EQ(stored, expectedStored);
+}
+
+// Colliders (solid, not triggers) that hold the point, within `radius`.
+int CollidersHolding(Engine& engine, const Vec3& point, float radius) {
+  PhysicsWorld* world = PhysicsWorld::Find(engine);
+  if (!world) return 0;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  btTransform at;
+  at.setIdentity();
+  at.setOrigin(btVector3(point.x, point.y, point.z));
+  probe.setWorldTransform(at);
+  struct Count : btCollisionWorld::ContactResultCallback {
+    int inside = 0;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      if (cp.getDistance() < 0) ++inside;
+      return 0;
+    }
+  } count;
+  count.m_collisionFilterGroup = PhysicsWorld::kDynamicGroup;
+  count.m_collisionFilterMask = PhysicsWorld::kSolidGroups;
+  world->World().contactTest(&probe, count);
+  return count.inside;
+}
+
+TEST(AutopilotLevels, TheLevelCameraNeverEntersACollider) {
+  Prefs::UseInMemory();
+  Random::Seed(20261224);
+  Log::SetStderr(false);
+  HeadlessLevels game;
+  Autopilot& pilot = Autopilot::Attach(game.engine(), 18);
+  ASSERT_TRUE(game.engine().LoadSceneNow("Gameplay"));
+  const long long frameCap = 60LL * 60 * 40;
+  long long framesLooked = 0;
+  std::vector<std::string> inside;
+  for (long long f = 0; f < frameCap && !pilot.Finished(); ++f) {
+    game.engine().Frame(1.0f / 60);
+    Camera* cam = Camera::Main();
+    if (!cam) continue;
+    ++framesLooked;
+    // The probe does see a collider around it: the middle of the taxi's body.
+    if (framesLooked == 30 && GameManager::instace && GameManager::instace->currentPlayer) {
+      Vec3 body = GameManager::instace->currentPlayer->Position() + Vec3(0, 0.9f, 0);
+      EXPECT_GT(CollidersHolding(game.engine(), body, 0.1f), 0);
+    }
+    // The near clip plane lies 0.3 m ahead: a camera closer than that to a surface shows its inside.
+    Vec3 p = cam->transform().Position();
+    if (CollidersHolding(game.engine(), p, 0.1f) > 0 && inside.size() < 10)
+      inside.push_back("level " + std::to_string(GlobalData::UnlockedLevels.Get()) + " frame " +
+                       std::to_string(f) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                       std::to_string(p.z) + " while " + pilot.Activity());
+  }
+  Log::SetStderr(true);
+  ASSERT_EQ(pilot.Results().size(), 18u) << pilot.Activity();
+  EXPECT_GT(framesLooked, 60 * 60);
+  EXPECT_TRUE(inside.empty()) << inside.size() << " frames inside, first: " << inside.front();
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ struct GlRenderBackend::Impl {
 
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   int fboW = 0, fboH = 0;
+  // The 3D picture at a reduced render scale, stretched over the window afterwards.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0;
 
   ~Impl() {
     if (context) {
@@ -90,16 +93,58 @@ struct GlRenderBackend::Impl {
       Log::Warning("Offscreen frame buffer incomplete; no screenshots");
   }
 
-  // Draws a frame into the bound framebuffer at the frame's size; returns the draw calls issued.
-  int DrawScene(const RenderFrame& f) {
-    int w = std::max(1, f.width), h = std::max(1, f.height);
+  bool EnsureSceneFbo(int w, int h) {
+    if (sceneFbo && w == sceneW && h == sceneH) return true;
+    if (sceneFbo) {
+      gl.DeleteFramebuffers(1, &sceneFbo);
+      gl.DeleteTextures(1, &sceneColor);
+      gl.DeleteRenderbuffers(1, &sceneDepth);
+    }
+    sceneW = w, sceneH = h;
+    sceneColor = cache->MakeTexture(w, h, nullptr, false, false);
+    gl.GenRenderbuffers(1, &sceneDepth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    gl.GenFramebuffers(1, &sceneFbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) Log::Warning("Scaled frame buffer incomplete; drawing at the window's size");
+    return ok;
+  }
+
+  void Clear(const RenderFrame& f, int w, int h) {
     gl.Viewport(0, 0, w, h);
     Color clear = f.hasCamera ? (f.hasSky ? f.skyHorizon : f.clearColor) : Color::Black();
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.DepthMask(GL_TRUE);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  // Draws a frame into `target` at the frame's size (the 3D picture at its render scale, stretched); returns
+  // the draw calls issued.
+  int DrawScene(const RenderFrame& f, GLuint target) {
+    int w = std::max(1, f.width), h = std::max(1, f.height);
     int calls = 0;
-    if (f.hasCamera) calls += scene->Draw(f);
+    int sw = std::max(1, int(float(w) * f.renderScale + 0.5f)),
+        sh = std::max(1, int(float(h) * f.renderScale + 0.5f));
+    bool scaled = f.hasCamera && (sw < w || sh < h) && EnsureSceneFbo(sw, sh);
+    if (scaled) {
+      gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      Clear(f, sw, sh);
+      calls += scene->Draw(f);
+      gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+      gl.BlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      gl.BindFramebuffer(GL_FRAMEBUFFER, target);
+      gl.Viewport(0, 0, w, h);
+      gl.Clear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      gl.BindFramebuffer(GL_FRAMEBUFFER, target);
+      Clear(f, w, h);
+      if (f.hasCamera) calls += scene->Draw(f);
+    }
     calls += ui->Draw(f);
     gl.BindVertexArray(0);
     return calls;
@@ -107,8 +152,7 @@ struct GlRenderBackend::Impl {
 
   void Draw(const RenderFrame& f) {
     cache->BeginFrame();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawCalls = DrawScene(f);
+    drawCalls = DrawScene(f, 0);
     SDL_GL_SwapWindow(window);
     if (finish) gl.Finish();
     cache->EndFrame();
@@ -122,7 +166,7 @@ struct GlRenderBackend::Impl {
       gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
       return false;
     }
-    DrawScene(f);
+    DrawScene(f, fbo);
     rgba.resize(size_t(w) * h * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
@@ -218,6 +219,68 @@ TEST_F(SoundAndSettings, FirstLiveSoundManagerStaysRegistered) {
   (void)second;
   Load();
   EXPECT_EQ(SoundManager::ins.get(), sound);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that can fill the screen, or refuse to.
+class FakeWindow : public RenderBackend {
+ public:
+  bool canFill = true;
+  bool full = false;
+  void DrawableSize(int& w, int& h) const override { w = full ? 1920 : 1280, h = full ? 1080 : 720; }
+  void Draw(const RenderFrame&) override {}
+  bool Capture(const RenderFrame&, int&, int&, std::vector<uint8_t>&) override { return false; }
+  std::string Description() const override { return "fake window"; }
+  void SetFullscreen(bool on) override {
+    if (canFill) full = on;
+  }
+  bool IsFullscreen() const override { return full; }
+};
+
+TEST_F(SoundAndSettings, FullscreenSwitchFollowsTheWindowAndStoresIt) {
+  struct Case {
+    const char* name;
+    bool window, canFill;
+    std::vector<const char*> captions;  // after each of two presses
+    std::vector<int> stored;
+  };
+  const Case cases[] = {
+      {"a window", true, true, {"On", "Off"}, {1, 0}},
+      {"a window that cannot fill the screen", true, false, {"Off", "Off"}, {0, 0}},
+      {"no window", false, true, {"Off", "Off"}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    Prefs::UseInMemory();
+    auto* renderer = e.AddSystem(std::make_unique<Renderer>());
+    FakeWindow* window = nullptr;
+    if (c.window) {
+      auto w = std::make_unique<FakeWindow>();
+      w->canFill = c.canFill;
+      window = w.get();
+      renderer->SetBackend(std::move(w));
+    }
+    Settings* s = GameObject::Create("Settings")->Add<Settings>();
+    s->fullscreenTxt = GameObject::Create("Caption", &s->transform())->Add<Label>();
+    e.RunFrames(1);
+    EXPECT_EQ(s->fullscreenTxt->Text(), "Off");
+    for (size_t i = 0; i < 2; ++i) {
+      s->ToggleFullscreen();
+      EXPECT_EQ(s->fullscreenTxt->Text(), c.captions[i]);
+      EXPECT_EQ(GlobalData::fullScreen.Get(), c.stored[i]);
+    }
+    // F11 switches the window behind the open panel; the caption follows.
+    if (window && c.canFill) {
+      renderer->ToggleFullscreen();
+      e.RunFrames(1);
+      EXPECT_EQ(s->fullscreenTxt->Text(), "On");
+    }
+  }
+  engine.RunFrames(1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
 #include "platform/vehicle/CameraRig.h"
 
@@ -67,6 +69,86 @@ TEST_F(CameraRigTest, TargetGoneLeavesTheRigStill) {
   Vec3 p = rigObject->transform().Position();
   engine.RunFrames(10);
   EXPECT_EQ(rigObject->transform().Position(), p);
+}
+
+}  // namespace
+}  // namespace ff
+
+namespace ff {
+namespace {
+
+// A car on open ground with the rig behind it, and something placed across the rig's way.
+class CameraRigObstacleTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  GameObject* car = GameObject::Create("Car");
+  GameObject* rigObject = GameObject::Create("Rig");
+  CameraRig* rig = nullptr;
+
+  void SetUp() override {
+    car->transform().SetPosition({0, 0, 0});
+    rig = rigObject->Add<CameraRig>();
+    rig->target = &car->transform();
+    rig->offset = {0, 3.2f, -7.5f};
+    rig->pivotHeight = 3.0f;
+  }
+  GameObject* Wall(float z, bool dynamic) {
+    GameObject* w = GameObject::Create("Wall");
+    w->transform().SetPosition({0, 3, z});
+    w->Add<BoxCollider>(Vec3{20, 6, 0.5f});
+    if (dynamic) w->Add<Rigidbody>(500.0f)->SetUseGravity(false);
+    return w;
+  }
+  Vec3 Camera() const { return rigObject->transform().Position(); }
+};
+
+TEST_F(CameraRigObstacleTest, KeepsInFrontOfSceneryAndIgnoresWhatMoves) {
+  struct Case {
+    const char* name;
+    float wallZ;
+    bool dynamic;
+    bool pulledIn;
+  };
+  const Case cases[] = {
+      {"a building behind the car", -4, false, true},
+      {"a building beyond the camera", -12, false, false},
+      {"a moving body behind the car", -4, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    car = GameObject::Create("Car");
+    rigObject = GameObject::Create("Rig");
+    SetUp();
+    Wall(c.wallZ, c.dynamic);
+    e.RunSeconds(1);
+    EXPECT_EQ(rig->PulledIn(), c.pulledIn);
+    if (c.pulledIn) {
+      // In front of the wall's near face (z = -3.75) by the camera's radius, still looking at the car.
+      EXPECT_GT(Camera().z, -3.75f + rig->cameraRadius - 0.01f);
+      EXPECT_LT(Camera().z, 0.0f);
+      EXPECT_GT(Camera().y, rig->pivotHeight - 0.01f);
+    } else {
+      EXPECT_NEAR(Camera().z, -7.5f, 0.05f);
+    }
+  }
+  engine.RunFrames(1);
+}
+
+TEST_F(CameraRigObstacleTest, PulledInAtOnceAndEasedBackOutWhenTheWayClears) {
+  engine.RunSeconds(1);
+  ASSERT_NEAR(Camera().z, -7.5f, 0.05f);
+  GameObject* wall = Wall(-4, false);
+  engine.RunFrames(1);
+  EXPECT_GT(Camera().z, -3.75f);
+  engine.Destroy(wall);
+  engine.RunFrames(2);
+  float z = Camera().z;
+  EXPECT_LT(z, -3.0f);
+  EXPECT_GT(z, -7.0f);  // not yet back: it eases out
+  engine.RunSeconds(2);
+  EXPECT_NEAR(Camera().z, -7.5f, 0.05f);
+  EXPECT_FALSE(rig->PulledIn());
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+namespace ff {
+
+// How much the renderer draws: one set of these is applied when a scene starts. The defaults draw everything.
+struct RenderQuality {
+  std::string name = "High";
+  // Share of the window's width and height the 3D picture is drawn at, then stretched to the window; the UI
+  // is always drawn at the window's own size. Kept in [kMinRenderScale, 1].
+  float renderScale = 1;
+  // Round contact shadows under the objects that carry a BlobShadow.
+  bool shadows = true;
+  // Share of the particles each effect emits, in [0, 1].
+  float particleShare = 1;
+  // Objects whose bounding sphere lies wholly beyond this many metres from the camera are not drawn; 0 draws
+  // as far as the camera sees.
+  float drawDistance = 0;
+  // The scene's fog distances are multiplied by this, so the fog can hide a shorter draw distance.
+  float fogScale = 1;
+
+  static constexpr float kMinRenderScale = 0.25f;
+  // The same set with every value brought into its range.
+  RenderQuality Clamped() const;
+};
+
+}  // namespace ff

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/scenes/SceneCatalog.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/WindowEvents.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "game/core/Settings.h"
+#include "game/level/GameManager.h"
+#include "game/level/PauseControl.h"
+#include "game/level_ui/UIManager.h"
+
+namespace ff {
+namespace {
+
+// The level scene with its drive begun.
+class PauseControlTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  Input* input = nullptr;
+
+  void SetUp() override {
+    Prefs::UseInMemory();
+    input = engine.AddSystem(std::make_unique<Input>());
+    SceneCatalog::RegisterAll(engine);
+    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+    engine.RunFrames(5);
+  }
+  void TearDown() override {
+    Time::SetScale(1);
+    Prefs::Use(nullptr);
+  }
+  void StartDrive() {
+    UIManager::instance->instructionPanel->SetActive(false);
+    GameManager::instace->EnableEnemies();
+    engine.RunFrames(2);
+  }
+  void Press(const char* key) {
+    input->KeyPress(key);
+    engine.RunFrames(2);
+  }
+  bool PausePanelShown() const { return UIManager::instance->questPausePanel->IsActiveSelf(); }
+  bool Paused() const { return Time::Scale() == 0 && PausePanelShown(); }
+};
+
+TEST_F(PauseControlTest, EscapeAndPPauseAndResumeARunningLevel) {
+  StartDrive();
+  for (const char* key : {"Escape", "P"}) {
+    SCOPED_TRACE(key);
+    Press(key);
+    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(UIManager::instance->mainControls->IsActiveSelf());
+    Press(key);
+    EXPECT_EQ(Time::Scale(), 1);
+    EXPECT_FALSE(PausePanelShown());
+    EXPECT_TRUE(UIManager::instance->mainControls->IsActiveSelf());
+  }
+}
+
+TEST_F(PauseControlTest, KeysAndFocusDoNothingBeforeTheDriveOrAfterTheRun) {
+  Press("Escape");
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  engine.RunFrames(1);
+  EXPECT_FALSE(PausePanelShown());
+  EXPECT_EQ(Time::Scale(), 1);
+
+  StartDrive();
+  GameManager::instace->QuestFail();
+  engine.RunFrames(2);
+  Press("P");
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  engine.RunFrames(1);
+  EXPECT_FALSE(PausePanelShown());
+}
+
+TEST_F(PauseControlTest, LosingFocusPausesAndTheReturnKeepsEveryPause) {
+  struct Case {
+    const char* name;
+    bool playerPausedFirst;
+    WindowEvents::Kind away, back;
+  };
+  const Case cases[] = {
+      {"focus lost", false, WindowEvents::Kind::FocusLost, WindowEvents::Kind::FocusGained},
+      {"minimised", false, WindowEvents::Kind::Minimized, WindowEvents::Kind::Restored},
+      {"player's own pause, then focus lost", true, WindowEvents::Kind::FocusLost,
+       WindowEvents::Kind::FocusGained},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+    engine.RunFrames(5);
+    StartDrive();
+    if (c.playerPausedFirst) Press("Escape");
+    LogCapture log;
+    WindowEvents::Raise(c.away);
+    engine.RunFrames(1);
+    EXPECT_TRUE(Paused());
+    // A level the player had paused is not paused a second time.
+    EXPECT_EQ(log.Contains("Level paused: the window lost focus"), !c.playerPausedFirst);
+    WindowEvents::Raise(c.back);
+    engine.RunFrames(30);
+    EXPECT_TRUE(Paused());
+    // The player's resume still works as usual.
+    Press("Escape");
+    EXPECT_EQ(Time::Scale(), 1);
+    EXPECT_FALSE(PausePanelShown());
+  }
+}
+
+TEST_F(PauseControlTest, EscapeClosesTheSettingsOverThePausePanelFirst) {
+  StartDrive();
+  Press("Escape");
+  Settings* settings = engine.FindFirst<Settings>(true);
+  ASSERT_NE(settings, nullptr);
+  settings->gameObject().SetActive(true);
+  engine.RunFrames(2);
+  Press("Escape");
+  EXPECT_FALSE(settings->gameObject().IsActiveSelf());
+  EXPECT_TRUE(Paused());
+  Press("Escape");
+  EXPECT_EQ(Time::Scale(), 1);
+}
+
+}  // namespace
+}  // namespace ff
