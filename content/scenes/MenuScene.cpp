@@ -36,6 +36,7 @@
 #include "game/menu/MenuCamera.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "game/services/GA_Analytics.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 
 namespace ff {
 
@@ -251,6 +252,10 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   panels->blockingPanel = &loadingPanel;
 
   layout.BindActions();
+  // A request for the free-coins video is marked for analytics.
+  layout.Get<Button>("freeCoinsButton").boundActions.push_back([] {
+    if (MetrionAnalyticsHandler::ins) MetrionAnalyticsHandler::ins->WatchVideo_FreeCoins_Clicked_Event();
+  });
   // The settings panel closes like every other panel of the menu.
   if (Transform* done = settings ? settings->transform().ChildByName("Card/Close") : nullptr)
     if (Button* b = done->gameObject().Get<Button>()) {

@@ -149,7 +149,15 @@ TEST_F(Executable, ALevelRunsStartAndFailureReachTheAnalyticsFile) {
     EXPECT_EQ(e["properties"].value("sign_up_method", ""), "Metrion");
   }
   EXPECT_EQ(names, (std::vector<std::string>{"LevelStart_0", "LevelFailed_0"}));
-  // One handler for the whole run, kept from the loading screen; one sink, the level scene's own.
+  // The menu's free-coins control marks its video request.
+  Value(*game, "load Menu");
+  Value(*game, "frames 60");
+  Send(*game, "ad close");  // the interstitial before the failure screen may still cover the game
+  Value(*game, "click MenuUI/MainPanel/FreeCoins");
+  json last = Value(*game, "analytics events 1")["events"];
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0]["event"], "WatchVideo_FreeCoins_Clicked");
+  // One handler for the whole run, kept from the loading screen; one sink, the current scene's own.
   EXPECT_EQ(Value(*game, "find MetrionAnalyticsHandler"), json({"MetrionAnalytics"}));
   EXPECT_EQ(Value(*game, "find GA_Analytics"), json({"GA_Analytics"}));
   EXPECT_TRUE(Value(*game, "quit").is_null());
