@@ -10,6 +10,7 @@
 #include "engine/os/AppInfo.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/menu/PlayerSelection.h"
 #include "game/menu/RewardPanel.h"
 #include "platform/ads/AppOpenAd.h"
 #include "platform/ads/AppStateNotifier.h"
@@ -285,13 +286,9 @@ void AdsManager_new::RewardUser() {
     case RewardType::freeCoins:
       if (RewardPanel::ins) RewardPanel::ins->ShowConfirmReward(kFreeCoins, nullptr);
       break;
-    case RewardType::playerPurchase: {
-      // The garage's registered instance, by the operation it offers for a watched video.
-      auto garages = gameObject().engine().FindByTypeName("PlayerSelection");
-      if (!garages.empty() && garages.front()->HasOperation("OnVideo_Watched"))
-        garages.front()->CallOperation("OnVideo_Watched");
+    case RewardType::playerPurchase:
+      if (PlayerSelection::ins) PlayerSelection::ins->OnVideo_Watched();
       break;
-    }
   }
 }
 

@@ -8,8 +8,11 @@ namespace ff {
 void AppStateNotifier::Subscribe(Listener listener) {
   if (!windowSubscription_)
     windowSubscription_ = WindowEvents::Subscribe([](WindowEvents::Kind kind) {
-      if (kind == WindowEvents::Kind::Minimized) Notify(AppState::Background);
-      if (kind == WindowEvents::Kind::Restored) Notify(AppState::Foreground);
+      bool away = kind == WindowEvents::Kind::FocusLost || kind == WindowEvents::Kind::Minimized;
+      AppState state = away ? AppState::Background : AppState::Foreground;
+      if (state == state_) return;
+      state_ = state;
+      Notify(state);
     });
   listeners_.push_back(std::move(listener));
 }
@@ -25,6 +28,7 @@ void AppStateNotifier::Reset() {
   if (windowSubscription_) WindowEvents::Unsubscribe(windowSubscription_);
   windowSubscription_ = 0;
   listeners_.clear();
+  state_ = AppState::Foreground;
 }
 
 }  // namespace ff

@@ -31,13 +31,13 @@ void BannerView::LoadAd(const AdRequest&) {
 }
 
 void BannerView::Show() {
-  if (state_->destroyed) return;
+  if (state_->destroyed || state_->visible) return;
   state_->visible = true;
   LocalAdService::Get().BannersChanged();
 }
 
 void BannerView::Hide() {
-  if (state_->destroyed) return;
+  if (state_->destroyed || !state_->visible) return;
   state_->visible = false;
   LocalAdService::Get().BannersChanged();
 }

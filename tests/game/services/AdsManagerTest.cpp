@@ -13,6 +13,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
+#include "game/menu/Player.h"
+#include "game/menu/PlayerSelection.h"
 #include "game/menu/RewardPanel.h"
 #include "platform/ads/AppOpenAd.h"
 #include "platform/ads/AppStateNotifier.h"
@@ -26,16 +28,6 @@ namespace ff {
 namespace {
 
 using RewardType = AdsManager_new::RewardType;
-
-// Stands in for the garage: counts the videos credited to the vehicle on show.
-class PlayerSelection : public Component {
-  FF_COMPONENT(PlayerSelection)
- public:
-  int videos = 0;
-  PlayerSelection() {
-    RegisterOperation("OnVideo_Watched", [this] { ++videos; });
-  }
-};
 
 class AdsManagerTest : public ::testing::Test {
  protected:
@@ -65,7 +57,14 @@ class AdsManagerTest : public ::testing::Test {
       icon->Add<UIRect>();
       panel->rewardIcon = icon->Add<Image>();
       popup->SetActive(false);
+      // The garage with one locked vehicle on show, three videos from its unlock.
+      GameObject* entries = GameObject::Create("Entries");
+      GameObject* car = GameObject::Create("Car1", &entries->transform());
+      vehicle = car->Add<Player>();
+      vehicle->playerID = 1;
+      vehicle->price_Ads = 3;
       garage = GameObject::Create("Garage")->Add<PlayerSelection>();
+      garage->btnContainer = &entries->transform();
       GameObject::Create("Music")->Add<AudioSource>();
     });
     engine.RegisterScene(2, "Gameplay", [](Engine&) { GameObject::Create("Engine")->Add<AudioSource>(); });
@@ -124,6 +123,7 @@ class AdsManagerTest : public ::testing::Test {
   Engine engine;
   RewardPanel* panel = nullptr;
   PlayerSelection* garage = nullptr;
+  Player* vehicle = nullptr;
 };
 
 TEST_F(AdsManagerTest, EmptyUnitListsMakeNoLoadAndRequestsDoNothing) {
@@ -233,7 +233,7 @@ TEST_F(AdsManagerTest, TheRewardFollowsTheLatestRequestsType) {
   ASSERT_EQ(OnScreen(), "primet rewarded u/reward0");
   m.ShowRewardedVideo(RewardType::freeCoins);  // asked again before the first one paid
   WatchToTheEnd();
-  EXPECT_EQ(garage->videos, 0);
+  EXPECT_EQ(vehicle->videos_watched.Get(), 0);
   EXPECT_TRUE(panel->IsOpen());
   EXPECT_EQ(panel->OfferedAmount(), 200);
   EXPECT_EQ(panel->rewardTxt->Text(), "200");
@@ -243,7 +243,7 @@ TEST_F(AdsManagerTest, TheRewardFollowsTheLatestRequestsType) {
   ASSERT_TRUE(m.rewardedAd[0]->IsLoaded()) << "reloaded when the video closed";
   m.ShowRewardedVideo(RewardType::playerPurchase);
   WatchToTheEnd();
-  EXPECT_EQ(garage->videos, 1);
+  EXPECT_EQ(vehicle->videos_watched.Get(), 1) << "one more video for the vehicle on show";
   EXPECT_FALSE(panel->IsOpen());
 }
 
@@ -351,7 +351,8 @@ TEST_F(AdsManagerTest, AForegroundWhileTheAppOpenAdShowsDoesNothing) {
   m.ShowAppOpenAd();
   Answer();
   ASSERT_TRUE(m.isShowing_AppOpenAd);
-  WindowEvents::Raise(WindowEvents::Kind::Restored);
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  WindowEvents::Raise(WindowEvents::Kind::FocusGained);
   Answer();
   EXPECT_EQ(log.Count("App State is Foreground"), 1);
   EXPECT_EQ(log.Count("Displayed app open ad"), 1);
@@ -387,6 +388,7 @@ TEST_F(AdsManagerTest, AnAppOpenAdThatLoadsLateWaitsForTheNextForeground) {
   Answer();
   ASSERT_TRUE(m.appOpenAd);
   EXPECT_EQ(OnScreen(), "");
+  WindowEvents::Raise(WindowEvents::Kind::Minimized);
   WindowEvents::Raise(WindowEvents::Kind::Restored);
   Answer();
   EXPECT_EQ(OnScreen(), "primet appOpen u/app");

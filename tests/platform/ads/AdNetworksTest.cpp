@@ -212,15 +212,17 @@ TEST_F(AdNetworks, SecondaryInitialisationRefusesAGameIdThatIsNotNumeric) {
   EXPECT_EQ(failure, "InvalidArgument Game ID \"12ab\" is not a numeric identifier");
 }
 
-TEST_F(AdNetworks, MinimiseAndRestoreBecomeBackgroundAndForeground) {
+TEST_F(AdNetworks, LeavingAndComingBackAreReportedOnceEach) {
   std::vector<AppState> states;
   AppStateNotifier::Subscribe([&](AppState s) { states.push_back(s); });
-  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
-  WindowEvents::Raise(WindowEvents::Kind::Minimized);
-  WindowEvents::Raise(WindowEvents::Kind::Restored);
+  using K = WindowEvents::Kind;
+  for (K k : {K::FocusGained, K::FocusLost, K::Minimized, K::Restored, K::FocusGained, K::FocusLost,
+              K::FocusGained})
+    WindowEvents::Raise(k);
   EXPECT_TRUE(states.empty()) << "delivered in the frame, like every network callback";
   engine.RunFrames(1);
-  EXPECT_EQ(states, (std::vector<AppState>{AppState::Background, AppState::Foreground}));
+  using S = AppState;
+  EXPECT_EQ(states, (std::vector<S>{S::Background, S::Foreground, S::Background, S::Foreground}));
 }
 
 TEST_F(AdNetworks, BannersKeepTheirAnchorAndHudElementsMoveOutOfTheirWay) {
