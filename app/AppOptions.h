@@ -20,6 +20,7 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   std::optional<int> autopilot;      // play this many level runs with the autopilot
   std::optional<int> autopilotDays;  // play the whole game over this many days of the game's clock
+  bool noGuide = false;              // levels without the minimap and the route line
   bool noAds = false;                // no ad manager, so no ad is loaded or shown
   std::string quality;               // graphics quality for this run (a level name or number); empty: stored
 
