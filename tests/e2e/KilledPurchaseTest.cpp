@@ -152,6 +152,10 @@ const KilledAction kActions[] = {
 };
 constexpr int kCoins = 5000;
 
+void PrintTo(const KilledAction& a, std::ostream* os) {
+  *os << a.name;
+}
+
 class KilledPurchase : public ::testing::TestWithParam<KilledAction> {
  protected:
   void SetUp() override {

@@ -277,8 +277,10 @@ bool SaveSoak::RunRoundOf(int round, Report& report, bool menu) {
   long long seq = 0;
   bool anyReply = false, ended = false;
   if (menu) {
-    // A day on from the last menu round, so the calendar has a claim due; then look for the name field.
+    // A day on from the last menu round, so the calendar has a claim due; one frame, as a player sees the
+    // menu before pressing anything (the controls answer from its first frame); then the name field.
     sent.push_back({"clock advance " + std::to_string(24 * (menuRound_ + 1)), "", 0, -1});
+    sent.push_back({"frames 1", "", 0, -1});
     sent.push_back({"find InputField", "", 0, -1});
     for (const Command& c : sent) toWrite += c.line + "\n";
   }
