@@ -14,12 +14,12 @@
 #include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/GarageData.h"
 #include "content/scenes/GarageScreen.h"
-#include "content/scenes/HideWhileOpen.h"
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/NextLevelMark.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/RewardPopup.h"
 #include "content/scenes/SettingsPanel.h"
+#include "content/scenes/SwapWhileOpen.h"
 #include "content/scenes/UiKit.h"
 #include "content/vehicles/VehicleData.h"
 #include "content/world/DinosaurMaker.h"
@@ -260,7 +260,10 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   const auto& vehicles = VehicleData::Default();
   GarageScreen::Build(engine, layout, ui, layout.Object("garagePanel").transform(), *menu, garageData,
                       vehicles, start, closeTop);
-  layout.Object("garage").Add<HideWhileOpen>()->others.emplace_back(&layout.Object("mainPanel"));
+  // The garage shows its showroom around the stand instead of the park and the main panel.
+  auto* swap = layout.Object("garage").Add<SwapWhileOpen>();
+  swap->hide = {layout.Object("mainPanel").Path(), "Park", "MenuDinosaurs", "TestCar"};
+  swap->show = {std::string(GarageScreen::kShowroomPath)};
   const DailyRewardsData rewardsData = DailyRewardsData::Load(ContentData::Path("daily_rewards.json"));
   DailyRewardsScreen::Built rewards =
       DailyRewardsScreen::Build(layout, ui, layout.Object("rewardsContent").transform(), rewardsData,
