@@ -28,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -72,7 +73,7 @@ MenuCamera* BuildBackdrop(Engine& engine, const FrontEndData& d) {
 
   GameObject* views = GameObject::Create("CameraViews");
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   cam->transform().SetLocalPosition(d.cameraPosition);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
