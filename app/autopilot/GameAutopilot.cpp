@@ -23,6 +23,7 @@
 #include "game/core/PrefKey.h"
 #include "game/level/GameManager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/menu/DailyRewardHandler.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "game/menu/Player.h"
 #include "game/menu/PlayerSelection.h"
@@ -106,10 +107,14 @@ int GameAutopilot::Coins() const {
   return GlobalData::Coins.Get();
 }
 
+bool GameAutopilot::VehicleOwned(int id) const {
+  return id == 0 || Prefs::Current().GetInt(PrefKey::WithNumber("Car", id), 0) != 0;
+}
+
 int GameAutopilot::OwnedVehicles() const {
   int owned = 0;
   for (const VehicleData& v : VehicleData::Default())
-    if (v.playerID == 0 || Prefs::Current().GetInt(PrefKey::WithNumber("Car", v.playerID), 0) != 0) ++owned;
+    if (VehicleOwned(v.playerID)) ++owned;
   return owned;
 }
 
@@ -394,6 +399,11 @@ void GameAutopilot::QueueDailyReward() {
     if (day > 0 && claim) {
       const DailyReward* reward = cal.GetReward(day);
       const int coins = Coins(), owned = OwnedVehicles();
+      // A day with no coins gives a garage vehicle: the third on day 4, the fifth on any other.
+      const int gift = reward && reward->amount == 0 ? (day == 4 ? DailyRewardHandler::kDayFourVehicle
+                                                                 : DailyRewardHandler::kOtherDayVehicle)
+                                                     : -1;
+      const bool giftNew = gift >= 0 && !VehicleOwned(gift);
       Press(claim);
       const int gained = Coins() - coins, vehicles = OwnedVehicles() - owned;
       const int amount = reward ? reward->amount : 0;
@@ -405,6 +415,12 @@ void GameAutopilot::QueueDailyReward() {
         today_.earned += amount;
         earned_ += amount;
         rewardVehicles_ += vehicles;
+        if (giftNew) {
+          ++expectedGifts_;
+          if (!VehicleOwned(gift))
+            Note("daily reward day " + std::to_string(day) + " gives vehicle " + std::to_string(gift) +
+                 ", which is not owned after the claim");
+        }
         if (gained != amount)
           Note("daily reward day " + std::to_string(day) + " offered " + std::to_string(amount) +
                " coins; the balance moved by " + std::to_string(gained));
@@ -656,9 +672,13 @@ GameAutopilot::Check GameAutopilot::FinalCheck() const {
        std::to_string(startPurchases_) + " at start + " + std::to_string(purchases_));
   line("upgrades (\"PlayerUpgrades\")", GlobalData::TotalUpgrades.Get(), startUpgrades_ + upgrades_,
        std::to_string(startUpgrades_) + " at start + " + std::to_string(upgrades_));
-  line("levels opened (\"UnlockedLevels\")", GlobalData::UnlockedLevels.Get(),
-       startUnlocked_ + completedRuns_,
-       std::to_string(startUnlocked_) + " at start + " + std::to_string(completedRuns_) + " completed");
+  // Each completed level opens the next, up to 17; past that the progress goes back to 6.
+  int opened = startUnlocked_;
+  for (int i = 0; i < completedRuns_; ++i) opened = opened <= 16 ? opened + 1 : 6;
+  line("levels opened (\"UnlockedLevels\")", GlobalData::UnlockedLevels.Get(), opened,
+       std::to_string(startUnlocked_) + " at start and " + std::to_string(completedRuns_) + " completed");
+  line("vehicles from daily rewards", rewardVehicles_, expectedGifts_,
+       "vehicle days claimed for a vehicle not yet owned");
   // The calendar's own record: the day of its run claimed last.
   int lastDay = 0;
   for (const GameDay& d : days_)
