@@ -13,8 +13,10 @@
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/NextLevelMark.h"
 #include "content/scenes/ParkEnvironment.h"
+#include "content/scenes/ProfileScreen.h"
 #include "content/scenes/RewardPopup.h"
 #include "content/scenes/SettingsPanel.h"
+#include "content/scenes/TasksScreen.h"
 #include "content/scenes/UiKit.h"
 #include "content/world/DinosaurMaker.h"
 #include "content/world/ParkBuilder.h"
@@ -250,6 +252,11 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   panels->menuCamera = camera;
   panels->quitPanel = &layout.Object("quitPanel");
   panels->blockingPanel = &loadingPanel;
+
+  TasksScreen::Build(layout, *Theme::LoadShared(ui + "theme.json"), ui,
+                     TasksData::Load(ContentData::Path("tasks.json")), *managers,
+                     layout.Object("garagePanel"));
+  ProfileScreen::Build(layout, ui, AvatarsData::Load(ContentData::Path("avatars.json")), *managers);
 
   layout.BindActions();
   // A request for the free-coins video is marked for analytics.
