@@ -36,6 +36,8 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       o.bench = true;
       // An optional mode follows; the next option starts with "--".
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.benchMode = args[++i];
+    } else if (a == "--no-guide") {
+      o.noGuide = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
     } else if (a == "--help" || a == "-h") {
@@ -92,6 +94,7 @@ std::string AppOptions::Usage() {
          "  --seed N           seed the random source\n"
          "  --quality LEVEL    graphics quality for this run, not stored: Auto, Low, Medium, High or 0..3\n"
          "  --autopilot RUNS   play RUNS level runs from the stored progress, one line per run\n"
+         "  --no-guide         play levels without the minimap and the route line (to measure their cost)\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
          "  --no-ads           play with every ad switched off\n"
          "  --bench [MODE]     time 600 frames and print the figures: the test drive, or MODE cubes:N (N "

@@ -19,6 +19,7 @@ struct AppOptions {
   std::string dataDir;              // empty: the user's data folder
   std::optional<uint64_t> seed;
   std::optional<int> autopilot;  // play this many level runs with the autopilot
+  bool noGuide = false;          // levels without the minimap and the route line
   bool noAds = false;            // no ad manager, so no ad is loaded or shown
   std::string quality;           // graphics quality for this run (a level name or number); empty: stored
 

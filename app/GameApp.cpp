@@ -22,6 +22,7 @@
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/AdsSetup.h"
+#include "content/scenes/GuideScreens.h"
 #include "content/scenes/QualitySets.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/vehicles/VehicleData.h"
@@ -103,6 +104,7 @@ int GameApp::Run() {
   OpenStore();
   if (!ContentLoads()) return kExitNoContent;
 
+  GuideScreens::mapAndRoute = !options_.noGuide;
   // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
   AdsSetup::SetDisabled(options_.noAds || options_.bench);
   SetUpEngine();

@@ -1,5 +1,8 @@
 #include "content/levels/CoinPickup.h"
 
+#include <cmath>
+
+#include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -13,6 +16,15 @@ namespace ff {
 
 void CoinPickup::OnFrame() {
   transform().RotateBy(Quat::Euler(0, spinDegreesPerSecond * Time::DeltaTime(), 0));
+  // Each coin keeps its own phase, from where it lies, so a row of coins does not bob in step.
+  Vec3 at = transform().Position();
+  float phase =
+      static_cast<float>(Time::SinceStart()) * cyclesPerSecond * 2 * Mathf::Pi + (at.x + at.z) * 0.37f;
+  if (body) body->SetLocalPosition({0, bobHeight * std::sin(phase), 0});
+  if (glow) {
+    float s = 1 + 0.12f * std::sin(phase * 2);
+    glow->SetLocalScale({s, s, s});
+  }
 }
 
 void CoinPickup::OnTriggerEntered(Collider& other) {

@@ -57,14 +57,31 @@ void BuildMarker(GameObject& zone, const LevelData::Zone& data) {
   base->Add<MeshRenderer>(Mesh::Cylinder(radius + 0.3f, 0.08f, 24), rim);
 }
 
+// A coin shines by itself, so it reads by night as by day: an unlit gold disc with a pale face, in a soft
+// glow.
 void BuildCoin(Transform& parent, int index, const Vec3& position) {
-  static auto gold = Material::Lit(Color::FromBytes(255, 202, 40));
+  static auto gold = Material::Unlit(Color::FromBytes(255, 179, 0));
+  static auto face = Material::Unlit(Color::FromBytes(255, 236, 150));
+  static auto halo = [] {
+    auto m = Material::Unlit(Color(1.0f, 0.85f, 0.3f, 0.28f));
+    m->transparent = true;
+    return m;
+  }();
+  static auto ball = Mesh::Sphere(1.15f, 6, 12);
   GameObject* coin = Child(parent, "Coin" + std::to_string(index), position);
   coin->Add<SphereCollider>(1.5f)->SetTrigger(true);
-  coin->Add<CoinPickup>();
-  GameObject* disc = GameObject::Create("Disc", &coin->transform());
+  auto* pickup = coin->Add<CoinPickup>();
+  pickup->spinDegreesPerSecond = 160;
+  GameObject* body = GameObject::Create("Body", &coin->transform());
+  pickup->body = &body->transform();
+  GameObject* disc = GameObject::Create("Disc", &body->transform());
   disc->transform().SetLocalRotation(Quat::Euler(90, 0, 0));
   disc->Add<MeshRenderer>(Mesh::Cylinder(0.7f, 0.15f, 16), gold);
+  GameObject* inner = GameObject::Create("Face", &disc->transform());
+  inner->Add<MeshRenderer>(Mesh::Cylinder(0.45f, 0.18f, 16), face);
+  GameObject* glow = GameObject::Create("Glow", &body->transform());
+  pickup->glow = &glow->transform();
+  glow->Add<MeshRenderer>(ball, halo);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ DailyRewardsData Read(DataReader& r) {
     c.Read("claimed", d.claimedCaption);
     c.Read("countdown", d.countdownCaption);
     c.Read("ready", d.readyCaption);
+    c.Read("badge", d.badgeCaption);
   });
   d.problems = r.Problems();
   return d;

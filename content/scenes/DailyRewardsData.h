@@ -21,6 +21,7 @@ struct DailyRewardsData {
   std::string claimedCaption = "Come back tomorrow";
   std::string countdownCaption = "Next reward in {time}";
   std::string readyCaption = "Your reward is ready";
+  std::string badgeCaption = "Day {day} reward ready!";
   std::vector<std::string> problems;
 
   static DailyRewardsData Load(const std::string& path);

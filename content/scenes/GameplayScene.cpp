@@ -6,11 +6,14 @@
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/AnalyticsOnShow.h"
+#include "content/scenes/DirectionArrow.h"
 #include "content/scenes/GameplayLinks.h"
+#include "content/scenes/GuideScreens.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/UiKit.h"
 #include "content/scenes/WidthFitsLabel.h"
+#include "content/world/ParkData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -64,6 +67,7 @@ struct GameplayData {
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Vec3 cameraOffset{0, 3.2f, -7.5f};
   float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f;
+  DirectionArrow::Look arrow;
   ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
   Vec3 sunEuler{50, -30, 0};
@@ -96,6 +100,7 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("fogEnd", d.fogEnd);
   r.Read("sunEuler", d.sunEuler);
   d.environment = ParkEnvironment::Load(folder + "/environment.json");
+  d.arrow = DirectionArrow::LoadLook(folder + "/guide.json");
   DataReader s = DataReader::FromFile(folder + "/settings.json");
   s.Read("storePagePrefix", d.storePagePrefix);
   return d;
@@ -141,18 +146,8 @@ CameraRig* BuildCamera(const GameplayData& d) {
   c->fieldOfView = d.cameraFieldOfView;
   c->farClip = 500;
   cam->Add<CameraShake>();
-  // The direction arrow is the camera's first child: a gold arrow floating ahead of the view, hidden until a
-  // delivery starts.
-  GameObject* arrow = GameObject::Create("Arrow", &cam->transform());
-  arrow->transform().SetLocalPosition({0, 1.1f, 5.5f});
-  auto gold = Material::Lit(Color::FromBytes(255, 202, 40));
-  GameObject* head = GameObject::Create("Head", &arrow->transform());
-  head->transform().SetLocalPosition({0, 0, 0.45f});
-  head->transform().SetLocalEuler({90, 0, 0});
-  head->Add<MeshRenderer>(Mesh::Cone(0.35f, 0.6f, 12), gold);
-  GameObject* shaft = GameObject::Create("Shaft", &arrow->transform());
-  shaft->Add<MeshRenderer>(Mesh::Box({0.18f, 0.12f, 0.7f}), gold);
-  arrow->SetActive(false);
+  // The direction arrow is the camera's first child, hidden until a delivery starts.
+  DirectionArrow::Build(cam->transform(), d.arrow);
   return rig;
 }
 
@@ -163,7 +158,8 @@ std::shared_ptr<const Theme>& LastTheme() {
 }
 
 // The level's screens from their layout files, bound by id to the components that drive them.
-void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm) {
+void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRig* rig, GameManager* gm,
+                  const RoadNetwork* roads) {
   Ref<GameManager> gmRef(gm);
   const std::string ui = dataFolder + "/ui/";
   LastTheme() = Theme::LoadShared(ui + "theme.json");
@@ -276,6 +272,8 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   layout.Bind(overlayUi->fadeImg, "fadeImg");
   overlayUi->fadeImg->SetOpacity(1);  // the level opens covered; the overlay's first fade uncovers it
 
+  GuideScreens::Build(layout, dataFolder, *canvas, roads);
+
   layout.BindActions();
   // A started run is marked for analytics after the drive has begun.
   for (const char* id : {"start", "bonusStart"})
@@ -352,7 +350,9 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
     gm->players.push_back({d.fallbackVehicle});
   }
   try {
-    BuildScreens(dataFolder, d, rig, gm);
+    // The guidance finds its way on the park's roads, when the park is there.
+    const RoadNetwork* roads = engine.HasTemplate(d.parkTemplate) ? &ParkData::DefaultNetwork() : nullptr;
+    BuildScreens(dataFolder, d, rig, gm, roads);
   } catch (const LayoutError& e) {
     // The level still runs (and can be left from the automation or the window) with what was built.
     Log::Error(std::string("Gameplay: the level's screens cannot be built: ") + e.what());

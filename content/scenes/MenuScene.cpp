@@ -8,8 +8,13 @@
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
 #include "content/scenes/AdsSetup.h"
+#include "content/scenes/DailyRewardsData.h"
+#include "content/scenes/DailyRewardsScreen.h"
 #include "content/scenes/FrontEndData.h"
 #include "content/scenes/FrontEndScenes.h"
+#include "content/scenes/GarageData.h"
+#include "content/scenes/GarageScreen.h"
+#include "content/scenes/HideWhileOpen.h"
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/NextLevelMark.h"
 #include "content/scenes/ParkEnvironment.h"
@@ -18,6 +23,7 @@
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/TasksScreen.h"
 #include "content/scenes/UiKit.h"
+#include "content/vehicles/VehicleData.h"
 #include "content/world/DinosaurMaker.h"
 #include "content/world/ParkBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -34,6 +40,7 @@
 #include "engine/ui/UIRect.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
+#include "game/menu/DailyRewardHandler.h"
 #include "game/menu/LevelManager.h"
 #include "game/menu/MenuCamera.h"
 #include "game/menu/Menu_UI_Manager.h"
@@ -244,7 +251,28 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   mainMark->captions.push_back(&layout.Caption("mapStartButton"));
   mainMark->levelExists = exists;
 
+  // The garage and the daily-reward calendar fill their panels; the garage's back control closes it like
+  // the menu's other panels.
+  auto panelsRef = std::make_shared<Ref<MenuPanels>>();
+  auto closeTop = [panelsRef] {
+    if (*panelsRef) (*panelsRef)->CloseTop();
+  };
+  const GarageData garageData = GarageData::Load(ContentData::Path("garage.json"));
+  const auto& vehicles = VehicleData::Default();
+  GarageScreen::Build(engine, layout, ui, layout.Object("garagePanel").transform(), *menu, garageData,
+                      vehicles, start, closeTop);
+  layout.Object("garage").Add<HideWhileOpen>()->others.emplace_back(&layout.Object("mainPanel"));
+  const DailyRewardsData rewardsData = DailyRewardsData::Load(ContentData::Path("daily_rewards.json"));
+  DailyRewardsScreen::Built rewards =
+      DailyRewardsScreen::Build(layout, ui, layout.Object("rewardsContent").transform(), rewardsData,
+                                GarageScreen::Pictures(garageData, vehicles));
+  menu->dailyRewardHandler = rewards.handler;
+  // The greeting's badge sits on the main panel, so it goes when another panel opens over it.
+  DailyRewardsScreen::BuildPrompt(layout, ui, layout.Object("dailyRewardService"), layout.Object("mainPanel"),
+                                  rewardsData);
+
   auto* panels = managers->Add<MenuPanels>();
+  *panelsRef = panels;
   for (const char* id : {"mapPanel", "levelsPanel", "garagePanel", "tasksPanel", "rewardsPanel",
                          "profilePanel", "settingsPanel", "quitPanel"})
     panels->panels.push_back({id, &layout.Object(id), d.ViewOf(id)});
@@ -293,6 +321,7 @@ void MenuScene::Build(Engine& engine, const FrontEndData& d) {
   soundManager->click_clip = ProceduralSounds::Click();
   soundManager->clipMenu = ProceduralSounds::MenuMusic();
   soundManager->unlock_clip = ProceduralSounds::Unlock();
+  soundManager->upgrade_clip = ProceduralSounds::Upgrade();
 
   try {
     const std::string ui = ContentData::Folder() + "/ui/";

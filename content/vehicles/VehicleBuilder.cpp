@@ -369,6 +369,30 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   return root;
 }
 
+GameObject* VehicleBuilder::BuildShowpiece(const VehicleData& d) {
+  const Shapes& k = Kit();
+  const CarTuning& t = d.tuning;
+  const Shape sh = ShapeOf(d);
+  const Vec3& b = sh.body;
+  const float r = t.wheelRadius;
+  const float ride = r + 0.15f;
+
+  GameObject* root = GameObject::Create(d.name);
+  GameObject* model = Node("Model", &root->transform(), Vec3::Zero());
+  model->Add<MeshRenderer>(BodyMesh(d, ride), k.white);
+  // The wheels where they stand when the car rests on its springs: touching the ground.
+  const float hx = b.x * 0.5f - 0.05f;
+  const float hz = b.z * 0.5f - r - 0.25f;
+  const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+  const Vec3 spots[4] = {{-hx, r, hz}, {hx, r, hz}, {-hx, r, -hz}, {hx, r, -hz}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* tyre = Node(names[i], &root->transform(), spots[i]);
+    tyre->transform().SetLocalScale(Vec3(r * 2, r * 2, r * 2));
+    tyre->Add<MeshRenderer>(k.wheel, k.white);
+  }
+  return root;
+}
+
 void VehicleBuilder::Register(Engine& engine) {
   const auto& list = VehicleData::Default();
   for (size_t i = 0; i < list.size(); ++i)

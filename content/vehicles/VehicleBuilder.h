@@ -17,6 +17,9 @@ class VehicleBuilder {
   static constexpr std::string_view kPrefix = "Vehicles/";
 
   static GameObject* Build(const VehicleData& data);
+  // The same vehicle to look at: its body and wheels standing on the ground, with no physics, controls,
+  // seats or effects (the garage's stand, pictures).
+  static GameObject* BuildShowpiece(const VehicleData& data);
   // Registers one template per entry of vehicles.json.
   static void Register(Engine& engine);
 };

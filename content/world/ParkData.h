@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "content/world/RoadNetwork.h"
+#include "game/level/RoadNetwork.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vec3.h"
 

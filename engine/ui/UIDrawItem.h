@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Vec3.h"
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextAlign.h"
@@ -15,7 +16,7 @@ class Sprite;
 // One thing for the renderer to draw, in window pixels. A draw list holds items in draw order (first drawn
 // first, so later items lie on top).
 struct UIDrawItem {
-  enum class Kind { Image, Text };
+  enum class Kind { Image, Text, Shape };
   Kind kind = Kind::Image;
   const GameObject* object = nullptr;
   Rect rect;             // window pixels
@@ -36,6 +37,13 @@ struct UIDrawItem {
   float fontSize = 0;
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
+
+  // Shapes: flat-coloured triangles in window pixels, three vertices each, opacity applied.
+  struct ShapeVertex {
+    Vec2 position;
+    Color color;
+  };
+  std::vector<ShapeVertex> triangles;
 };
 
 }  // namespace ff

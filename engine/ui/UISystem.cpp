@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UIShape.h"
 
 namespace ff {
 
@@ -26,7 +27,9 @@ void UISystem::SetViewport(int width, int height) {
   LayoutNow();
 }
 
-float UISystem::ReferenceScale() const { return Canvas().ScaleFor(width_, height_); }
+float UISystem::ReferenceScale() const {
+  return Canvas().ScaleFor(width_, height_);
+}
 
 Vec2 UISystem::WindowToReference(Vec2 w) const {
   float s = ReferenceScale();
@@ -75,7 +78,8 @@ void UISystem::Walk(std::vector<Node>& out) {
     float rootOpacity = 1;
     if (UIRect* r = root.Get<UIRect>()) rootOpacity = std::clamp(r->groupOpacity, 0.0f, 1.0f);
     WalkState top{{}, {0, 0, size.x, size.y}, {}, false, rootOpacity};
-    out.push_back({&root, root.Get<UIRect>(), top.local, top.clip, false, top.opacity, scale, 1, canvas->sortOrder});
+    out.push_back(
+        {&root, root.Get<UIRect>(), top.local, top.clip, false, top.opacity, scale, 1, canvas->sortOrder});
 
     // Depth first, children after their parent, siblings in order.
     std::function<void(GameObject&, const WalkState&)> visit = [&](GameObject& g, const WalkState& parent) {
@@ -106,7 +110,9 @@ void UISystem::Walk(std::vector<Node>& out) {
   }
 }
 
-void UISystem::LayoutNow() { Walk(nodes_); }
+void UISystem::LayoutNow() {
+  Walk(nodes_);
+}
 
 Rect UISystem::RefRect(const Node& n) const {
   float k = n.scale / ReferenceScale();
@@ -145,6 +151,27 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
       it.fillAmount = img->FillAmount();
       it.preserveAspect = img->preserveAspect;
       if (it.fillMethod != FillMethod::None && it.fillAmount <= 0) continue;
+      out.push_back(std::move(it));
+    }
+    for (UIShape* shape : n.object->GetAll<UIShape>()) {
+      if (!shape->IsEnabled() || shape->Empty()) continue;
+      UIDrawItem it;
+      it.kind = UIDrawItem::Kind::Shape;
+      it.object = n.object;
+      it.rect = rect;
+      it.color = Color::White();
+      it.clipped = n.clipped;
+      it.clip = clip;
+      it.canvasSortOrder = n.sortOrder;
+      // Points are reference pixels from the rectangle's centre, scaled like the element.
+      Vec2 c = rect.Center();
+      float k = n.scale * n.elementScale;
+      it.triangles.reserve(shape->Vertices().size());
+      for (const UIShape::Vertex& v : shape->Vertices()) {
+        Color col = v.color;
+        col.a *= n.opacity;
+        it.triangles.push_back({{c.x + v.position.x * k, c.y + v.position.y * k}, col});
+      }
       out.push_back(std::move(it));
     }
     for (Label* label : n.object->GetAll<Label>()) {
@@ -303,7 +330,9 @@ Rect UISystem::ReferenceRectOf(const GameObject& object) {
   return Rect{0, 0, size.x, size.y}.Scaled(c->Scale() / ReferenceScale());
 }
 
-Vec2 UISystem::CenterOf(const GameObject& object) { return ReferenceRectOf(object).Center(); }
+Vec2 UISystem::CenterOf(const GameObject& object) {
+  return ReferenceRectOf(object).Center();
+}
 
 bool UISystem::IsShown(const GameObject& object) {
   Walk(nodes_);
@@ -337,6 +366,8 @@ void UISystem::Submit() {
   if (InputField* f = focused_.get()) f->EndEdit();
 }
 
-void UISystem::Unfocus() { Submit(); }
+void UISystem::Unfocus() {
+  Submit();
+}
 
 }  // namespace ff

@@ -69,7 +69,7 @@ void DailyRewardsPanel::Refresh() {
     if (!reward) continue;
     Write(t.dayTxt, Fill(dayCaption, "{day}", std::to_string(day)));
     Write(t.amountTxt,
-          reward->amount != 0 ? std::to_string(reward->amount) + " " + reward->unit : reward->unit);
+          reward->amount != 0 ? std::to_string(reward->amount) + "\n" + reward->unit : reward->unit);
     if (t.picture && t.picture->sprite != reward->picture && reward->picture) {
       t.picture->SetSprite(reward->picture);
     }

@@ -61,6 +61,8 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
     if (it.clipped && (it.clip.w <= 0 || it.clip.h <= 0)) continue;
     if (it.kind == UIDrawItem::Kind::Image)
       Image(it, f.uiScale);
+    else if (it.kind == UIDrawItem::Kind::Shape)
+      Shape(it);
     else
       Text(it);
   }
@@ -163,6 +165,17 @@ void GlUiBatcher::Image(const UIDrawItem& it, float uiScale) {
     for (int xi = 0; xi < 3; ++xi)
       if (xs[xi + 1] > xs[xi] && ys[yi + 1] > ys[yi])
         Quad(xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi], us[xi + 1], vs[yi + 1], it.color);
+}
+
+void GlUiBatcher::Shape(const UIDrawItem& it) {
+  if (it.triangles.size() < 3) return;
+  SetState(cache_.White(), it.clipped, it.clip);
+  size_t n = it.triangles.size() - it.triangles.size() % 3;
+  for (size_t i = 0; i < n; ++i) {
+    const UIDrawItem::ShapeVertex& v = it.triangles[i];
+    verts_.push_back(
+        Vertex{v.position.x, v.position.y, 0.5f, 0.5f, v.color.r, v.color.g, v.color.b, v.color.a});
+  }
 }
 
 // Clockwise sweep from 12 o'clock over `amount` of a full turn, clipped to the rectangle.

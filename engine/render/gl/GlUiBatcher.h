@@ -46,6 +46,7 @@ class GlUiBatcher {
   void Image(const UIDrawItem& it, float uiScale);
   void Radial(const Rect& r, float amount, const Color& c);
   void Text(const UIDrawItem& it);
+  void Shape(const UIDrawItem& it);
 
   GlFunctions& gl_;
   GlResourceCache& cache_;

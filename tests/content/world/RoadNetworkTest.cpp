@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/world/ParkData.h"
-#include "content/world/RoadNetwork.h"
+#include "game/level/RoadNetwork.h"
 
 namespace ff {
 namespace {

@@ -111,5 +111,28 @@ TEST_F(AdMoments, ComingBackShowsTheAppOpenAdOnlyWhileItIsFresh) {
   EXPECT_TRUE(FullScreen().is_null()) << "an app-open ad loaded 4 hours ago is not shown";
 }
 
+TEST_F(AdMoments, AFreeCoinsVideoWatchedToItsEndPaysOnceThroughThePopup) {
+  Value("seconds 1");
+  Value("load Menu");
+  Value("seconds 1");
+  Value("click MenuUI/MainPanel/FreeCoins");
+  Value("frames 2");
+  ASSERT_EQ(FullScreen().value("format", ""), "rewarded");
+  Value("seconds 6.5");
+  EXPECT_TRUE(FullScreen().value("rewardEarned", false));
+  Value("ad close");
+  Value("frames 2");
+  EXPECT_TRUE(Value("get RewardUI/Popup")["active"].get<bool>());
+  EXPECT_EQ(Value("get RewardUI/Popup/Card/Amount")["text"], "200");
+  EXPECT_EQ(Value("pref get int GameCoins"), 0) << "paid on the popup's control, not before";
+  Value("click RewardUI/Popup/Card/Confirm");
+  Value("frames 2");
+  EXPECT_EQ(Value("pref get int GameCoins"), 200);
+  EXPECT_FALSE(Value("get RewardUI/Popup")["active"].get<bool>());
+  EXPECT_FALSE(Reply("click RewardUI/Popup/Card/Confirm").value("ok", true))
+      << "closed: nothing to press twice";
+  EXPECT_EQ(Value("pref get int GameCoins"), 200);
+}
+
 }  // namespace
 }  // namespace ff

@@ -191,7 +191,7 @@ class PanelTest : public CalendarTest {
 TEST_F(PanelTest, ShowsTheDaysTheClaimableOneAndACountdownAfterTheClaim) {
   Open();
   EXPECT_EQ(panel->days[0].dayTxt->Text(), "Day 1");
-  EXPECT_EQ(panel->days[6].amountTxt->Text(), "700 Coins");
+  EXPECT_EQ(panel->days[6].amountTxt->Text(), "700\nCoins");
   EXPECT_TRUE(Glows(1));
   EXPECT_FALSE(Claimed(1));
   EXPECT_TRUE(panel->claimButton->interactable);

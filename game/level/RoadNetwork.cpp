@@ -1,4 +1,4 @@
-#include "content/world/RoadNetwork.h"
+#include "game/level/RoadNetwork.h"
 
 #include <algorithm>
 #include <limits>

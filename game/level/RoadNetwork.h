@@ -9,7 +9,7 @@ namespace ff {
 
 // The park's roads as a graph: junctions and bend points are nodes, straight road pieces are edges. Distances
 // and projections work on the ground plane (x/z); heights are ignored. The park builder lays the roads from
-// it and the autopilot plans its routes on it.
+// it, the autopilot plans its routes on it and the level guidance shows the way to the next goal on it.
 class RoadNetwork {
  public:
   struct Node {

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vec3.h"
+
+namespace ff {
+
+class GameObject;
+class Sprite;
+
+// Paints a picture of a model: every visible mesh renderer under root, flat-shaded by one light, seen from a
+// direction around it with an orthographic camera fitted to the model, on a transparent ground. It runs on
+// the CPU, so it works the same with or without a window, and the picture shows exactly the meshes that the
+// scene draws.
+class ModelPicture {
+ public:
+  struct View {
+    float yaw = 35;                            // degrees around the model's up axis, from its front
+    float pitch = 18;                          // degrees above the horizon
+    Vec3 lightDirection{-0.4f, -0.8f, 0.45f};  // the direction light travels, in the model's space
+    Color ambient{0.45f, 0.47f, 0.5f, 1};
+    int supersample = 3;   // samples per pixel along each axis
+    float margin = 0.06f;  // of the picture's size on each side
+  };
+
+  static std::shared_ptr<Sprite> Render(GameObject& root, std::string name, int width, int height,
+                                        const View& view);
+};
+
+}  // namespace ff

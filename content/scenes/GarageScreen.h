@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ff {
+
+class Engine;
+class Layout;
+class Menu_UI_Manager;
+class PlayerSelection;
+class Sprite;
+class Transform;
+struct GarageData;
+struct VehicleData;
+
+// Builds the garage of the menu: the screen (ui/garage.json) under parent, one entry button per garage
+// vehicle with its picture, name and lock, the information card, the vehicles' models on a turning stand in
+// the world, and the PlayerSelection that runs them; binds the garage fields of the menu manager. The drive
+// control selects the vehicle on show and then calls startRun; the back control calls close. The layout's
+// BindActions comes afterwards.
+class GarageScreen {
+ public:
+  static constexpr const char* kStandName = "GarageStand";
+
+  static PlayerSelection* Build(Engine& engine, Layout& layout, const std::string& uiFolder,
+                                Transform& parent, Menu_UI_Manager& menu, const GarageData& data,
+                                const std::vector<VehicleData>& vehicles, std::function<void()> startRun,
+                                std::function<void()> close);
+
+  // The picture of each garage vehicle, painted from its model once per program run.
+  static const std::vector<std::shared_ptr<Sprite>>& Pictures(const GarageData& data,
+                                                              const std::vector<VehicleData>& vehicles);
+};
+
+}  // namespace ff

@@ -1,0 +1,56 @@
+#include "engine/ui/UIShape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+
+namespace ff {
+
+void UIShape::AddTriangle(Vec2 a, Vec2 b, Vec2 c, const Color& color) {
+  vertices_.push_back({a, color});
+  vertices_.push_back({b, color});
+  vertices_.push_back({c, color});
+}
+
+void UIShape::AddQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, const Color& color) {
+  AddTriangle(a, b, c, color);
+  AddTriangle(a, c, d, color);
+}
+
+void UIShape::AddBand(Vec2 a, Vec2 b, float width, const Color& color) {
+  Vec2 d = b - a;
+  float len = d.Length();
+  if (len <= 1e-5f || width <= 0) return;
+  Vec2 n{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
+  AddQuad(a + n, b + n, b - n, a - n, color);
+}
+
+void UIShape::AddDisc(Vec2 centre, float radius, const Color& color, int segments) {
+  if (radius <= 0) return;
+  segments = std::max(segments, 3);
+  Vec2 prev{centre.x + radius, centre.y};
+  for (int i = 1; i <= segments; ++i) {
+    float a = 2 * Mathf::Pi * float(i) / float(segments);
+    Vec2 p{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+    AddTriangle(centre, prev, p, color);
+    prev = p;
+  }
+}
+
+void UIShape::AddRing(Vec2 centre, float radius, float thickness, const Color& color, int segments) {
+  if (radius <= 0 || thickness <= 0) return;
+  segments = std::max(segments, 3);
+  float inner = std::max(0.0f, radius - thickness);
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * Mathf::Pi * float(i) / float(segments),
+          a1 = 2 * Mathf::Pi * float(i + 1) / float(segments);
+    Vec2 o0{centre.x + radius * std::cos(a0), centre.y + radius * std::sin(a0)};
+    Vec2 o1{centre.x + radius * std::cos(a1), centre.y + radius * std::sin(a1)};
+    Vec2 i0{centre.x + inner * std::cos(a0), centre.y + inner * std::sin(a0)};
+    Vec2 i1{centre.x + inner * std::cos(a1), centre.y + inner * std::sin(a1)};
+    AddQuad(o0, o1, i1, i0, color);
+  }
+}
+
+}  // namespace ff
