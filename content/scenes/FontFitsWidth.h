@@ -10,7 +10,7 @@ namespace ff {
 class FontFitsWidth : public Component {
   FF_COMPONENT(FontFitsWidth)
  public:
-  float minScale = 0.55f;
+  float minScale = 0.45f;
 
   void Fit();
 

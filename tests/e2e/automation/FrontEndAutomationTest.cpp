@@ -101,8 +101,8 @@ namespace ff {
 namespace {
 
 TEST_F(FrontEndAutomation, APlayersNameSurvivesARestartByteForByte) {
-  // Letters of three scripts, quotes and percent signs: sixteen characters, the field's limit.
-  const std::string name = "Яра \"Zoë\" 50% 東京";
+  // Letters of three scripts, quotes and percent signs: twenty-four characters, the field's limit.
+  const std::string name = "Ярослава \"Zoë\" 50% 東京 %s";
   const std::string field = "PanelsUI/ProfilePanel/Card/Content/Edit/NameField";
   Value("seconds 2.5");
   ASSERT_EQ(Scene(), "Menu");
@@ -116,7 +116,8 @@ TEST_F(FrontEndAutomation, APlayersNameSurvivesARestartByteForByte) {
   ASSERT_EQ(game->Wait(), 0) << game->Stderr();
 
   game = std::make_unique<ChildProcess>(
-      FOSSILFARES_PATH, std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "6"});
+      FOSSILFARES_PATH,
+      std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "6"});
   ASSERT_TRUE(game->Started());
   Value("seconds 2.5");
   ASSERT_EQ(Scene(), "Menu");
