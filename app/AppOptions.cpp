@@ -58,6 +58,14 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
         return r;
       }
       o.autopilot = n;
+    } else if (a == "--autopilot-days") {
+      if (!value(v)) return r;
+      int n = 0;
+      if (!ParseWhole(v, n) || n < 1 || n > 3650) {
+        r.error = "--autopilot-days needs a whole number of days from 1 to 3650, not \"" + v + "\"";
+        return r;
+      }
+      o.autopilotDays = n;
     } else if (a == "--seed") {
       if (!value(v)) return r;
       uint64_t n = 0;
@@ -94,6 +102,9 @@ std::string AppOptions::Usage() {
          "  --seed N           seed the random source\n"
          "  --quality LEVEL    graphics quality for this run, not stored: Auto, Low, Medium, High or 0..3\n"
          "  --autopilot RUNS   play RUNS level runs from the stored progress, one line per run\n"
+         "  --autopilot-days DAYS  play the whole game (menu, garage, tasks, rewards, ads, levels) over "
+         "DAYS\n"
+         "                     days of the game's clock, one line per day, then check the store's totals\n"
          "  --no-guide         play levels without the minimap and the route line (to measure their cost)\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
          "  --no-ads           play with every ad switched off\n"

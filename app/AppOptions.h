@@ -18,10 +18,11 @@ struct AppOptions {
   std::string scene;                // start scene name (empty: build index 0)
   std::string dataDir;              // empty: the user's data folder
   std::optional<uint64_t> seed;
-  std::optional<int> autopilot;  // play this many level runs with the autopilot
-  bool noGuide = false;          // levels without the minimap and the route line
-  bool noAds = false;            // no ad manager, so no ad is loaded or shown
-  std::string quality;           // graphics quality for this run (a level name or number); empty: stored
+  std::optional<int> autopilot;      // play this many level runs with the autopilot
+  std::optional<int> autopilotDays;  // play the whole game over this many days of the game's clock
+  bool noGuide = false;              // levels without the minimap and the route line
+  bool noAds = false;                // no ad manager, so no ad is loaded or shown
+  std::string quality;               // graphics quality for this run (a level name or number); empty: stored
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

@@ -136,6 +136,10 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.kind = Mode::Kind::Menu;
     return m;
   }
+  if (text == "garage") {
+    m.kind = Mode::Kind::Garage;
+    return m;
+  }
   if (text == kChildMode) {
     m.kind = Mode::Kind::FirstFrameChild;
     return m;
@@ -154,8 +158,8 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.cubes = count;
     return m;
   }
-  error =
-      "unknown bench mode \"" + std::string(text) + "\"; modes: cubes:N, trophy, guide, first-frame, menu";
+  error = "unknown bench mode \"" + std::string(text) +
+          "\"; modes: cubes:N, trophy, guide, first-frame, menu, garage";
   return std::nullopt;
 }
 
@@ -232,6 +236,8 @@ int BenchScenes::Run(const Mode& mode, Engine& engine, Renderer& renderer, std::
       return RunMenu(engine, renderer, count(kFrames));
     case Mode::Kind::Guide:
       return RunTrophy(engine, renderer, count(kFrames), true);
+    case Mode::Kind::Garage:
+      return RunGarage(engine, renderer, count(kFrames));
   }
   return 2;
 }
@@ -326,6 +332,32 @@ int BenchScenes::RunMenu(Engine& engine, Renderer& renderer, int frames) {
       switchMs, played, played / 60.0);
   std::fflush(stdout);
   return 0;
+}
+
+int BenchScenes::RunGarage(Engine& engine, Renderer& renderer, int frames) {
+  // A store of its own: the player's progress is neither read nor changed.
+  Prefs::UseInMemory();
+  if (!engine.LoadSceneNow("Menu")) return 2;
+  engine.Frame(kFrame);
+  GameObject* button = engine.FindByPath("MenuUI/MainPanel/Garage");
+  if (!button || !button->IsActive()) {
+    std::fprintf(stderr, "fossilfares: --bench garage found no Garage control\n");
+    return 1;
+  }
+  UISystem& ui = UISystem::Of(engine);
+  ui.LayoutNow();
+  ui.Tap(ui.CenterOf(*button));
+  // The panel's opening and the camera's turn to the stand are over before the warm-up ends.
+  RenderBenchResult r = RenderBench::Run(engine, renderer, frames, kWarmupFrames, kFrame);
+  GameObject* panel = engine.FindByPath("PanelsUI/GaragePanel");
+  if (!panel || !panel->IsActive()) {
+    std::fprintf(stderr, "fossilfares: --bench garage: the garage did not open\n");
+    return 1;
+  }
+  std::printf("bench garage quality %s %s\n", renderer.Quality().name.c_str(),
+              RenderBench::Format(r).c_str());
+  std::fflush(stdout);
+  return r.ok ? 0 : 1;
 }
 
 int BenchScenes::RunFirstFrame(int launches) {

@@ -20,12 +20,13 @@ class Renderer;
 //   menu         the menu scene over the park; then a level started from it as a player does (Play, then the
 //                map's start control), timing the switch from the load request to the level's first drawn
 //                frame and the whole way from the Play control
+//   garage       the menu's garage open over the park, its vehicle turning on the stand
 //   (none)       the test-drive scene
 // Frame modes run 60 warm-up frames, then 600 measured ones (or the --frames count).
 class BenchScenes {
  public:
   struct Mode {
-    enum class Kind { TestDrive, Cubes, Trophy, FirstFrame, FirstFrameChild, Menu, Guide };
+    enum class Kind { TestDrive, Cubes, Trophy, FirstFrame, FirstFrameChild, Menu, Garage, Guide };
     Kind kind = Kind::TestDrive;
     int cubes = 0;
   };
@@ -57,6 +58,7 @@ class BenchScenes {
   // With guideTurns, the minimap and the route line are switched on and off in turns (GuideBench).
   static int RunTrophy(Engine& engine, Renderer& renderer, int frames, bool guideTurns = false);
   static int RunMenu(Engine& engine, Renderer& renderer, int frames);
+  static int RunGarage(Engine& engine, Renderer& renderer, int frames);
   static int RunFirstFrame(int launches);
   static int RunFirstFrameChild(Engine& engine, Renderer& renderer);
 };

@@ -19,6 +19,7 @@
 #include "app/GameAutomationHost.h"
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
+#include "app/autopilot/GameAutopilot.h"
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/AdsSetup.h"
@@ -121,6 +122,7 @@ int GameApp::Run() {
   sigaction(SIGTERM, &stop, nullptr);
 
   if (options_.bench) return RunBench();
+  if (options_.autopilotDays && !options_.automation) return RunGameAutopilot();
   if (options_.autopilot && !options_.automation) return RunAutopilot();
   if (!LoadStartScene()) return 2;
   return options_.automation ? RunAutomation() : RunPlay();
@@ -361,6 +363,43 @@ int GameApp::RunAutopilot() {
     std::fprintf(stderr, "fossilfares: the autopilot finished %zu of %d runs\n", pilot.Results().size(),
                  *options_.autopilot);
   return pilot.Finished() || cut ? kExitOk : kExitFailed;
+}
+
+int GameApp::RunGameAutopilot() {
+  if (options_.headless) Log::SetStderr(false);
+  GameAutopilot& pilot = GameAutopilot::Attach(*engine_, *options_.autopilotDays);
+  pilot.onDay = [](const GameDay& day) {
+    std::printf("%s\n", day.Line().c_str());
+    std::fflush(stdout);
+  };
+  pilot.onNote = [](const std::string& note) {
+    std::printf("note: %s\n", note.c_str());
+    std::fflush(stdout);
+  };
+  if (!LoadStartScene()) return 2;
+  const double started = NowSeconds();
+  long long limit = options_.frames ? *options_.frames : -1, frames = 0;
+  for (; (limit < 0 || frames < limit) && !pilot.Done() && !engine_->QuitRequested(); ++frames) StepFrame();
+  const double wall = NowSeconds() - started;
+  Log::SetStderr(true);
+  const double simulated = static_cast<double>(frames) * kFixedFrame;
+  std::printf("played %zu of %d days: %.0f s of game time in %.2f s, %.0fx real time\n", pilot.Days().size(),
+              *options_.autopilotDays, simulated, wall, wall > 0 ? simulated / wall : 0.0);
+  if (pilot.Stalled()) {
+    std::fprintf(stderr, "fossilfares: the whole-game autopilot stopped: %s\n", pilot.Notes().back().c_str());
+    return kExitFailed;
+  }
+  if (!pilot.Finished()) {
+    if (!options_.frames)
+      std::fprintf(stderr, "fossilfares: the whole-game autopilot finished %zu of %d days\n",
+                   pilot.Days().size(), *options_.autopilotDays);
+    return options_.frames ? kExitOk : kExitFailed;
+  }
+  GameAutopilot::Check check = pilot.FinalCheck();
+  for (const std::string& line : check.lines) std::printf("%s\n", line.c_str());
+  std::printf("totals %s\n", check.ok ? "agree" : "disagree");
+  std::fflush(stdout);
+  return check.ok ? kExitOk : kExitFailed;
 }
 
 int GameApp::RunAutomation() {

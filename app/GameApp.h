@@ -52,6 +52,8 @@ class GameApp {
   int RunAutomation();
   // Plays --autopilot RUNS level runs and prints one line per run.
   int RunAutopilot();
+  // Plays --autopilot-days DAYS of the whole game and prints one line per day and the totals check.
+  int RunGameAutopilot();
   int RunBench();
   bool WriteScreenshot(const std::string& path, std::string& error);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and every test with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan (or the
-# folder in FF_ASAN_DIR), runs the whole test suite under them and then a headless autopilot soak over 18 levels.
+# folder in FF_ASAN_DIR), runs the whole test suite under them, then a headless autopilot soak over 18 levels and
+# the whole-game autopilot (menu, garage, tasks, rewards, ads and levels) over 7 days of the game's clock.
 # Any sanitizer finding fails the run. Leaks are checked too, except those inside the system's GL driver and
 # window libraries (scripts/lsan-suppressions.txt).
 #   bash scripts/sanitize.sh            # everything
@@ -45,6 +46,9 @@ if "$game" --help 2>/dev/null | grep -q -- '--autopilot'; then
   echo "sanitize: autopilot soak over 18 levels"
   "$game" --headless --autopilot 18 --seed 18 --data-dir "$soak_dir"
   echo "sanitize: autopilot soak passed"
+  echo "sanitize: whole-game autopilot over 7 days"
+  "$game" --headless --autopilot-days 7 --seed 7 --data-dir "$soak_dir/days"
+  echo "sanitize: whole-game autopilot passed"
 else
   echo "sanitize: this build has no --autopilot mode yet; the autopilot soak was skipped" >&2
 fi

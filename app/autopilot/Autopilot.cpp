@@ -111,9 +111,12 @@ void Autopilot::Drive(const DriveCommand& c) {
 
 void Autopilot::Frame() {
   if (stalled_) return;
-  // A full-screen ad over the game is closed as soon as its close control shows, as a player would.
-  if (LocalAdService::Get().FullScreen()) {
-    LocalAdService::Get().CloseFullScreen();
+  // A full-screen ad over the game is closed as soon as its close control shows, as a player would; a
+  // rewarded video plays to its end first, or it pays nothing.
+  LocalAdService& ads = LocalAdService::Get();
+  if (const LocalAdService::FullScreenAd* ad = ads.FullScreen()) {
+    if (ad->format != AdFormat::Rewarded || ad->rewardEarned || ads.SecondsOfVideoLeft() <= 0)
+      ads.CloseFullScreen();
     return;
   }
   if (Finished()) {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
@@ -54,7 +55,7 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   // So is the ad manager (a menu started directly makes it there).
   AdsSetup::Spawn(engine, ContentData::Path("ads.json"));
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
   c->clearColor = Color(0, 0, 0);

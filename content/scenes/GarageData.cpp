@@ -17,6 +17,11 @@ GarageData Read(DataReader& r) {
     s.Read("color", d.standColor);
     s.Read("trim", d.standTrim);
   });
+  r.Object("showroom", [&](DataReader& f) {
+    f.Read("radius", d.floorRadius, FloatRange{5, 500});
+    f.Read("color", d.floorColor);
+    f.Read("ring", d.floorRing);
+  });
   r.Object("picture", [&](DataReader& p) {
     p.Read("width", d.pictureWidth, IntRange{16, 1024});
     p.Read("height", d.pictureHeight, IntRange{16, 1024});

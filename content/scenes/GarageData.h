@@ -8,8 +8,8 @@
 namespace ff {
 
 // Designer values of the garage (garage.json): the turning stand in the menu's world that shows the vehicle
-// on show, and how the vehicles' pictures are painted. Absent fields keep the defaults below; a wrong value
-// is reported naming the file and field, and keeps its default.
+// on show, the showroom floor around it, and how the vehicles' pictures are painted. Absent fields keep the
+// defaults below; a wrong value is reported naming the file and field, and keeps its default.
 struct GarageData {
   Vec3 standPosition{-22, 0, -45};
   float standYaw = 200;
@@ -18,6 +18,10 @@ struct GarageData {
   float standHeight = 0.4f;
   Color standColor = Color::FromBytes(38, 166, 154);
   Color standTrim = Color::FromBytes(255, 202, 40);
+  // The showroom floor around the stand while the garage is open (the park is hidden meanwhile).
+  float floorRadius = 90;
+  Color floorColor = Color::FromBytes(55, 84, 106);
+  Color floorRing = Color::FromBytes(74, 112, 137);
   int pictureWidth = 600;
   int pictureHeight = 400;
   float pictureYaw = 35;

@@ -39,6 +39,13 @@ Animator* MakeStand(const GarageData& d, std::vector<GameObject*>& models,
   GameObject* stand = GameObject::Create(GarageScreen::kStandName);
   stand->transform().SetLocalPosition(d.standPosition);
   stand->transform().SetLocalEuler({0, d.standYaw, 0});
+  GameObject* room = GameObject::Create("Showroom", &stand->transform());
+  room->transform().SetLocalPosition({0, -0.04f, 0});
+  room->Add<MeshRenderer>(Mesh::Cylinder(d.floorRadius, 0.1f, 64), Material::Lit(d.floorColor));
+  GameObject* ring = GameObject::Create("Ring", &room->transform());
+  ring->transform().SetLocalPosition({0, 0.02f, 0});
+  ring->Add<MeshRenderer>(Mesh::Cylinder(d.standRadius * 2.2f, 0.1f, 48), Material::Lit(d.floorRing));
+  room->SetActive(false);
   GameObject* base = GameObject::Create("Base", &stand->transform());
   base->transform().SetLocalPosition({0, d.standHeight * 0.5f, 0});
   base->Add<MeshRenderer>(Mesh::Cylinder(d.standRadius, d.standHeight, 40), Material::Lit(d.standColor));

@@ -23,6 +23,8 @@ struct VehicleData;
 class GarageScreen {
  public:
   static constexpr const char* kStandName = "GarageStand";
+  // The floor around the stand, off until the garage opens.
+  static constexpr const char* kShowroomPath = "GarageStand/Showroom";
 
   static PlayerSelection* Build(Engine& engine, Layout& layout, const std::string& uiFolder,
                                 Transform& parent, Menu_UI_Manager& menu, const GarageData& data,

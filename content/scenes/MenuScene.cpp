@@ -14,12 +14,12 @@
 #include "content/scenes/FrontEndScenes.h"
 #include "content/scenes/GarageData.h"
 #include "content/scenes/GarageScreen.h"
-#include "content/scenes/HideWhileOpen.h"
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/NextLevelMark.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/RewardPopup.h"
 #include "content/scenes/SettingsPanel.h"
+#include "content/scenes/SwapWhileOpen.h"
 #include "content/scenes/UiKit.h"
 #include "content/vehicles/VehicleData.h"
 #include "content/world/DinosaurMaker.h"
@@ -28,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Tags.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -72,7 +73,7 @@ MenuCamera* BuildBackdrop(Engine& engine, const FrontEndData& d) {
 
   GameObject* views = GameObject::Create("CameraViews");
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->SetTag("MainCamera");
+  cam->SetTag(Tags::kMainCamera);
   cam->transform().SetLocalPosition(d.cameraPosition);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
@@ -259,7 +260,10 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   const auto& vehicles = VehicleData::Default();
   GarageScreen::Build(engine, layout, ui, layout.Object("garagePanel").transform(), *menu, garageData,
                       vehicles, start, closeTop);
-  layout.Object("garage").Add<HideWhileOpen>()->others.emplace_back(&layout.Object("mainPanel"));
+  // The garage shows its showroom around the stand instead of the park and the main panel.
+  auto* swap = layout.Object("garage").Add<SwapWhileOpen>();
+  swap->hide = {layout.Object("mainPanel").Path(), "Park", "MenuDinosaurs", "TestCar"};
+  swap->show = {std::string(GarageScreen::kShowroomPath)};
   const DailyRewardsData rewardsData = DailyRewardsData::Load(ContentData::Path("daily_rewards.json"));
   DailyRewardsScreen::Built rewards =
       DailyRewardsScreen::Build(layout, ui, layout.Object("rewardsContent").transform(), rewardsData,

@@ -88,9 +88,16 @@ void TaxiSounds::OnFrame() {
   for (size_t i = 0; i < engine_.size(); ++i)
     if (engine_[i]) engine_[i]->SetVolume(loud * LayerWeight(int(i), int(engine_.size()), share));
 
-  bool skidding = kmh > 15 && std::any_of(wheels_.begin(), wheels_.end(),
-                                          [](const Ref<WheelCollider>& w) { return w && w->IsSkidding(); });
-  if (skid_) skid_->SetVolume(skidding ? sfx * skidGain * std::clamp(kmh / 60, 0.3f, 1.0f) : 0);
+  // Tyres squeal when the taxi slides sideways, or when locked wheels drag it along; a wheel spinning up
+  // under throttle is not a skid.
+  float slide = 0;
+  if (Rigidbody* body = gameObject().Get<Rigidbody>())
+    slide = std::fabs(Vec3::Dot(body->Velocity(), transform().Right())) * 3.6f;
+  bool locked = kmh > 20 && std::any_of(wheels_.begin(), wheels_.end(), [](const Ref<WheelCollider>& w) {
+                  return w && w->IsSkidding() && w->brakeTorque > 0;
+                });
+  float squeal = std::max(std::clamp((slide - skidSlide) / 20, 0.0f, 1.0f), locked ? 0.6f : 0.0f);
+  if (skid_) skid_->SetVolume(sfx * skidGain * squeal);
 
   float nearest = 1e9f;
   if (player_ && player_->policeChase)

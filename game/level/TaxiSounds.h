@@ -27,6 +27,7 @@ class TaxiSounds : public Component {
       loseClip;
   float engineGain = 0.45f, skidGain = 0.5f, sirenGain = 0.55f;
   float crashSpeed = 12;      // km/h of impact below which a bump is silent
+  float skidSlide = 8;        // km/h of sideways sliding below which the tyres are quiet
   float sirenRange = 70;      // metres at which the siren starts to be heard
   float warningSeconds = 10;  // the timer ticks through its last seconds
 

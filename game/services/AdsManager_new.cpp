@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/menu/PlayerSelection.h"
 #include "game/menu/RewardPanel.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/ads/AppOpenAd.h"
 #include "platform/ads/AppStateNotifier.h"
 #include "platform/ads/BannerView.h"
@@ -284,6 +285,7 @@ void AdsManager_new::ShowRewardedVideo(RewardType type) {
 void AdsManager_new::RewardUser() {
   switch (rewardType) {
     case RewardType::freeCoins:
+      if (MetrionAnalyticsHandler::ins) MetrionAnalyticsHandler::ins->WatchVideo_FreeCoins_Rewarded_Event();
       if (RewardPanel::ins) RewardPanel::ins->ShowConfirmReward(kFreeCoins, nullptr);
       break;
     case RewardType::playerPurchase:

@@ -36,6 +36,7 @@ TEST(BenchScenes, ParsesModesAndRejectsBadOnesWithTheirText) {
       {"trophy", true, Kind::Trophy, 0},
       {"first-frame", true, Kind::FirstFrame, 0},
       {"menu", true, Kind::Menu, 0},
+      {"garage", true, Kind::Garage, 0},
       {"cubes:", false, Kind::TestDrive, 0},
       {"cubes:0", false, Kind::TestDrive, 0},
       {"cubes:-5", false, Kind::TestDrive, 0},

@@ -6,6 +6,7 @@
 #include "content/common/ContentData.h"
 #include "content/scenes/DailyRewardsData.h"
 #include "content/scenes/DailyRewardsScreen.h"
+#include "content/scenes/FrontEndData.h"
 #include "content/scenes/GarageData.h"
 #include "content/scenes/GarageScreen.h"
 #include "content/vehicles/VehicleData.h"
@@ -229,6 +230,18 @@ TEST(GarageContent, VehiclesAndDailyRewardsAgree) {
     ASSERT_LT(vehicle, vehicles.size());
     EXPECT_EQ(d.days[i].unit, vehicles[vehicle].name) << "day " << i + 1 << " names the vehicle it gives";
   }
+}
+
+TEST(GarageContent, TheMenuCameraTurnsToTheStandWhenTheGarageOpens) {
+  const FrontEndData menu = FrontEndData::Load(ContentData::Folder());
+  const GarageData garage = GarageData::Load(ContentData::Path("garage.json"));
+  ASSERT_TRUE(garage.problems.empty()) << garage.problems.front();
+  const int view = menu.ViewOf("garagePanel");
+  ASSERT_LT(view, static_cast<int>(menu.views.size()));
+  ASSERT_NE(view, menu.ViewOf("main"));
+  const Vec3 at = menu.views[view].lookAt;
+  const Vec3 stand = garage.standPosition;
+  EXPECT_LT(Vec2(at.x - stand.x, at.z - stand.z).Length(), 1.0f) << "the garage view looks past its stand";
 }
 
 }  // namespace

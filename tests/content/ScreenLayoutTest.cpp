@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "content/common/ContentData.h"
+#include "content/scenes/FrontEndData.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
+#include "game/menu/Loading.h"
 
 using namespace ff;
 
@@ -95,6 +98,23 @@ TEST_F(ScreenLayout, EveryScreenAndState) {
     engine.RunFrames(2);
     for (const std::string& path : c.open) Show(path);
     for (const std::string& o : Overflows()) ADD_FAILURE() << o;
+  }
+}
+
+// Every tip of the content fits the loading screen's tip box, with its prefix, measured as drawn.
+TEST_F(ScreenLayout, EveryTipFitsTheLoadingScreen) {
+  ASSERT_TRUE(engine.LoadSceneNow("Loading"));
+  engine.RunFrames(2);
+  GameObject* tipObject = engine.FindByPath("LoadingUI/LoadingScreen/Tip");
+  ASSERT_NE(tipObject, nullptr);
+  Label* tip = tipObject->Get<Label>();
+  UISystem& ui = UISystem::Of(engine);
+  ui.LayoutNow();
+  const Rect box = ui.ReferenceRectOf(*tipObject);
+  for (const std::string& text : FrontEndData::Load(ContentData::Folder()).tips) {
+    tip->SetText(std::string(Loading::kTipPrefix) + text);
+    ui.LayoutNow();
+    EXPECT_LE(tip->WrappedHeight(), box.h + 1) << text;
   }
 }
 

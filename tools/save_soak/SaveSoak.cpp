@@ -16,7 +16,10 @@
 #include <deque>
 #include <filesystem>
 
+#include "content/scenes/DailyRewardsData.h"
+#include "content/vehicles/VehicleData.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/PreferenceTransaction.h"
 
 extern char** environ;
 
@@ -126,7 +129,30 @@ bool IntegrityOk(const std::string& path, std::string& detail) {
   return ok;
 }
 
+// The menu's controls, by automation path.
+constexpr const char* kOpenGarage = "MenuUI/MainPanel/Garage";
+constexpr const char* kGarageEntry = "PanelsUI/GaragePanel/Garage/Entries/List/Entry";
+constexpr const char* kBuyControl = "PanelsUI/GaragePanel/Garage/BuyButtons/BuyCoins";
+constexpr const char* kUpgradeControl = "PanelsUI/GaragePanel/Garage/Stats/Upgrade";
+constexpr const char* kCloseGarage = "PanelsUI/GaragePanel/Garage/Back";
+constexpr const char* kOpenRewards = "MenuUI/MainPanel/DailyRewards";
+constexpr const char* kClaimControl = "PanelsUI/RewardsPanel/Card/Content/DailyRewards/Claim";
+constexpr const char* kCloseRewards = "PanelsUI/RewardsPanel/Card/Close";
+constexpr const char* kOpenProfile = "MenuUI/MainPanel/Profile";
+constexpr const char* kCloseProfile = "PanelsUI/ProfilePanel/Card/Close";
+constexpr int kMenuCoins = 1'000'000;
+constexpr const char* kStatKeys[] = {"health_pref", "damage_pref", "attackSpeed_pref", "range_pref"};
+
+std::string VehicleKey(const char* fixed, int id) {
+  return fixed + std::to_string(id);
+}
+
 }  // namespace
+
+const char* SaveSoak::ActionName(int action) {
+  static const char* kNames[] = {"purchases", "upgrades", "claims", "name changes"};
+  return action >= 0 && action < kActions ? kNames[action] : "?";
+}
 
 SaveSoak::SaveSoak(Options options) : o_(std::move(options)), rng_(o_.seed) {}
 
@@ -176,6 +202,23 @@ SaveSoak::Command SaveSoak::NextCommand(int round, long long seq) {
 
 void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& report, int round) {
   bool ok = reply.rfind("{\"ok\":true", 0) == 0;
+  if (c.line == "find InputField") {
+    // The profile page's name field: the first field whose path is on the profile panel.
+    for (size_t at = 0; (at = reply.find("\"PanelsUI/ProfilePanel/", at)) != std::string::npos;) {
+      size_t end = reply.find('"', at + 1);
+      if (end == std::string::npos) break;
+      nameField_ = reply.substr(at + 1, end - at - 1);
+      nameSave_ = nameField_.substr(0, nameField_.rfind('/') + 1) + "Save";
+      break;
+    }
+    return;
+  }
+  if (c.action >= 0 || c.line.rfind("click ", 0) == 0 || c.line.rfind("type ", 0) == 0 ||
+      c.line.rfind("clock ", 0) == 0) {
+    // A menu control may be hidden at the moment it is pressed; that is not a fault.
+    if (ok && c.action >= 0) ++answered_[c.action];
+    return;
+  }
   if (c.key.empty()) {
     if (!ok) Fail(report, round, "play command \"" + c.line + "\" failed: " + reply);
     return;
@@ -198,10 +241,20 @@ void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& r
 }
 
 bool SaveSoak::RunRound(int round, Report& report) {
+  return RunRoundOf(round, report, false);
+}
+
+bool SaveSoak::RunMenuRound(int round, Report& report) {
+  return RunRoundOf(round, report, true);
+}
+
+bool SaveSoak::RunRoundOf(int round, Report& report, bool menu) {
   Game game;
+  SaveSoak::Options o = o_;
+  if (menu) o.scene = "Menu";
   std::string errLog = (std::filesystem::path(o_.folder) / "soak-stderr.log").string();
   // A program being rebuilt is briefly missing: try again before giving up.
-  for (int attempt = 0; !game.Start(o_, errLog); ++attempt) {
+  for (int attempt = 0; !game.Start(o, errLog); ++attempt) {
     if (attempt == 5) {
       Fail(report, round, "cannot start " + o_.game);
       return false;
@@ -223,6 +276,14 @@ bool SaveSoak::RunRound(int round, Report& report) {
   std::string toWrite, received;
   long long seq = 0;
   bool anyReply = false, ended = false;
+  if (menu) {
+    // A day on from the last menu round, so the calendar has a claim due; one frame, as a player sees the
+    // menu before pressing anything (the controls answer from its first frame); then the name field.
+    sent.push_back({"clock advance " + std::to_string(24 * (menuRound_ + 1)), "", 0, -1});
+    sent.push_back({"frames 1", "", 0, -1});
+    sent.push_back({"find InputField", "", 0, -1});
+    for (const Command& c : sent) toWrite += c.line + "\n";
+  }
 
   auto takeReplies = [&] {
     for (size_t eol; (eol = received.find('\n')) != std::string::npos;) {
@@ -260,7 +321,7 @@ bool SaveSoak::RunRound(int round, Report& report) {
       return false;
     }
     while (int(sent.size()) < o_.maxInFlight) {
-      sent.push_back(NextCommand(round, seq++));
+      sent.push_back(menu ? NextMenuCommand(seq++) : NextCommand(round, seq++));
       toWrite += sent.back().line + "\n";
     }
     pollfd fds[2] = {{game.out, POLLIN, 0}, {game.in, short(toWrite.empty() ? 0 : POLLOUT), 0}};
@@ -281,6 +342,13 @@ bool SaveSoak::RunRound(int round, Report& report) {
   // Replies the game wrote before it died still acknowledge their writes.
   readSome();
   if (!anyReply) ++report.killsDuringStartUp;
+  if (menu) {
+    ++report.menuKills;
+    bool during[kActions] = {};
+    for (const Command& c : sent)
+      if (c.action >= 0) during[c.action] = true;
+    for (int a = 0; a < kActions; ++a) report.killedDuring[a] += during[a];
+  }
   return true;
 }
 
@@ -330,15 +398,225 @@ void SaveSoak::Check(int round, Report& report) {
   }
 }
 
+bool SaveSoak::LoadMenuContent(Report& report) {
+  if (o_.content.empty()) return false;
+  std::vector<std::string> problems;
+  for (const VehicleData& v : VehicleData::Load(o_.content + "/vehicles.json", &problems))
+    vehicles_.push_back({v.playerID, v.price_Coins, v.price_upgrade, v.minSpecs});
+  DailyRewardsData rewards = DailyRewardsData::Load(o_.content + "/daily_rewards.json");
+  for (const DailyRewardsData::Day& d : rewards.days) rewardAmounts_.push_back(d.amount);
+  if (vehicles_.empty()) {
+    report.notes.push_back("no vehicles load from " + o_.content + "/vehicles.json; no menu rounds");
+    return false;
+  }
+  return true;
+}
+
+SaveSoak::MenuState SaveSoak::ReadMenuState(PreferenceStore& store) const {
+  MenuState m;
+  m.coins = store.GetInt("GameCoins", 0);
+  m.purchases = store.GetInt("PlayerPurchases", 0);
+  m.softPurchases = store.GetInt("SoftPurchase", 0);
+  m.upgrades = store.GetInt("PlayerUpgrades", 0);
+  m.softUpgrades = store.GetInt("SoftPurchase_Upgrade", 0);
+  m.lastClaimDay = store.GetInt("DailyRewards_LastClaimDay", 0);
+  m.lastClaimed = store.GetInt("DailyRewards_LastClaimed", 0);
+  m.name = store.GetString("ProfileName", "Player");
+  for (const Vehicle& v : vehicles_) {
+    m.owned.push_back(v.id == 0 || store.GetInt(VehicleKey("Car", v.id), 0) != 0);
+    std::vector<int> stats;
+    for (const char* k : kStatKeys) stats.push_back(store.GetInt(VehicleKey(k, v.id), v.minSpecs));
+    m.stats.push_back(stats);
+  }
+  return m;
+}
+
+// Coins to spend and a garage with everything but the first vehicle to buy and nothing upgraded.
+void SaveSoak::PrepareMenuRound() {
+  auto store =
+      PreferenceStore::Open((std::filesystem::path(o_.folder) / PreferenceStore::kFileName).string());
+  PreferenceTransaction t(*store);
+  store->SetInt("GameCoins", kMenuCoins);
+  for (const Vehicle& v : vehicles_) {
+    if (v.id != 0) store->SetInt(VehicleKey("Car", v.id), 0);
+    for (const char* k : kStatKeys) store->SetInt(VehicleKey(k, v.id), v.minSpecs);
+  }
+  t.Commit();
+}
+
+SaveSoak::Command SaveSoak::NextMenuCommand(long long seq) {
+  Command c;
+  const int n = std::uniform_int_distribution<int>(0, 19)(rng_);
+  const int vehicles = static_cast<int>(vehicles_.size());
+  switch (n) {
+    case 0:
+    case 1:
+      c.line = std::string("click ") + kOpenGarage;
+      break;
+    case 2:
+    case 3:
+    case 4:
+      c.line = std::string("click ") + kGarageEntry +
+               std::to_string(std::uniform_int_distribution<int>(0, vehicles - 1)(rng_));
+      break;
+    case 5:
+    case 6:
+      c.line = std::string("click ") + kBuyControl;
+      c.action = kPurchase;
+      break;
+    case 7:
+    case 8:
+      c.line = std::string("click ") + kUpgradeControl;
+      c.action = kUpgrade;
+      break;
+    case 9:
+      c.line = std::string("click ") + kCloseGarage;
+      break;
+    case 10:
+      c.line = std::string("click ") + kOpenRewards;
+      break;
+    case 11:
+      c.line = std::string("click ") + kClaimControl;
+      c.action = kClaim;
+      break;
+    case 12:
+      c.line = std::string("click ") + kCloseRewards;
+      break;
+    case 13:
+      c.line = std::string("click ") + kOpenProfile;
+      break;
+    case 14:
+      if (nameField_.empty()) return NextMenuCommand(seq);
+      {
+        // Letters of other scripts, quotes and a percent sign; unique, so the stored one names its write.
+        std::string name = "soak " + std::to_string(menuRound_) + "." + std::to_string(seq) +
+                           " \xc3\xa9\xe6\x81\x90 'q\" 50%";
+        typedNames_.push_back(name);
+        c.line = "type " + nameField_ + " " + name;
+      }
+      break;
+    case 15:
+      if (nameSave_.empty()) return NextMenuCommand(seq);
+      c.line = "click " + nameSave_;
+      c.action = kName;
+      break;
+    case 16:
+      c.line = std::string("click ") + kCloseProfile;
+      break;
+    default:
+      c.line = "frames " + std::to_string(std::uniform_int_distribution<int>(1, 4)(rng_));
+      break;
+  }
+  return c;
+}
+
+void SaveSoak::CheckMenu(int round, const MenuState& before, const std::vector<std::string>& names,
+                         Report& report) {
+  auto store =
+      PreferenceStore::Open((std::filesystem::path(o_.folder) / PreferenceStore::kFileName).string());
+  const MenuState after = ReadMenuState(*store);
+  auto fail = [&](const std::string& what) { Fail(report, round, "menu: " + what); };
+
+  const bool claimed = after.lastClaimDay != before.lastClaimDay;
+  int claimCoins = 0, gift = -1;
+  if (claimed) {
+    const int day = after.lastClaimed;
+    if (day < 1 || day > static_cast<int>(rewardAmounts_.size())) {
+      fail("the calendar claimed day " + std::to_string(day) + ", which it does not have");
+    } else if (rewardAmounts_[day - 1] != 0) {
+      claimCoins = rewardAmounts_[day - 1];
+    } else {
+      gift = day == 4 ? 2 : 4;
+      if (gift < static_cast<int>(after.owned.size()) && !after.owned[gift])
+        fail("day " + std::to_string(day) + " was claimed but its vehicle " + std::to_string(gift) +
+             " is not owned: the claim is half written");
+    }
+    ++report.checkedWhole[kClaim];
+  }
+  long long expected = before.coins + claimCoins;
+  int bought = 0, steps = 0;
+  for (size_t i = 0; i < vehicles_.size(); ++i) {
+    const Vehicle& v = vehicles_[i];
+    if (before.owned[i] && !after.owned[i]) fail("vehicle " + std::to_string(v.id) + " is no longer owned");
+    if (after.owned[i] && !before.owned[i] && static_cast<int>(i) != gift) {
+      ++bought;
+      expected -= v.price;
+    }
+    const int d = after.stats[i][0] - before.stats[i][0];
+    bool whole = d >= 0 && d % 10 == 0;
+    for (int k = 1; k < 4; ++k) whole = whole && after.stats[i][k] - before.stats[i][k] == d;
+    if (!whole) {
+      std::string got;
+      for (int k = 0; k < 4; ++k)
+        got += std::string(k ? ", " : "") + kStatKeys[k] + " " + std::to_string(before.stats[i][k]) + "->" +
+               std::to_string(after.stats[i][k]);
+      fail("the upgrades of vehicle " + std::to_string(v.id) +
+           " are not whole steps of all four stats: " + got);
+      continue;
+    }
+    steps += d / 10;
+    expected -= static_cast<long long>(d / 10) * v.upgradePrice;
+  }
+  // A day's vehicle that was also bought in the round (before the claim gave it) counts as bought when the
+  // purchase counters say so.
+  if (gift >= 0 && gift < static_cast<int>(vehicles_.size()) && after.owned[gift] && !before.owned[gift] &&
+      after.purchases - before.purchases == bought + 1) {
+    ++bought;
+    expected -= vehicles_[gift].price;
+  }
+  if (after.coins != expected)
+    fail("the store holds " + std::to_string(after.coins) + " coins, but the " + std::to_string(bought) +
+         " vehicles bought, " + std::to_string(steps) + " upgrades and " +
+         (claimed ? "one claim" : "no claim") + " it holds leave " + std::to_string(expected) + " of " +
+         std::to_string(before.coins) + ": a purchase, upgrade or claim is not all or nothing");
+  if (after.purchases - before.purchases != bought || after.softPurchases - before.softPurchases != bought)
+    fail(std::to_string(bought) + " vehicles were bought but the purchase counters rose by " +
+         std::to_string(after.purchases - before.purchases) + " and " +
+         std::to_string(after.softPurchases - before.softPurchases));
+  if (after.upgrades - before.upgrades != steps || after.softUpgrades - before.softUpgrades != steps)
+    fail(std::to_string(steps) + " upgrades were made but the upgrade counters rose by " +
+         std::to_string(after.upgrades - before.upgrades) + " and " +
+         std::to_string(after.softUpgrades - before.softUpgrades));
+  if (after.name != before.name) {
+    if (std::find(names.begin(), names.end(), after.name) == names.end())
+      fail("the stored name \"" + after.name + "\" is none that was typed");
+    ++report.checkedWhole[kName];
+  }
+  report.checkedWhole[kPurchase] += bought;
+  report.checkedWhole[kUpgrade] += steps;
+}
+
 SaveSoak::Report SaveSoak::Run() {
   Report report;
   std::signal(SIGPIPE, SIG_IGN);  // writes to a killed game fail instead of ending the soak
+  menuRounds_ = LoadMenuContent(report);
   for (int round = 0; round < o_.kills; ++round) {
-    if (!RunRound(round, report)) break;
-    ++report.kills;
-    Check(round, report);
+    if (menuRounds_ && round % 2 == 1) {
+      PrepareMenuRound();
+      std::unique_ptr<PreferenceStore> store =
+          PreferenceStore::Open((std::filesystem::path(o_.folder) / PreferenceStore::kFileName).string());
+      const MenuState before = ReadMenuState(*store);
+      store.reset();
+      typedNames_.clear();
+      if (!RunMenuRound(round, report)) break;
+      ++menuRound_;
+      ++report.kills;
+      Check(round, report);
+      CheckMenu(round, before, typedNames_, report);
+    } else {
+      if (!RunRound(round, report)) break;
+      ++report.kills;
+      Check(round, report);
+    }
     if (report.failures.size() > 20) break;
   }
+  // The parts of the menu that no round could press.
+  if (menuRounds_)
+    for (int a = 0; a < kActions; ++a)
+      if (answered_[a] == 0)
+        report.notes.push_back(
+            std::string("no press of the menu's ") + ActionName(a) + " control was answered in any round" +
+            (a == kName && nameField_.empty() ? " (no name field on the profile page)" : ""));
   return report;
 }
 

@@ -17,6 +17,14 @@ namespace ff {
 // acknowledged once the game's reply to it was read, also when the reply is read after the kill. After each
 // kill the store must open without being moved aside, pass SQLite's integrity check and hold, for every key,
 // its last acknowledged value or a value from a write still in flight at the kill.
+//
+// Every other round is a menu round instead: the soak gives the store a million coins and a garage with only
+// the first vehicle owned and no upgrades, starts the game in the menu, moves its clock a day on and presses
+// the menu's controls at random (garage entries, buy, upgrade, the daily reward's claim, the profile's name
+// field and its save control), killing it in the middle. After the kill, every change to the store must be
+// explained by whole purchases (coins taken and vehicle owned, purchase counters raised), whole upgrades
+// (coins taken and all four stats one step up, upgrade counters raised), at most one whole claim (the
+// calendar's day and its coins or vehicle) and a name that was typed whole.
 class SaveSoak {
  public:
   struct Options {
@@ -28,12 +36,21 @@ class SaveSoak {
     int keysPerKind = 16;
     int maxInFlight = 6;  // commands sent ahead of their replies
     std::string scene;    // start scene; empty: the game's first scene
+    std::string content;  // the game's content folder, for prices and rewards; empty: no menu rounds
   };
+  // Menu actions that write the store, for the kill counts.
+  enum Action { kPurchase, kUpgrade, kClaim, kName, kActions };
+  static const char* ActionName(int action);
   struct Report {
     int kills = 0;
     long long acknowledged = 0;   // writes whose reply came back
     long long checkedValues = 0;  // key values compared after the kills
     int killsDuringStartUp = 0;   // kills before the game's first reply
+    int menuKills = 0;
+    // Kills while a press of that kind was sent and not answered, and the store changes of that kind checked.
+    int killedDuring[kActions] = {};
+    int checkedWhole[kActions] = {};
+    std::vector<std::string> notes;  // parts of the menu not found
     std::vector<std::string> failures;
     bool Ok() const { return failures.empty() && kills > 0; }
   };
@@ -51,7 +68,26 @@ class SaveSoak {
     std::string line;
     std::string key;  // empty for frames of play
     Value value;
+    int action = -1;  // a menu action, or -1
   };
+  struct Vehicle {
+    int id = 0, price = 0, upgradePrice = 0, minSpecs = 0;
+  };
+  // What a menu round may change, read from the store before and after it.
+  struct MenuState {
+    int coins = 0, purchases = 0, softPurchases = 0, upgrades = 0, softUpgrades = 0;
+    int lastClaimDay = 0, lastClaimed = 0;
+    std::string name;
+    std::vector<int> owned;
+    std::vector<std::vector<int>> stats;  // per vehicle: health, damage, attack speed, range
+  };
+  bool LoadMenuContent(Report& report);
+  MenuState ReadMenuState(class PreferenceStore& store) const;
+  void PrepareMenuRound();
+  Command NextMenuCommand(long long seq);
+  bool RunMenuRound(int round, Report& report);
+  bool RunRoundOf(int round, Report& report, bool menu);
+  void CheckMenu(int round, const MenuState& before, const std::vector<std::string>& names, Report& report);
 
   Command NextCommand(int round, long long seq);
   // One round: start, stream, kill; false with a failure when the game could not be driven at all.
@@ -64,6 +100,14 @@ class SaveSoak {
   Options o_;
   std::mt19937_64 rng_;
   std::map<std::string, KeyState> keys_;
+  std::vector<Vehicle> vehicles_;
+  std::vector<int> rewardAmounts_;  // per calendar day; 0 gives a vehicle
+  bool menuRounds_ = false;
+  int menuRound_ = 0;
+  std::string nameField_, nameSave_;  // the profile page's name field and save control, when found
+  std::vector<std::string> typedNames_;
+  bool pathMissingNoted_[kActions] = {};
+  int answered_[kActions] = {};
 };
 
 }  // namespace ff

@@ -14,9 +14,13 @@ namespace {
 
 const char* kUsage =
     "usage: ff_save_soak --game PATH [--kills N] [--seed N] [--max-delay-ms N] [--scene NAME] "
-    "[--keep|--clean]\n"
+    "[--content DIR|--no-menu] [--keep|--clean]\n"
     "  Starts the game headless N times (default 50) on one fresh data folder, writes preferences while it\n"
-    "  plays, SIGKILLs it at a random moment and checks the store after every kill.\n"
+    "  plays, SIGKILLs it at a random moment and checks the store after every kill. Every other round\n"
+    "  presses the menu's garage, daily-reward and profile controls instead and checks that every purchase,\n"
+    "  upgrade, claim and name change the store holds is whole; DIR is the game's content folder (prices "
+    "and\n"
+    "  rewards), the source tree's by default; --no-menu leaves the menu rounds out.\n"
     "  The data folder is removed after a passing run and kept after a failing one; --keep always keeps it,\n"
     "  --clean always removes it.\n";
 
@@ -30,7 +34,8 @@ bool ParseNumber(const char* s, long long& out) {
 
 int main(int argc, char** argv) {
   ff::SaveSoak::Options o;
-  bool keep = false, clean = false;
+  bool keep = false, clean = false, noMenu = false;
+  o.content = FF_SOAK_CONTENT;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto number = [&](long long lo, long long hi, long long& out) {
@@ -44,6 +49,11 @@ int main(int argc, char** argv) {
     long long n = 0;
     if (a == "--game" && i + 1 < argc) {
       o.game = argv[++i];
+    } else if (a == "--content" && i + 1 < argc) {
+      o.content = argv[++i];
+    } else if (a == "--no-menu") {
+      o.content.clear();
+      noMenu = true;
     } else if (a == "--scene" && i + 1 < argc) {
       o.scene = argv[++i];
     } else if (a == "--kills") {
@@ -64,6 +74,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (noMenu) o.content.clear();
   if (o.game.empty() || access(o.game.c_str(), X_OK) != 0) {
     std::fprintf(stderr, "ff_save_soak: --game must name the fossilfares program\n%s", kUsage);
     return 2;
@@ -85,6 +96,16 @@ int main(int argc, char** argv) {
       "seed %llu\n",
       r.kills, r.killsDuringStartUp, r.acknowledged, r.checkedValues, seconds,
       static_cast<unsigned long long>(o.seed));
+  if (r.menuKills > 0) {
+    std::printf("save soak: %d kills in the menu; kills with a press in flight:", r.menuKills);
+    for (int a = 0; a < ff::SaveSoak::kActions; ++a)
+      std::printf("%s %s %d", a ? "," : "", ff::SaveSoak::ActionName(a), r.killedDuring[a]);
+    std::printf("; checked whole:");
+    for (int a = 0; a < ff::SaveSoak::kActions; ++a)
+      std::printf("%s %s %d", a ? "," : "", ff::SaveSoak::ActionName(a), r.checkedWhole[a]);
+    std::printf("\n");
+  }
+  for (const auto& n : r.notes) std::printf("save soak: %s\n", n.c_str());
   for (const auto& f : r.failures) std::printf("FAIL %s\n", f.c_str());
   if (keep || (!r.Ok() && !clean)) {
     std::printf("data folder kept: %s\n", o.folder.c_str());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,6 +19,7 @@
 #include "game/menu/Player.h"
 #include "game/menu/PlayerSelection.h"
 #include "game/menu/RewardPanel.h"
+#include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/ads/AppOpenAd.h"
 #include "platform/ads/AppStateNotifier.h"
 #include "platform/ads/BannerView.h"
@@ -23,6 +27,7 @@
 #include "platform/ads/LocalAdService.h"
 #include "platform/ads/PrimetAds.h"
 #include "platform/ads/RewardedAd.h"
+#include "platform/analytics/AnalyticsService.h"
 
 namespace ff {
 namespace {
@@ -245,6 +250,30 @@ TEST_F(AdsManagerTest, TheRewardFollowsTheLatestRequestsType) {
   WatchToTheEnd();
   EXPECT_EQ(vehicle->videos_watched.Get(), 1) << "one more video for the vehicle on show";
   EXPECT_FALSE(panel->IsOpen());
+}
+
+TEST_F(AdsManagerTest, OnlyAPaidFreeCoinsVideoIsReportedAsRewarded) {
+  AnalyticsService& analytics = AnalyticsService::Instance();
+  analytics.Reset();
+  analytics.SetCheckOutcome(DependencyStatus::Available, std::chrono::milliseconds(1));
+  GameObject::Create("Metrion")->Add<MetrionAnalyticsHandler>();
+  AdsManager_new& m = Make(Standard);
+  analytics.WaitForChecks();
+  auto rewarded = [&] {
+    auto events = analytics.ReceivedEvents();
+    return std::count(events.begin(), events.end(), "WatchVideo_FreeCoins_Rewarded");
+  };
+
+  m.ShowRewardedVideo(RewardType::playerPurchase);
+  WatchToTheEnd();
+  EXPECT_EQ(rewarded(), 0) << "a vehicle video is not a free-coins reward";
+  m.ShowRewardedVideo(RewardType::freeCoins);
+  CloseAfterDelay();  // before the video's end
+  EXPECT_EQ(rewarded(), 0) << "closed early, nothing earned";
+  m.ShowRewardedVideo(RewardType::freeCoins);
+  WatchToTheEnd();
+  EXPECT_EQ(rewarded(), 1);
+  analytics.Reset();
 }
 
 TEST_F(AdsManagerTest, ARewardedVideoClosedEarlyPaysNothing) {
