@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/GuideBench.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
@@ -124,6 +125,10 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.kind = Mode::Kind::Trophy;
     return m;
   }
+  if (text == "guide") {
+    m.kind = Mode::Kind::Guide;
+    return m;
+  }
   // "first-frame" and "first-frame-child" may name their start scene after a colon.
   for (auto [prefix, kind] : {std::pair{std::string_view(kChildMode), Mode::Kind::FirstFrameChild},
                               std::pair{std::string_view(kFirstFrameMark), Mode::Kind::FirstFrame}})
@@ -156,7 +161,7 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     return m;
   }
   error = "unknown bench mode \"" + std::string(text) +
-          "\"; modes: cubes:N, trophy, first-frame, first-frame:SCENE, menu, garage";
+          "\"; modes: cubes:N, trophy, guide, first-frame, first-frame:SCENE, menu, garage";
   return std::nullopt;
 }
 
@@ -231,6 +236,8 @@ int BenchScenes::Run(const Mode& mode, Engine& engine, Renderer& renderer, std::
       return RunFirstFrameChild(engine, renderer, mode.scene);
     case Mode::Kind::Menu:
       return RunMenu(engine, renderer, count(kFrames));
+    case Mode::Kind::Guide:
+      return RunTrophy(engine, renderer, count(kFrames), true);
     case Mode::Kind::Garage:
       return RunGarage(engine, renderer, count(kFrames));
   }
@@ -264,7 +271,7 @@ int BenchScenes::HeaviestTrophyLevel(const std::string& levelsFolder) {
   return best;
 }
 
-int BenchScenes::RunTrophy(Engine& engine, Renderer& renderer, int frames) {
+int BenchScenes::RunTrophy(Engine& engine, Renderer& renderer, int frames, bool guideTurns) {
   std::string folder = ContentData::Path("");
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   int level = HeaviestTrophyLevel(folder + "/levels");
@@ -279,6 +286,7 @@ int BenchScenes::RunTrophy(Engine& engine, Renderer& renderer, int frames) {
   if (!engine.HasTemplate(PoliceCarBuilder::kTemplate)) PoliceCarBuilder::Register(engine, folder);
   // The autopilot starts the chase and drives, so the police chase a moving taxi for the whole run.
   Autopilot::Attach(engine, 1);
+  if (guideTurns) return GuideBench::Run(engine, renderer, frames, "trophy level " + std::to_string(level));
   return RunFrames(engine, renderer, "Gameplay", frames, "trophy level " + std::to_string(level));
 }
 
