@@ -250,8 +250,10 @@ void GameAutopilot::SceneLoaded() {
     earned_ += Coins() - coinsAtRun_;
     phase_ = Phase::Menu;
     pause_ = kMenuSettle;
-    Queue("the menu after the day's levels", [this] {
-      if (!MenuReady()) return Result::Wait;
+    Queue("the menu after the day's levels", [this] { return MenuReady() ? Result::Next : Result::Wait; });
+    // The day's play may have completed a task: claim it before leaving.
+    QueueTasks();
+    Queue("the end of the day", [this] {
       EndDay();
       return Result::Next;
     });
@@ -434,32 +436,30 @@ void GameAutopilot::QueueDailyReward() {
 }
 
 GameAutopilot::Result GameAutopilot::TaskCard() {
-  std::vector<Component*> cards = engine_.FindByTypeName("Task");
-  if (cards.empty()) {
-    // The card may sit in the task panel: open it from the menu's task tile.
-    if (!taskPanelOpened_)
-      if (GameObject* tile = Panel("TaskCard"))
-        if (Button* go = Control("Go", tile)) {
-          taskPanelOpened_ = true;
-          Press(go);
-          return Result::Wait;
-        }
-    if (stepWaited_ < 1.5) return Result::Wait;
-    return Result::Skip;
-  }
-  for (Component* c : cards)
+  // A shown task card whose control reads as a claim: press it; the popup pays on confirm, and the card may
+  // then offer its next task's claim at once.
+  for (Component* c : engine_.FindByTypeName("Task"))
     for (Button* b : c->gameObject().FindAllInChildren<Button>()) {
       if (!b->IsInteractable() || !UISystem::Of(engine_).IsShown(b->gameObject())) continue;
       if (!ReadsAsClaim(CaptionOf(b->gameObject()))) continue;
       Press(b);
       ++today_.tasksClaimed;
       ++tasksClaimed_;
-      // The popup pays on confirm; then the card may offer its next task's claim at once.
       QueueFront({{"the reward popup of the task", [this] { return ConfirmRewardPopup("task reward"); }},
                   {"the task card", [this] { return TaskCard(); }}});
       return Result::Next;
     }
-  return Result::Next;
+  if (engine_.FindByTypeName("Task", true).empty()) return stepWaited_ < 1.5 ? Result::Wait : Result::Skip;
+  // The claim control may be on the task panel: open it from the menu's task tile, once.
+  if (!taskPanelOpened_) {
+    taskPanelOpened_ = true;
+    if (GameObject* tile = Panel("TaskCard"))
+      if (Button* go = Control("Go", tile)) {
+        Press(go);
+        return Result::Wait;
+      }
+  }
+  return stepWaited_ < 1.0 ? Result::Wait : Result::Next;
 }
 
 void GameAutopilot::QueueTasks() {
