@@ -613,8 +613,10 @@ void GameAutopilot::QueueProfile() {
     Button* apply = nullptr;
     for (const char* name : {"Apply", "ApplyName", "Save", "Change", "Ok", "OK", "Confirm"})
       if ((apply = Control(name, page))) break;
-    // A name with letters of other scripts, a quote and a percent sign, new every day.
-    const std::string name = "Rexi \xC3\xA9\xE6\x81\x90 \"" + std::to_string(today_.day) + "%\"";
+    // A name with letters of other scripts (that the game's font draws), a quote and a percent sign, new
+    // every day.
+    const std::string name =
+        "\xD0\xA0\xD0\xB5\xD0\xBA\xD1\x81 \xCE\xA9\xC3\xA9 \"" + std::to_string(today_.day) + "%\"";
     ui.LayoutNow();
     ui.Tap(ui.CenterOf(field->gameObject()));
     if (!field->IsFocused()) field->Focus();

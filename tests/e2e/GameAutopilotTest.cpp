@@ -65,7 +65,7 @@ TEST_F(GameAutopilotRun, SevenDaysFromAnEmptyStoreKeepTheStoreTotalsInAgreement)
   GameAutopilot& pilot = Play(7, 2);
   ASSERT_TRUE(pilot.Finished()) << Joined(pilot.Notes());
   ASSERT_EQ(pilot.Days().size(), 7u);
-  int levels = 0, purchases = 0, upgrades = 0, videos = 0;
+  int levels = 0, purchases = 0, upgrades = 0, videos = 0, tasks = 0;
   for (const GameDay& d : pilot.Days()) {
     EXPECT_EQ(d.levels, 2) << d.Line();
     // One claim a day, through the seven days of the calendar (two of them give a vehicle).
@@ -74,7 +74,9 @@ TEST_F(GameAutopilotRun, SevenDaysFromAnEmptyStoreKeepTheStoreTotalsInAgreement)
     purchases += d.purchases;
     upgrades += d.upgrades;
     videos += d.videos;
+    tasks += d.tasksClaimed;
   }
+  EXPECT_GT(tasks, 0);
   EXPECT_GT(purchases, 0);
   EXPECT_GT(upgrades, 0);
   EXPECT_EQ(videos, 7);
@@ -89,6 +91,7 @@ TEST_F(GameAutopilotRun, SevenDaysFromAnEmptyStoreKeepTheStoreTotalsInAgreement)
   }
   GameAutopilot::Check check = pilot.FinalCheck();
   EXPECT_TRUE(check.ok) << Joined(check.lines);
+  EXPECT_NE(Joined(check.lines).find("check profile name"), std::string::npos) << Joined(check.lines);
   EXPECT_GT(levels, 0);
 
   // What the store holds survives closing it: the file read afresh agrees with the check.
