@@ -269,7 +269,7 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   const DailyRewardsData rewardsData = DailyRewardsData::Load(ContentData::Path("daily_rewards.json"));
   DailyRewardsScreen::Built rewards =
       DailyRewardsScreen::Build(layout, ui, layout.Object("rewardsContent").transform(), rewardsData,
-                                GarageScreen::Pictures(garageData, vehicles));
+                                GarageScreen::Thumbnails(garageData, vehicles));
   menu->dailyRewardHandler = rewards.handler;
   // The greeting's badge sits on the main panel, so it goes when another panel opens over it.
   DailyRewardsScreen::BuildPrompt(layout, ui, layout.Object("dailyRewardService"), layout.Object("mainPanel"),
