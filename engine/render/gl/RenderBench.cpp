@@ -24,10 +24,13 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
   std::vector<double> ms;
   ms.reserve(size_t(std::max(frames, 0)));
   using Clock = std::chrono::steady_clock;
+  long long calls = 0, uiCalls = 0;
   for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
     auto t0 = Clock::now();
     engine.Frame(dt);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    calls += gl->LastDrawCalls();
+    uiCalls += gl->LastUiDrawCalls();
   }
   gl->SetFinishEachFrame(false);
   r.frames = int(ms.size());
@@ -35,6 +38,8 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
   double sum = 0;
   for (double v : ms) sum += v;
   r.meanMs = sum / double(ms.size());
+  r.drawCalls = double(calls) / double(ms.size());
+  r.uiDrawCalls = double(uiCalls) / double(ms.size());
   std::sort(ms.begin(), ms.end());
   r.maxMs = ms.back();
   auto pct = [&](double p) {
@@ -51,8 +56,10 @@ std::string RenderBench::Format(const RenderBenchResult& r) {
   char buf[256];
   std::snprintf(
       buf, sizeof buf,
-      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms renderer ",
-      r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs);
+      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms draw calls %.1f "
+      "ui %.1f renderer ",
+      r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs, r.drawCalls,
+      r.uiDrawCalls);
   return buf + r.renderer;
 }
 
