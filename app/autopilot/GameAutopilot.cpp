@@ -617,11 +617,14 @@ void GameAutopilot::QueueProfile() {
     // every day.
     const std::string name =
         "\xD0\xA0\xD0\xB5\xD0\xBA\xD1\x81 \xCE\xA9\xC3\xA9 \"" + std::to_string(today_.day) + "%\"";
+    // Tap the field, clear what it holds with Backspace and type, as on a keyboard.
     ui.LayoutNow();
     ui.Tap(ui.CenterOf(field->gameObject()));
-    if (!field->IsFocused()) field->Focus();
-    while (!field->Text().empty() && field->Backspace()) {
+    if (ui.FocusedField() != field) {
+      Note("tapping the profile's name field did not focus it");
+      field->Focus();
     }
+    for (size_t n = field->Text().size(); n > 0 && !field->Text().empty(); --n) ui.Backspace();
     ui.TypeText(name);
     if (apply)
       Press(apply);

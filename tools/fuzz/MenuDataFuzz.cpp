@@ -1,8 +1,10 @@
 #include <nlohmann/json.hpp>
 
+#include "content/scenes/AvatarsData.h"
 #include "content/scenes/DailyRewardsData.h"
 #include "content/scenes/GarageData.h"
 #include "content/scenes/QualitySets.h"
+#include "content/scenes/TasksData.h"
 #include "tools/fuzz/FuzzFile.h"
 
 // Each input is read as the menu's own data files: the daily-reward calendar, the garage's stand and
@@ -33,6 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       garage.pictureHeight > 1024)
     std::abort();
   if (!(garage.standRadius >= 0.5f && garage.standRadius <= 20) || !(garage.floorRadius >= 5)) std::abort();
+
+  ff::TasksData tasks = ff::TasksData::FromText(text, "tasks.json");
+  if (!valid && tasks.problems.empty()) std::abort();
+  if (!named(tasks.problems, "tasks.json")) std::abort();
+  if (tasks.tasks.size() > ff::TasksData::kMaxTasks) std::abort();
+  for (const auto& t : tasks.tasks)
+    if (ff::TasksData::KindValue(t.kind) < 0 || t.target < 0 || t.reward < 0) std::abort();
+
+  ff::AvatarsData avatars = ff::AvatarsData::FromText(text, "avatars.json");
+  if (!valid && avatars.problems.empty()) std::abort();
+  if (!named(avatars.problems, "avatars.json")) std::abort();
+  if (avatars.avatars.size() > ff::AvatarsData::kMaxAvatars || avatars.size < 32 || avatars.size > 512)
+    std::abort();
 
   ff::QualitySets sets = ff::QualitySets::Load(quality.Write(data, size));
   if (sets.sets.empty()) std::abort();
