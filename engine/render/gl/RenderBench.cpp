@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
 
@@ -28,10 +29,19 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
     auto t0 = Clock::now();
     engine.Frame(dt);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const RenderFrame& f = renderer.LastFrame();
+    long long tris = 0;
+    for (const auto* list : {&f.opaque, &f.transparent})
+      for (const MeshDraw& d : *list) tris += d.mesh->TriangleCount();
+    r.triangles += double(tris + 2 * (long long)f.particles.size());
+    r.drawCalls += gl->LastDrawCalls();
+    r.drawn += f.considered - f.culled;
+    r.considered += f.considered;
   }
   gl->SetFinishEachFrame(false);
   r.frames = int(ms.size());
   if (ms.empty()) return r;
+  for (double* v : {&r.triangles, &r.drawCalls, &r.drawn, &r.considered}) *v /= double(ms.size());
   double sum = 0;
   for (double v : ms) sum += v;
   r.meanMs = sum / double(ms.size());
@@ -51,8 +61,10 @@ std::string RenderBench::Format(const RenderBenchResult& r) {
   char buf[256];
   std::snprintf(
       buf, sizeof buf,
-      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms renderer ",
-      r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs);
+      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms draws %.0f "
+      "triangles %.0f drawn %.0f of %.0f renderer ",
+      r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs, r.drawCalls,
+      r.triangles, r.drawn, r.considered);
   return buf + r.renderer;
 }
 
