@@ -110,7 +110,9 @@ std::string AppOptions::Usage() {
          "  --no-ads           play with every ad switched off\n"
          "  --bench [MODE]     time 600 frames and print the figures: the test drive, or MODE cubes:N (N "
          "lit\n"
-         "                     cubes), trophy (the heaviest trophy chase) or first-frame (start-up time)\n"
+         "                     cubes), trophy (the heaviest trophy chase), guide (that chase with the "
+         "minimap\n"
+         "                     and route line on and off in turns) or first-frame (start-up time)\n"
          "  --help             show this text\n";
 }
 

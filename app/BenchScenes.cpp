@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/GuideBench.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
@@ -123,6 +124,10 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.kind = Mode::Kind::Trophy;
     return m;
   }
+  if (text == "guide") {
+    m.kind = Mode::Kind::Guide;
+    return m;
+  }
   if (text == "first-frame") {
     m.kind = Mode::Kind::FirstFrame;
     return m;
@@ -153,8 +158,8 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.cubes = count;
     return m;
   }
-  error =
-      "unknown bench mode \"" + std::string(text) + "\"; modes: cubes:N, trophy, first-frame, menu, garage";
+  error = "unknown bench mode \"" + std::string(text) +
+          "\"; modes: cubes:N, trophy, guide, first-frame, menu, garage";
   return std::nullopt;
 }
 
@@ -229,6 +234,8 @@ int BenchScenes::Run(const Mode& mode, Engine& engine, Renderer& renderer, std::
       return RunFirstFrameChild(engine, renderer);
     case Mode::Kind::Menu:
       return RunMenu(engine, renderer, count(kFrames));
+    case Mode::Kind::Guide:
+      return RunTrophy(engine, renderer, count(kFrames), true);
     case Mode::Kind::Garage:
       return RunGarage(engine, renderer, count(kFrames));
   }
@@ -262,7 +269,7 @@ int BenchScenes::HeaviestTrophyLevel(const std::string& levelsFolder) {
   return best;
 }
 
-int BenchScenes::RunTrophy(Engine& engine, Renderer& renderer, int frames) {
+int BenchScenes::RunTrophy(Engine& engine, Renderer& renderer, int frames, bool guideTurns) {
   std::string folder = ContentData::Path("");
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   int level = HeaviestTrophyLevel(folder + "/levels");
@@ -277,6 +284,7 @@ int BenchScenes::RunTrophy(Engine& engine, Renderer& renderer, int frames) {
   if (!engine.HasTemplate(PoliceCarBuilder::kTemplate)) PoliceCarBuilder::Register(engine, folder);
   // The autopilot starts the chase and drives, so the police chase a moving taxi for the whole run.
   Autopilot::Attach(engine, 1);
+  if (guideTurns) return GuideBench::Run(engine, renderer, frames, "trophy level " + std::to_string(level));
   return RunFrames(engine, renderer, "Gameplay", frames, "trophy level " + std::to_string(level));
 }
 

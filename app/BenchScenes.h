@@ -26,7 +26,7 @@ class Renderer;
 class BenchScenes {
  public:
   struct Mode {
-    enum class Kind { TestDrive, Cubes, Trophy, FirstFrame, FirstFrameChild, Menu, Garage };
+    enum class Kind { TestDrive, Cubes, Trophy, FirstFrame, FirstFrameChild, Menu, Garage, Guide };
     Kind kind = Kind::TestDrive;
     int cubes = 0;
   };
@@ -55,7 +55,8 @@ class BenchScenes {
  private:
   static int RunFrames(Engine& engine, Renderer& renderer, std::string_view scene, int frames,
                        std::string_view label);
-  static int RunTrophy(Engine& engine, Renderer& renderer, int frames);
+  // With guideTurns, the minimap and the route line are switched on and off in turns (GuideBench).
+  static int RunTrophy(Engine& engine, Renderer& renderer, int frames, bool guideTurns = false);
   static int RunMenu(Engine& engine, Renderer& renderer, int frames);
   static int RunGarage(Engine& engine, Renderer& renderer, int frames);
   static int RunFirstFrame(int launches);

@@ -4,75 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/art/PaintCanvas.h"
 #include "engine/ui/Sprite.h"
 
 namespace ff {
 
 namespace {
 
-// An RGBA float canvas with "over" blending of shapes given by signed distance functions.
-class Canvas {
- public:
-  Canvas(int w, int h)
-      : w_(std::max(1, w)), h_(std::max(1, h)), px_(static_cast<size_t>(w_) * h_ * 4, 0.0f) {}
-  int W() const { return w_; }
-  int H() const { return h_; }
-
-  // Paints colour c with coverage from the distance (negative inside), over the box [x0, x1) x [y0, y1).
-  template <class Dist>
-  void Shape(const Color& c, Dist dist, float x0, float y0, float x1, float y1, float soft = 1.0f) {
-    int ix0 = std::max(0, static_cast<int>(std::floor(x0))),
-        iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-    int ix1 = std::min(w_, static_cast<int>(std::ceil(x1))),
-        iy1 = std::min(h_, static_cast<int>(std::ceil(y1)));
-    for (int y = iy0; y < iy1; ++y)
-      for (int x = ix0; x < ix1; ++x) {
-        float d = dist(x + 0.5f, y + 0.5f);
-        float cover = std::clamp(0.5f - d / soft, 0.0f, 1.0f);
-        if (cover > 0) Blend(x, y, c, cover * c.a);
-      }
-  }
-  template <class Dist>
-  void Shape(const Color& c, Dist dist, float soft = 1.0f) {
-    Shape(c, dist, 0, 0, static_cast<float>(w_), static_cast<float>(h_), soft);
-  }
-  void Disc(const Color& c, Vec2 p, float r, float soft = 1.0f) {
-    Shape(
-        c, [&](float x, float y) { return std::hypot(x - p.x, y - p.y) - r; }, p.x - r - soft - 1,
-        p.y - r - soft - 1, p.x + r + soft + 1, p.y + r + soft + 1, soft);
-  }
-  void Blend(int x, int y, const Color& c, float a) {
-    float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
-    float outA = a + p[3] * (1 - a);
-    if (outA <= 0) return;
-    p[0] = (c.r * a + p[0] * p[3] * (1 - a)) / outA;
-    p[1] = (c.g * a + p[1] * p[3] * (1 - a)) / outA;
-    p[2] = (c.b * a + p[2] * p[3] * (1 - a)) / outA;
-    p[3] = outA;
-  }
-  std::shared_ptr<Sprite> ToSprite(const std::string& name) const {
-    std::vector<uint8_t> out(px_.size());
-    for (size_t i = 0; i < px_.size(); ++i)
-      out[i] = static_cast<uint8_t>(std::lround(std::clamp(px_[i], 0.0f, 1.0f) * 255));
-    return Sprite::Make(name, w_, h_, std::move(out));
-  }
-
- private:
-  int w_, h_;
-  std::vector<float> px_;
-};
-
-float SegmentDistance(float x, float y, Vec2 a, Vec2 b) {
-  float dx = b.x - a.x, dy = b.y - a.y;
-  float len2 = dx * dx + dy * dy;
-  float t = len2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len2, 0.0f, 1.0f) : 0;
-  return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
-}
-
-float BoxDistance(float x, float y, float cx, float cy, float hw, float hh, float r) {
-  float qx = std::fabs(x - cx) - (hw - r), qy = std::fabs(y - cy) - (hh - r);
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-}
+using Canvas = PaintCanvas;
 
 // A five-pointed star centred at c with outer radius r (the distance is approximate but smooth enough).
 float StarDistance(float x, float y, Vec2 c, float r) {
@@ -123,7 +62,7 @@ void DrawPadlock(Canvas& c, Vec2 centre, float size, const Color& color) {
     return std::max(legs, y - by);
   });
   c.Shape(color, [&](float x, float y) {
-    return BoxDistance(x, y, centre.x, by, bw * 0.5f, bh * 0.5f, size * 0.08f);
+    return PaintCanvas::BoxDistance(x, y, centre.x, by, bw * 0.5f, bh * 0.5f, size * 0.08f);
   });
 }
 
@@ -229,7 +168,8 @@ std::shared_ptr<Sprite> MenuArt::ParkMap(const std::string& name, int width, int
   // The road: a sand band with a darker edge through the given points.
   auto roadDist = [&](float x, float y, float half) {
     float d = 1e9f;
-    for (size_t i = 1; i < road.size(); ++i) d = std::min(d, SegmentDistance(x, y, road[i - 1], road[i]));
+    for (size_t i = 1; i < road.size(); ++i)
+      d = std::min(d, PaintCanvas::SegmentDistance(x, y, road[i - 1], road[i]));
     return d - half;
   };
   if (road.size() >= 2) {
@@ -239,7 +179,9 @@ std::shared_ptr<Sprite> MenuArt::ParkMap(const std::string& name, int width, int
   // A soft darker rim so the map reads as a sheet.
   c.Shape(
       Color(0.1f, 0.25f, 0.1f, 0.25f),
-      [&](float x, float y) { return -(BoxDistance(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 24) + 14); },
+      [&](float x, float y) {
+        return -(PaintCanvas::BoxDistance(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 24) + 14);
+      },
       28.0f);
   return c.ToSprite(name);
 }

@@ -25,6 +25,8 @@ GarageData Read(DataReader& r) {
   r.Object("picture", [&](DataReader& p) {
     p.Read("width", d.pictureWidth, IntRange{16, 1024});
     p.Read("height", d.pictureHeight, IntRange{16, 1024});
+    p.Read("thumbnailWidth", d.thumbnailWidth, IntRange{16, 1024});
+    p.Read("thumbnailHeight", d.thumbnailHeight, IntRange{16, 1024});
     p.Read("yaw", d.pictureYaw, FloatRange{-360, 360});
     p.Read("pitch", d.picturePitch, FloatRange{-89, 89});
   });

@@ -24,6 +24,8 @@ struct GarageData {
   Color floorRing = Color::FromBytes(74, 112, 137);
   int pictureWidth = 600;
   int pictureHeight = 400;
+  int thumbnailWidth = 220;
+  int thumbnailHeight = 132;
   float pictureYaw = 35;
   float picturePitch = 18;
   std::vector<std::string> problems;

@@ -72,21 +72,42 @@ void Bind(Ref<Label>& field, const Layout& layout, const char* id) {
 
 }  // namespace
 
-const std::vector<std::shared_ptr<Sprite>>& GarageScreen::Pictures(const GarageData& data,
-                                                                   const std::vector<VehicleData>& vehicles) {
-  static std::vector<std::shared_ptr<Sprite>> pictures;
-  if (pictures.size() == vehicles.size()) return pictures;
-  pictures.clear();
+namespace {
+
+struct Paintings {
+  std::vector<std::shared_ptr<Sprite>> pictures, thumbnails;
+};
+
+// Each vehicle painted once per program run, large for the information card and small for the lists (a
+// small picture drawn small costs the renderer far less than a large one shrunk).
+const Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicles) {
+  static Paintings p;
+  if (p.pictures.size() == vehicles.size()) return p;
+  p = {};
   ModelPicture::View view;
   view.yaw = data.pictureYaw;
   view.pitch = data.picturePitch;
   for (const VehicleData& v : vehicles) {
     GameObject* model = VehicleBuilder::BuildShowpiece(v);
-    pictures.push_back(
+    p.pictures.push_back(
         ModelPicture::Render(*model, "Picture " + v.name, data.pictureWidth, data.pictureHeight, view));
+    p.thumbnails.push_back(
+        ModelPicture::Render(*model, "Thumbnail " + v.name, data.thumbnailWidth, data.thumbnailHeight, view));
     model->engine().Destroy(model);
   }
-  return pictures;
+  return p;
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<Sprite>>& GarageScreen::Pictures(const GarageData& data,
+                                                                   const std::vector<VehicleData>& vehicles) {
+  return Paint(data, vehicles).pictures;
+}
+
+const std::vector<std::shared_ptr<Sprite>>& GarageScreen::Thumbnails(
+    const GarageData& data, const std::vector<VehicleData>& vehicles) {
+  return Paint(data, vehicles).thumbnails;
 }
 
 PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::string& uiFolder,
@@ -96,6 +117,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
   (void)engine;
   layout.Load(uiFolder + "garage.json", parent);
   const auto& pictures = Pictures(data, vehicles);
+  const auto& thumbnails = Thumbnails(data, vehicles);
 
   menu.buyButtons = &layout.Object("buyButtons");
   menu.playButton = &layout.Object("garagePlayButton");
@@ -130,7 +152,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
     const VehicleData& v = vehicles[i];
     GameObject& item = layout.MakeItem("garageEntries");
     item.SetName("Entry" + std::to_string(i));
-    if (GameObject* pic = layout.FindIn(item, "entryPicture")) pic->Get<Image>()->sprite = pictures[i];
+    if (GameObject* pic = layout.FindIn(item, "entryPicture")) pic->Get<Image>()->sprite = thumbnails[i];
     if (GameObject* name = layout.FindIn(item, "entryName")) name->Get<Label>()->SetText(v.name);
     if (GameObject* lock = layout.FindIn(item, "entryLock")) lock->Get<Image>()->sprite = padlock;
     Player* p = item.Add<Player>();

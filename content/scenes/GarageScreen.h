@@ -31,9 +31,12 @@ class GarageScreen {
                                 const std::vector<VehicleData>& vehicles, std::function<void()> startRun,
                                 std::function<void()> close);
 
-  // The picture of each garage vehicle, painted from its model once per program run.
+  // The picture of each garage vehicle (information card), and a small one (entry buttons, calendar days),
+  // painted from its model once per program run.
   static const std::vector<std::shared_ptr<Sprite>>& Pictures(const GarageData& data,
                                                               const std::vector<VehicleData>& vehicles);
+  static const std::vector<std::shared_ptr<Sprite>>& Thumbnails(const GarageData& data,
+                                                                const std::vector<VehicleData>& vehicles);
 };
 
 }  // namespace ff

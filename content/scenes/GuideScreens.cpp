@@ -112,6 +112,8 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   minimap->zoneColor = StyleColor(theme, "minimap.zone", minimap->zoneColor);
   minimap->policeColor = StyleColor(theme, "minimap.police", minimap->policeColor);
   minimap->outlineColor = StyleColor(theme, "minimap.outline", minimap->outlineColor);
+  minimap->backColor = StyleColor(theme, "minimap.back", minimap->backColor);
+  minimap->rimColor = StyleColor(theme, "minimap.rim", minimap->rimColor);
 
   auto* hints = canvas.Add<LevelHints>();
   hints->guide = guide;
@@ -126,6 +128,8 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   markers->guide = guide;
   markers->distanceFormat = d.markerDistanceFormat;
   markers->hideWithin = d.markerHideWithin;
+  markers->keepClear = &map;
+  layout.Bind(markers->controls, "mainControls");
   markers->makeMarker = [look](Transform& parent, GoalMarkers::Kind kind) {
     bool zone = kind == GoalMarkers::Kind::Zone;
     GameObject* m = GameObject::Create(zone ? "ZoneMarker" : "PassengerMarker", &parent);

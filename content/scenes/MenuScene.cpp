@@ -17,9 +17,11 @@
 #include "content/scenes/MenuPanels.h"
 #include "content/scenes/NextLevelMark.h"
 #include "content/scenes/ParkEnvironment.h"
+#include "content/scenes/ProfileScreen.h"
 #include "content/scenes/RewardPopup.h"
 #include "content/scenes/SettingsPanel.h"
 #include "content/scenes/SwapWhileOpen.h"
+#include "content/scenes/TasksScreen.h"
 #include "content/scenes/UiKit.h"
 #include "content/vehicles/VehicleData.h"
 #include "content/world/DinosaurMaker.h"
@@ -267,7 +269,7 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   const DailyRewardsData rewardsData = DailyRewardsData::Load(ContentData::Path("daily_rewards.json"));
   DailyRewardsScreen::Built rewards =
       DailyRewardsScreen::Build(layout, ui, layout.Object("rewardsContent").transform(), rewardsData,
-                                GarageScreen::Pictures(garageData, vehicles));
+                                GarageScreen::Thumbnails(garageData, vehicles));
   menu->dailyRewardHandler = rewards.handler;
   // The greeting's badge sits on the main panel, so it goes when another panel opens over it.
   DailyRewardsScreen::BuildPrompt(layout, ui, layout.Object("dailyRewardService"), layout.Object("mainPanel"),
@@ -282,6 +284,11 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   panels->menuCamera = camera;
   panels->quitPanel = &layout.Object("quitPanel");
   panels->blockingPanel = &loadingPanel;
+
+  TasksScreen::Build(layout, *Theme::LoadShared(ui + "theme.json"), ui,
+                     TasksData::Load(ContentData::Path("tasks.json")), *managers,
+                     layout.Object("garagePanel"));
+  ProfileScreen::Build(layout, ui, AvatarsData::Load(ContentData::Path("avatars.json")), *managers);
 
   layout.BindActions();
   // A request for the free-coins video is marked for analytics.

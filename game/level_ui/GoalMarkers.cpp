@@ -19,6 +19,12 @@
 
 namespace ff {
 
+int GoalMarkers::ShownDistance(float metres) {
+  // Coarser far away: the figure changes less often while driving, and each new figure is a new text to draw.
+  int step = metres < 100 ? 5 : 10;
+  return static_cast<int>(std::lround(metres / float(step))) * step;
+}
+
 GoalMarkers::Marker* GoalMarkers::MarkerAt(size_t index, Kind kind) {
   while (markers_.size() <= index) {
     markers_.emplace_back();
@@ -53,16 +59,24 @@ void GoalMarkers::Place(Marker* m, const Vec3& goal, const Vec3& taxi) {
   Vec2 at{screen.x / scale, screen.y / scale};
   at.x = std::clamp(at.x, edgeMargin, std::max(edgeMargin, size.x - edgeMargin));
   at.y = std::clamp(at.y, edgeMargin, std::max(edgeMargin, size.y - edgeMargin));
+  // A marker that would lie under the kept-clear widget moves beside it, on the side away from the edge.
+  if (keepClear && keepClear->IsActive()) {
+    if (UIRect* clear = keepClear->Get<UIRect>()) {
+      Rect r = clear->CanvasRect();
+      float m = edgeMargin;
+      if (at.x > r.x - m && at.x < r.Right() + m && at.y > r.y - m && at.y < r.Bottom() + m)
+        at.x = r.Center().x < size.x * 0.5f ? r.Right() + m : r.x - m;
+    }
+  }
   rect->SetPosition(at);
   if (m->distance)
-    m->distance->SetText(
-        HudCounters::Fill(distanceFormat, {{"distance", static_cast<int>(std::lround(distance))}}));
+    m->distance->SetText(HudCounters::Fill(distanceFormat, {{"distance", ShownDistance(distance)}}));
 }
 
 void GoalMarkers::OnLateFrame() {
   PlayerController* taxi = guide ? guide->Taxi() : nullptr;
   size_t used = 0;
-  if (taxi) {
+  if (taxi && (!controls || controls->IsActive())) {
     Vec3 at = taxi->transform().Position();
     for (PassengerController* p : guide->WaitingPassengers())
       Place(MarkerAt(used++, Kind::Passenger), p->transform().Position(), at);

@@ -34,6 +34,16 @@ bool ClipToCircle(Vec2& a, Vec2& b, float r) {
   return true;
 }
 
+// Lengthens segment a-b by `by` at both ends.
+void Extend(Vec2& a, Vec2& b, float by) {
+  Vec2 d = b - a;
+  float len = d.Length();
+  if (len < 1e-5f) return;
+  d = d * (by / len);
+  a = a - d;
+  b = b + d;
+}
+
 Vec3 FlatForward(const Vec3& f) {
   float len = std::sqrt(f.x * f.x + f.z * f.z);
   return len > 1e-4f ? Vec3(f.x / len, 0, f.z / len) : Vec3(0, 0, 1);
@@ -56,8 +66,8 @@ void Minimap::Icon(Vec2 at, float r, const Color& fill, bool clampToRim) {
     if (!clampToRim) return;
     at = at * (edge / d);
   }
-  shape->AddDisc(at, r + 3, outlineColor, 14);
-  shape->AddDisc(at, r, fill, 14);
+  shape->AddDisc(at, r + 3, outlineColor, 10);
+  shape->AddDisc(at, r, fill, 10);
 }
 
 void Minimap::Redraw() {
@@ -72,19 +82,19 @@ void Minimap::Draw(const Vec3& centre, const Vec3& forward, const std::vector<Ve
   if (!shape) return;
   shape->Clear();
   float k = metresAcross > 0 ? 2 * radius / metresAcross : 1;
-  // Roads reach to the rim; the ring drawn over the map hides their square ends.
-  float inner = radius;
+  // The face and the rim are triangles too: as pictures they would fill their whole square, and on a software
+  // rasteriser every pixel counts. Roads reach to the rim, which covers their square ends.
+  float inner = radius - rimWidth * 0.5f;
+  shape->AddDisc({0, 0}, radius, backColor, 40);
 
   if (roads) {
     float w = roadWidth * k;
+    // Each road reaches half a road's width past its nodes, so roads meeting at a node cover the joint.
     for (const RoadNetwork::Edge& e : roads->Edges()) {
       Vec2 a = ToMap(roads->Nodes()[e.a].position, centre, forward);
       Vec2 b = ToMap(roads->Nodes()[e.b].position, centre, forward);
+      Extend(a, b, w * 0.5f);
       if (ClipToCircle(a, b, inner)) shape->AddBand(a, b, w, roadColor);
-    }
-    for (const RoadNetwork::Node& n : roads->Nodes()) {
-      Vec2 p = ToMap(n.position, centre, forward);
-      if (p.Length() < inner - w * 0.5f) shape->AddDisc(p, w * 0.5f, roadColor, 8);
     }
   }
 
@@ -93,8 +103,8 @@ void Minimap::Draw(const Vec3& centre, const Vec3& forward, const std::vector<Ve
     float w = routeWidth * k;
     for (size_t i = 1; i < path.size(); ++i) {
       Vec2 a = ToMap(path[i - 1], centre, forward), b = ToMap(path[i], centre, forward);
+      Extend(a, b, w * 0.5f);
       if (ClipToCircle(a, b, inner)) shape->AddBand(a, b, w, routeColor);
-      if (i + 1 < path.size() && b.Length() < inner - w * 0.5f) shape->AddDisc(b, w * 0.5f, routeColor, 8);
     }
   }
   if (guide) {
@@ -105,6 +115,8 @@ void Minimap::Draw(const Vec3& centre, const Vec3& forward, const std::vector<Ve
     if (DropLocation* zone = guide->ActiveZone())
       Icon(ToMap(zone->transform().Position(), centre, forward), iconRadius * 1.2f, zoneColor, true);
   }
+
+  shape->AddRing({0, 0}, radius + rimWidth * 0.5f, rimWidth, rimColor, 40);
 
   // The taxi: an arrow at the centre pointing up, the way it faces.
   float s = iconRadius * 1.3f;

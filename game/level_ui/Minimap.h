@@ -26,6 +26,9 @@ class Minimap : public Component {
   float roadWidth = 10;      // metres
   float routeWidth = 5;      // metres
   float iconRadius = 13;     // reference pixels
+  float rimWidth = 10;       // reference pixels, centred on the edge
+  Color backColor = Color::FromBytes(46, 77, 58, 217);
+  Color rimColor = Color::White();
   Color roadColor = Color::FromBytes(244, 195, 106);
   Color routeColor = Color::FromBytes(38, 198, 218);
   Color taxiColor = Color::FromBytes(255, 202, 40);

@@ -21,23 +21,26 @@ namespace ff {
 
 namespace {
 
-// Adds a flat quad lying on the ground, seen from above and below.
-void GroundQuad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& col) {
+// Adds a flat triangle lying on the ground, facing up (the side the camera sees).
+void GroundTri(Mesh& m, const Vec3& a, Vec3 b, Vec3 c, const Color& col) {
+  if (Vec3::Cross(b - a, c - a).y < 0) std::swap(b, c);
   auto base = static_cast<uint32_t>(m.vertices.size());
-  for (const Vec3& p : {a, b, c, d}) m.vertices.push_back({p, Vec3::Up(), {0, 0}, col});
-  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(base + i);
+  for (const Vec3& p : {a, b, c}) m.vertices.push_back({p, Vec3::Up(), {0, 0}, col});
+  for (uint32_t i : {0u, 1u, 2u}) m.indices.push_back(base + i);
+}
+
+void GroundQuad(Mesh& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& col) {
+  GroundTri(m, a, b, c, col);
+  GroundTri(m, a, c, d, col);
 }
 
 void GroundDisc(Mesh& m, const Vec3& c, float r, const Color& col, int segments = 10) {
-  auto base = static_cast<uint32_t>(m.vertices.size());
-  m.vertices.push_back({c, Vec3::Up(), {0, 0}, col});
-  for (int i = 0; i < segments; ++i) {
+  Vec3 prev = c + Vec3(r, 0, 0);
+  for (int i = 1; i <= segments; ++i) {
     float a = 2 * 3.14159265f * float(i) / float(segments);
-    m.vertices.push_back({c + Vec3(std::cos(a) * r, 0, std::sin(a) * r), Vec3::Up(), {0, 0}, col});
-  }
-  for (int i = 0; i < segments; ++i) {
-    uint32_t p = base + 1 + uint32_t(i), q = base + 1 + uint32_t((i + 1) % segments);
-    for (uint32_t v : {base, p, q, base, q, p}) m.indices.push_back(v);
+    Vec3 p = c + Vec3(std::cos(a) * r, 0, std::sin(a) * r);
+    GroundTri(m, c, prev, p, col);
+    prev = p;
   }
 }
 
@@ -134,10 +137,11 @@ void RouteGuide::Replan() {
     path = Plan(*roads, taxi->transform().Position(), goal.position);
   bool sameGoal = goal.target == goal_.target && goal.kind == goal_.kind;
   // While the way stays the same, the line is left as it is until the taxi has moved on along it.
-  bool sameWay = sameGoal && path.size() == path_.size() && !path.empty() &&
+  bool sameWay = sameGoal && showRoute == lineShown_ && path.size() == path_.size() && !path.empty() &&
                  RoadNetwork::GroundDistance(path.front(), path_.front()) < 3.0f;
   goal_ = goal;
   if (sameWay) return;
+  lineShown_ = showRoute;
   path_ = std::move(path);
   BuildLine();
 }
@@ -212,7 +216,9 @@ void RouteGuide::OnLateFrame() {
         return p.get() == goal_.target && !p->PassengerTriggered();
       });
   sinceReplan_ += Time::DeltaTime();
-  if (expected != goal_.kind || goalGone || sinceReplan_ >= replanSeconds) Replan();
+  bool switched = showRoute != routeShown_;
+  routeShown_ = showRoute;
+  if (switched || expected != goal_.kind || goalGone || sinceReplan_ >= replanSeconds) Replan();
   if (line_) line_->visible = line_->visible && showRoute && path_.size() >= 2;
 }
 

@@ -36,7 +36,8 @@ class RouteGuide : public Component {
   };
 
   const RoadNetwork* roads = nullptr;  // no roads: no route
-  // Off: no route is planned or drawn (the minimap shows none either).
+  // Off: no route is planned or drawn (the minimap shows none either); switching it takes effect at the
+  // next frame.
   bool showRoute = true;
   float replanSeconds = 0.4f;
   // Another passenger becomes the goal only when it is this much nearer along the roads (metres), so the goal
@@ -88,6 +89,8 @@ class RouteGuide : public Component {
   Ref<MeshRenderer> line_;
   std::shared_ptr<Material> lineMaterial_;
   int lineBuilds_ = 0;
+  bool routeShown_ = true;  // showRoute as the last frame saw it
+  bool lineShown_ = true;   // showRoute when the line was last built
 };
 
 }  // namespace ff

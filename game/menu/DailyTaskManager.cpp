@@ -27,7 +27,12 @@ void DailyTaskManager::OpenPark() {
   if (park) {
     park->SetActive(true);
     if (Canvas* canvas = park->Get<Canvas>()) canvas->SetEnabled(true);
-    if (Animator* animator = park->Get<Animator>()) animator->Play(kAppearState);
+    // The screen may carry other animators (an opening fade); the one with the state plays it.
+    for (Animator* animator : park->GetAll<Animator>())
+      if (animator->FindState(kAppearState)) {
+        animator->Play(kAppearState);
+        break;
+      }
   }
   CloseTasks();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -22,9 +23,25 @@ Task::Task() {
   RegisterOperation("GO_NotCompleted", [this] { GO_NotCompleted(); });
 }
 
+namespace {
+
+// The first component of type T in o's hierarchy whose object is switched on, and every object between it
+// and o too. Judged by each object's own switch: while a card is being switched on with its panel, its
+// children do not count as active yet.
+template <class T>
+T* FirstSwitchedOn(GameObject& o) {
+  if (!o.IsActiveSelf()) return nullptr;
+  if (T* t = o.Get<T>()) return t;
+  for (Transform* child : o.transform().Children())
+    if (T* t = FirstSwitchedOn<T>(child->gameObject())) return t;
+  return nullptr;
+}
+
+}  // namespace
+
 void Task::OnCreated() {
-  actionButton = gameObject().FindInChildren<Button>();
-  if (actionButton) buttonTxt = actionButton->gameObject().FindInChildren<Label>();
+  actionButton = FirstSwitchedOn<Button>(gameObject());
+  if (actionButton) buttonTxt = FirstSwitchedOn<Label>(actionButton->gameObject());
   SetTask();
   CheckIfCompleted();
 }

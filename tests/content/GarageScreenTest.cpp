@@ -69,7 +69,7 @@ class GarageScreenTest : public ::testing::Test {
       panel->Add<UIRect>()->Fill();
       rewards = DailyRewardsScreen::Build(layout, ui, panel->transform(),
                                           DailyRewardsData::Load(ContentData::Path("daily_rewards.json")),
-                                          GarageScreen::Pictures(data, vehicles));
+                                          GarageScreen::Thumbnails(data, vehicles));
       menu->dailyRewardHandler = rewards.handler;
       panel->SetActive(false);
       layout.BindActions();
@@ -203,7 +203,7 @@ TEST_F(GarageScreenTest, TheDailyPanelClaimsTodayAndPaysThroughTheMenuHandler) {
   EXPECT_EQ(GlobalData::Coins.Get(), d.days[0].amount);
   EXPECT_TRUE(Active("MenuUI/Rewards/DailyRewards/Days/Day1/Tile/Claimed"));
   // The vehicle days show the vehicle they give.
-  const auto& pictures = GarageScreen::Pictures(GarageData{}, VehicleData::Default());
+  const auto& pictures = GarageScreen::Thumbnails(GarageData{}, VehicleData::Default());
   EXPECT_EQ(engine.FindByPath("MenuUI/Rewards/DailyRewards/Days/Day4/Tile/Picture")->Get<Image>()->sprite,
             pictures[DailyRewardHandler::kDayFourVehicle]);
   EXPECT_EQ(engine.FindByPath("MenuUI/Rewards/DailyRewards/Days/Day7/Tile/Picture")->Get<Image>()->sprite,

@@ -67,7 +67,7 @@ namespace ff {
                                                                           X(PFNGLDELETERENDERBUFFERSPROC,    \
                                                                             DeleteRenderbuffers)             \
                                                                               X(PFNGLBLITFRAMEBUFFERPROC,    \
-                                                                                BlitFramebuffer)
+                                                                                BlitFramebuffer) X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)
 
 // The OpenGL entry points we use, loaded from the current context through SDL.
 struct GlFunctions {

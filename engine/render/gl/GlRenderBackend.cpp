@@ -26,7 +26,7 @@ struct GlRenderBackend::Impl {
   std::string rendererName;
   bool finish = false;
   bool fullscreen = false;
-  int drawCalls = 0;
+  int drawCalls = 0, uiDrawCalls = 0;
 
   std::shared_ptr<TtfFonts> fonts;
   std::shared_ptr<TtfTextMeasurer> measurer;
@@ -145,7 +145,8 @@ struct GlRenderBackend::Impl {
       Clear(f, w, h);
       if (f.hasCamera) calls += scene->Draw(f);
     }
-    calls += ui->Draw(f);
+    uiDrawCalls = ui->Draw(f);
+    calls += uiDrawCalls;
     gl.BindVertexArray(0);
     return calls;
   }
@@ -284,6 +285,10 @@ void GlRenderBackend::MeasureText(const std::string& utf8, int pixelSize, bool b
 
 int GlRenderBackend::LastDrawCalls() const {
   return impl_->drawCalls;
+}
+
+int GlRenderBackend::LastUiDrawCalls() const {
+  return impl_->uiDrawCalls;
 }
 
 std::shared_ptr<TextMeasurer> GlRenderBackend::UiTextMeasurer() {

@@ -39,6 +39,8 @@ class GlRenderBackend : public RenderBackend {
   void MeasureText(const std::string& utf8, int pixelSize, bool bold, int& width, int& height);
   // Draw calls issued for the last frame (instanced batches count once).
   int LastDrawCalls() const;
+  // Of those, the calls of the UI pass.
+  int LastUiDrawCalls() const;
 
   struct Impl;
 

@@ -20,7 +20,7 @@ constexpr long long kEvictTextAfterFrames = 30;
 
 }  // namespace
 
-GlResourceCache::GlResourceCache(GlFunctions& gl, TtfFonts& fonts) : gl_(gl), fonts_(fonts) {}
+GlResourceCache::GlResourceCache(GlFunctions& gl, TtfFonts& fonts) : gl_(gl), fonts_(fonts), atlas_(gl) {}
 
 GlResourceCache::~GlResourceCache() {
   for (auto& [id, m] : meshes_) {
@@ -30,8 +30,10 @@ GlResourceCache::~GlResourceCache() {
     gl_.DeleteBuffers(1, &m.ibo);
   }
   for (auto& [id, t] : textures_) gl_.DeleteTextures(1, &t.tex);
-  for (auto& [id, t] : sprites_) gl_.DeleteTextures(1, &t.tex);
-  for (auto& [k, t] : texts_) gl_.DeleteTextures(1, &t.tex);
+  for (auto& [id, t] : sprites_)
+    if (t.region.page < 0 && t.tex) gl_.DeleteTextures(1, &t.tex);
+  for (auto& [k, t] : texts_)
+    if (t.region.page < 0 && t.pic.tex) gl_.DeleteTextures(1, &t.pic.tex);
   if (white_) gl_.DeleteTextures(1, &white_);
 }
 
@@ -121,20 +123,49 @@ GLuint GlResourceCache::TextureFor(const std::shared_ptr<Texture>& t) {
   return g.tex;
 }
 
-GLuint GlResourceCache::SpriteTexture(const Sprite* s) {
-  if (!s || !s->HasPixels() || s->width <= 0 || s->height <= 0 || !s->PixelsValid()) return white_;
-  Image& g = sprites_[s->Id()];
-  if (g.tex && (g.version != s->Version() || g.width != s->width || g.height != s->height)) {
-    gl_.DeleteTextures(1, &g.tex);
-    g.tex = 0;
+void GlResourceCache::Drop(GLuint& tex, const GlUiAtlas::Region& region) {
+  if (region.page >= 0)
+    atlas_.Release(region);
+  else if (tex)
+    gl_.DeleteTextures(1, &tex);
+  tex = 0;
+}
+
+GlResourceCache::Picture GlResourceCache::WhitePicture() {
+  if (!atlas_.Valid(whiteRegion_)) {
+    const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    if (!atlas_.Add(4, 4, white, 0, true, frameNo_, whiteRegion_))
+      return {white_, 0.5f, 0.5f, 0.5f, 0.5f, true};
   }
+  atlas_.Touch(whiteRegion_, frameNo_);
+  float u = (whiteRegion_.u0 + whiteRegion_.u1) * 0.5f, v = (whiteRegion_.v0 + whiteRegion_.v1) * 0.5f;
+  return {whiteRegion_.tex, u, v, u, v, true};
+}
+
+GlResourceCache::Picture GlResourceCache::SpritePicture(const Sprite* s) {
+  if (!s || !s->HasPixels() || s->width <= 0 || s->height <= 0 || !s->PixelsValid()) return WhitePicture();
+  Image& g = sprites_[s->Id()];
+  bool packed = g.region.page >= 0;
+  if (g.tex && (g.version != s->Version() || g.width != s->width || g.height != s->height ||
+                (packed && !atlas_.Valid(g.region))))
+    Drop(g.tex, g.region);
   if (!g.tex) {
-    g.tex = MakeTexture(s->width, s->height, s->pixels.data(), true, false);
+    g.region = {};
+    if (atlas_.Add(s->width, s->height, s->pixels.data(), 0, true, frameNo_, g.region))
+      g.tex = g.region.tex;
+    else
+      g.tex = MakeTexture(s->width, s->height, s->pixels.data(), true, false);
     g.version = s->Version();
     g.width = s->width, g.height = s->height;
   }
   g.lastUsed = frameNo_;
-  return g.tex;
+  if (g.region.page < 0) return {g.tex, 0, 0, 1, 1, false};
+  atlas_.Touch(g.region, frameNo_);
+  return {g.tex, g.region.u0, g.region.v0, g.region.u1, g.region.v1, false};
 }
 
 const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, int px, bool bold) {
@@ -145,8 +176,14 @@ const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, i
   key += bold ? 'b' : 'r';
   auto it = texts_.find(key);
   if (it != texts_.end()) {
-    it->second.lastUsed = frameNo_;
-    return it->second.tex ? &it->second : nullptr;
+    Text& t = it->second;
+    t.lastUsed = frameNo_;
+    if (t.region.page < 0 || atlas_.Valid(t.region)) {
+      atlas_.Touch(t.region, frameNo_);
+      return t.pic.tex ? &t : nullptr;
+    }
+    // Its atlas page was reset: render it again.
+    texts_.erase(it);
   }
   Text t;
   t.lastUsed = frameNo_;
@@ -154,7 +191,11 @@ const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, i
     SDL_Color white{255, 255, 255, 255};
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), white)) {
       if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
-        t.tex = MakeTexture(c->w, c->h, c->pixels, true, false, c->pitch / 4);
+        const auto* pixels = static_cast<const uint8_t*>(c->pixels);
+        if (atlas_.Add(c->w, c->h, pixels, c->pitch / 4, false, frameNo_, t.region))
+          t.pic = {t.region.tex, t.region.u0, t.region.v0, t.region.u1, t.region.v1, false};
+        else
+          t.pic = {MakeTexture(c->w, c->h, pixels, true, false, c->pitch / 4), 0, 0, 1, 1, false};
         t.width = c->w, t.height = c->h;
         SDL_FreeSurface(c);
       }
@@ -162,7 +203,7 @@ const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, i
     }
   }
   auto& slot = texts_[key] = t;
-  return slot.tex ? &slot : nullptr;
+  return slot.pic.tex ? &slot : nullptr;
 }
 
 void GlResourceCache::Evict() {
@@ -178,19 +219,31 @@ void GlResourceCache::Evict() {
       ++it;
     }
   }
-  auto evict = [&](auto& map, long long after) {
-    for (auto it = map.begin(); it != map.end();) {
-      if (frameNo_ - it->second.lastUsed > after) {
-        if (it->second.tex) gl_.DeleteTextures(1, &it->second.tex);
-        it = map.erase(it);
-      } else {
-        ++it;
-      }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
+      if (it->second.tex) gl_.DeleteTextures(1, &it->second.tex);
+      it = textures_.erase(it);
+    } else {
+      ++it;
     }
-  };
-  evict(textures_, kEvictAfterFrames);
-  evict(sprites_, kEvictAfterFrames);
-  evict(texts_, kEvictTextAfterFrames);
+  }
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
+      Drop(it->second.tex, it->second.region);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frameNo_ - it->second.lastUsed > kEvictTextAfterFrames) {
+      Drop(it->second.pic.tex, it->second.region);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  atlas_.Trim(frameNo_);
 }
 
 }  // namespace ff

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/render/gl/GlFunctions.h"
+#include "engine/render/gl/GlUiAtlas.h"
 
 namespace ff {
 
@@ -15,7 +16,8 @@ struct Texture;
 
 // The GPU copies of meshes, material textures, UI sprites and rendered text, each keyed by the id of what it
 // copies (text by its content and size). A copy made again when its source changes (a new texture or sprite
-// version) and dropped when it has not been used for a while. Needs the GL context current throughout.
+// version) and dropped when it has not been used for a while. Sprites, text and the UI's white patch share
+// the pages of one atlas, so the UI draws from few textures. Needs the GL context current throughout.
 class GlResourceCache {
  public:
   struct Mesh {
@@ -23,10 +25,18 @@ class GlResourceCache {
     GLsizei count = 0;  // indices; 0 for a mesh that is not drawn
     long long lastUsed = 0;
   };
-  struct Text {
+  // A UI picture: a texture and the texture coordinates of the picture's corners in it. `blank` marks the
+  // white patch (all four coordinates at its centre).
+  struct Picture {
     GLuint tex = 0;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool blank = false;
+  };
+  struct Text {
+    Picture pic;
     int width = 0, height = 0;
     long long lastUsed = 0;
+    GlUiAtlas::Region region;  // page -1: a texture of its own in pic.tex
   };
 
   GlResourceCache(GlFunctions& gl, TtfFonts& fonts);
@@ -45,11 +55,14 @@ class GlResourceCache {
   const Mesh& MeshFor(const ff::Mesh& m);
   // The texture of a material texture, 0 when there is none or it is invalid.
   GLuint TextureFor(const std::shared_ptr<Texture>& t);
-  // The texture of a sprite; the white texture for none or one without valid pixels.
-  GLuint SpriteTexture(const Sprite* s);
+  // The picture of a sprite; the white patch for none or one without valid pixels.
+  Picture SpritePicture(const Sprite* s);
+  // The white patch in the atlas, for untextured UI quads.
+  Picture WhitePicture();
   // White text rendered at a pixel size; nullptr for empty text or when the font cannot render it.
   const Text* TextFor(const std::string& text, int px, bool bold);
   GLuint White() const { return white_; }
+  int AtlasPages() const { return atlas_.Pages(); }
 
   GLuint MakeTexture(int w, int h, const void* rgba, bool smooth, bool repeat, int rowPixels = 0);
 
@@ -59,13 +72,18 @@ class GlResourceCache {
     uint64_t version = 0;
     int width = 0, height = 0;
     long long lastUsed = 0;
+    GlUiAtlas::Region region;  // sprites packed in the atlas; page -1 otherwise
   };
   void Evict();
+  // Drops a sprite's or text's copy: its atlas region, or its own texture.
+  void Drop(GLuint& tex, const GlUiAtlas::Region& region);
 
   GlFunctions& gl_;
   TtfFonts& fonts_;
   long long frameNo_ = 0;
   GLuint white_ = 0;
+  GlUiAtlas atlas_;
+  GlUiAtlas::Region whiteRegion_;
   std::unordered_map<uint64_t, Mesh> meshes_;
   std::unordered_map<uint64_t, Image> textures_;
   std::unordered_map<uint64_t, Image> sprites_;

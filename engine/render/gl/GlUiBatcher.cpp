@@ -51,7 +51,7 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.BindVertexArray(vao_);
-  tex_ = cache_.White();
+  tex_ = 0;
   clipOn_ = false;
   height_ = f.height;
   verts_.clear();
@@ -108,8 +108,11 @@ void GlUiBatcher::SetState(GLuint tex, bool clipped, const Rect& clip) {
   }
 }
 
-void GlUiBatcher::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                       const Color& c) {
+// u and v run from 0 to 1 over the picture, which may be a part of its texture.
+void GlUiBatcher::Quad(const GlResourceCache::Picture& p, float x0, float y0, float x1, float y1, float u0,
+                       float v0, float u1, float v1, const Color& c) {
+  const float du = p.u1 - p.u0, dv = p.v1 - p.v0;
+  u0 = p.u0 + u0 * du, u1 = p.u0 + u1 * du, v0 = p.v0 + v0 * dv, v1 = p.v0 + v1 * dv;
   Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a};
   Vertex cc{x1, y1, u1, v1, c.r, c.g, c.b, c.a}, d{x0, y1, u0, v1, c.r, c.g, c.b, c.a};
   verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
@@ -119,7 +122,7 @@ void GlUiBatcher::Image(const UIDrawItem& it, float uiScale) {
   Rect r = it.rect;
   if (r.w <= 0 || r.h <= 0 || it.color.a <= 0) return;
   const Sprite* s = it.sprite;
-  GLuint tex = cache_.SpriteTexture(s);
+  const GlResourceCache::Picture pic = cache_.SpritePicture(s);
   if (it.preserveAspect && s && s->width > 0 && s->height > 0) {
     float sa = float(s->width) / s->height, ra = r.w / r.h;
     if (sa > ra) {
@@ -130,26 +133,25 @@ void GlUiBatcher::Image(const UIDrawItem& it, float uiScale) {
       r = {r.x + (r.w - w) * 0.5f, r.y, w, r.h};
     }
   }
-  SetState(tex, it.clipped, it.clip);
+  SetState(pic.tex, it.clipped, it.clip);
   float amount = Mathf::Clamp01(it.fillAmount);
   switch (it.fillMethod) {
     case FillMethod::Horizontal:
-      if (amount > 0) Quad(r.x, r.y, r.x + r.w * amount, r.Bottom(), 0, 0, amount, 1, it.color);
+      if (amount > 0) Quad(pic, r.x, r.y, r.x + r.w * amount, r.Bottom(), 0, 0, amount, 1, it.color);
       return;
     case FillMethod::Vertical:
       if (amount > 0)
-        Quad(r.x, r.Bottom() - r.h * amount, r.Right(), r.Bottom(), 0, 1 - amount, 1, 1, it.color);
+        Quad(pic, r.x, r.Bottom() - r.h * amount, r.Right(), r.Bottom(), 0, 1 - amount, 1, 1, it.color);
       return;
     case FillMethod::Radial:
-      Radial(r, amount, it.color);
+      Radial(pic, r, amount, it.color);
       return;
     case FillMethod::None:
       break;
   }
-  bool sliced =
-      s && tex != cache_.White() && (s->sliceLeft || s->sliceTop || s->sliceRight || s->sliceBottom);
+  bool sliced = s && !pic.blank && (s->sliceLeft || s->sliceTop || s->sliceRight || s->sliceBottom);
   if (!sliced) {
-    Quad(r.x, r.y, r.Right(), r.Bottom(), 0, 0, 1, 1, it.color);
+    Quad(pic, r.x, r.y, r.Right(), r.Bottom(), 0, 0, 1, 1, it.color);
     return;
   }
   // Nine-slice: the corners keep their size (scaled with the UI), the edges and centre stretch.
@@ -164,22 +166,23 @@ void GlUiBatcher::Image(const UIDrawItem& it, float uiScale) {
   for (int yi = 0; yi < 3; ++yi)
     for (int xi = 0; xi < 3; ++xi)
       if (xs[xi + 1] > xs[xi] && ys[yi + 1] > ys[yi])
-        Quad(xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi], us[xi + 1], vs[yi + 1], it.color);
+        Quad(pic, xs[xi], ys[yi], xs[xi + 1], ys[yi + 1], us[xi], vs[yi], us[xi + 1], vs[yi + 1], it.color);
 }
 
 void GlUiBatcher::Shape(const UIDrawItem& it) {
   if (it.triangles.size() < 3) return;
-  SetState(cache_.White(), it.clipped, it.clip);
+  const GlResourceCache::Picture white = cache_.WhitePicture();
+  SetState(white.tex, it.clipped, it.clip);
   size_t n = it.triangles.size() - it.triangles.size() % 3;
   for (size_t i = 0; i < n; ++i) {
     const UIDrawItem::ShapeVertex& v = it.triangles[i];
     verts_.push_back(
-        Vertex{v.position.x, v.position.y, 0.5f, 0.5f, v.color.r, v.color.g, v.color.b, v.color.a});
+        Vertex{v.position.x, v.position.y, white.u0, white.v0, v.color.r, v.color.g, v.color.b, v.color.a});
   }
 }
 
 // Clockwise sweep from 12 o'clock over `amount` of a full turn, clipped to the rectangle.
-void GlUiBatcher::Radial(const Rect& r, float amount, const Color& c) {
+void GlUiBatcher::Radial(const GlResourceCache::Picture& pic, const Rect& r, float amount, const Color& c) {
   if (amount <= 0) return;
   Vec2 ctr = r.Center();
   float hw = r.w * 0.5f, hh = r.h * 0.5f;
@@ -198,7 +201,9 @@ void GlUiBatcher::Radial(const Rect& r, float amount, const Color& c) {
     return Vec2(ctr.x + dx * t, ctr.y + dy * t);
   };
   auto vert = [&](Vec2 p) {
-    return Vertex{p.x, p.y, (p.x - r.x) / r.w, (p.y - r.y) / r.h, c.r, c.g, c.b, c.a};
+    float u = pic.u0 + (p.x - r.x) / r.w * (pic.u1 - pic.u0),
+          v = pic.v0 + (p.y - r.y) / r.h * (pic.v1 - pic.v0);
+    return Vertex{p.x, p.y, u, v, c.r, c.g, c.b, c.a};
   };
   Vertex centre = vert(ctr);
   for (size_t i = 0; i + 1 < angles.size(); ++i) {
@@ -227,9 +232,9 @@ void GlUiBatcher::Text(const UIDrawItem& it) {
     float x = col == 0 ? it.rect.x : col == 1 ? it.rect.x + (it.rect.w - w) * 0.5f : it.rect.Right() - w;
     for (size_t i = 0; i < line.runs.size(); ++i) {
       if (const GlResourceCache::Text* t = cache_.TextFor(line.runs[i].text, px, it.bold)) {
-        SetState(t->tex, it.clipped, it.clip);
+        SetState(t->pic.tex, it.clipped, it.clip);
         float x0 = std::round(x), y0 = std::round(y);
-        Quad(x0, y0, x0 + t->width, y0 + t->height, 0, 0, 1, 1, line.runs[i].color);
+        Quad(t->pic, x0, y0, x0 + t->width, y0 + t->height, 0, 0, 1, 1, line.runs[i].color);
       }
       x += pieceWidths_[i];
     }

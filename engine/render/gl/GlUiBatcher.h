@@ -5,17 +5,18 @@
 #include "engine/core/Color.h"
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/GlGrowingBuffer.h"
+#include "engine/render/gl/GlResourceCache.h"
 #include "engine/ui/Rect.h"
 
 namespace ff {
 
-class GlResourceCache;
 class TtfFonts;
 struct RenderFrame;
 struct UIDrawItem;
 
 // The UI pass: every item of the frame's draw list becomes textured quads in one vertex buffer, uploaded
-// once; consecutive quads of one texture and one clip rectangle are drawn in one call.
+// once; consecutive quads of one texture and one clip rectangle are drawn in one call. Text, sprites and
+// plain quads come from the cache's shared atlas, so mostly only clip rectangles split the calls.
 class GlUiBatcher {
  public:
   GlUiBatcher(GlFunctions& gl, GlResourceCache& cache, TtfFonts& fonts)
@@ -42,9 +43,10 @@ class GlUiBatcher {
   void Flush();
   void Submit();
   void SetState(GLuint tex, bool clipped, const Rect& clip);
-  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
+  void Quad(const GlResourceCache::Picture& p, float x0, float y0, float x1, float y1, float u0, float v0,
+            float u1, float v1, const Color& c);
   void Image(const UIDrawItem& it, float uiScale);
-  void Radial(const Rect& r, float amount, const Color& c);
+  void Radial(const GlResourceCache::Picture& pic, const Rect& r, float amount, const Color& c);
   void Text(const UIDrawItem& it);
   void Shape(const UIDrawItem& it);
 

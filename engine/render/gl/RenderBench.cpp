@@ -25,26 +25,30 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
   std::vector<double> ms;
   ms.reserve(size_t(std::max(frames, 0)));
   using Clock = std::chrono::steady_clock;
+  long long calls = 0, uiCalls = 0;
   for (int i = 0; i < frames && !engine.QuitRequested(); ++i) {
     auto t0 = Clock::now();
     engine.Frame(dt);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    calls += gl->LastDrawCalls();
+    uiCalls += gl->LastUiDrawCalls();
     const RenderFrame& f = renderer.LastFrame();
     long long tris = 0;
     for (const auto* list : {&f.opaque, &f.transparent})
       for (const MeshDraw& d : *list) tris += d.mesh->TriangleCount();
-    r.triangles += double(tris + 2 * (long long)f.particles.size());
-    r.drawCalls += gl->LastDrawCalls();
+    r.triangles += double(tris + 2 * static_cast<long long>(f.particles.size()));
     r.drawn += f.considered - f.culled;
     r.considered += f.considered;
   }
   gl->SetFinishEachFrame(false);
   r.frames = int(ms.size());
   if (ms.empty()) return r;
-  for (double* v : {&r.triangles, &r.drawCalls, &r.drawn, &r.considered}) *v /= double(ms.size());
   double sum = 0;
   for (double v : ms) sum += v;
   r.meanMs = sum / double(ms.size());
+  r.drawCalls = double(calls) / double(ms.size());
+  r.uiDrawCalls = double(uiCalls) / double(ms.size());
+  for (double* v : {&r.triangles, &r.drawn, &r.considered}) *v /= double(ms.size());
   std::sort(ms.begin(), ms.end());
   r.maxMs = ms.back();
   auto pct = [&](double p) {
@@ -61,10 +65,10 @@ std::string RenderBench::Format(const RenderBenchResult& r) {
   char buf[256];
   std::snprintf(
       buf, sizeof buf,
-      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms draws %.0f "
-      "triangles %.0f drawn %.0f of %.0f renderer ",
+      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms draw calls %.1f "
+      "ui %.1f triangles %.0f drawn %.0f of %.0f renderer ",
       r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs, r.drawCalls,
-      r.triangles, r.drawn, r.considered);
+      r.uiDrawCalls, r.triangles, r.drawn, r.considered);
   return buf + r.renderer;
 }
 

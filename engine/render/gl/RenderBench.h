@@ -15,12 +15,10 @@ struct RenderBenchResult {
   double p95Ms = 0;
   double meanMs = 0;
   double maxMs = 0;
-  // Per measured frame, averaged: draw calls issued, triangles submitted (meshes and particle quads), and
-  // renderers drawn of those considered after culling.
-  double drawCalls = 0;
-  double triangles = 0;
-  double drawn = 0;
-  double considered = 0;
+  double drawCalls = 0, uiDrawCalls = 0;  // per measured frame, on average
+  // Also per measured frame: triangles submitted (meshes and particle quads), and renderers drawn of those
+  // considered after culling.
+  double triangles = 0, drawn = 0, considered = 0;
   std::string renderer;  // GL_RENDERER, or a note that nothing was drawn
   bool ok = false;
 };
@@ -33,8 +31,8 @@ class RenderBench {
   static constexpr int kWarmupFrames = 60;
   static RenderBenchResult Run(Engine& engine, Renderer& renderer, int frames = 600,
                                int warmupFrames = kWarmupFrames, float dt = 1.0f / 60.0f);
-  // "window 1280x720 warm-up 60 frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms draws 41
-  // triangles 52000 drawn 310 of 905 renderer <GL_RENDERER> (OpenGL <version>)"
+  // "window 1280x720 warm-up 60 frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms draw calls
+  // 41.0 ui 6.0 triangles 52000 drawn 310 of 905 renderer <GL_RENDERER> (OpenGL <version>)"
   static std::string Format(const RenderBenchResult& r);
 };
 

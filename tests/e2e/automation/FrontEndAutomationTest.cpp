@@ -96,3 +96,37 @@ TEST_F(FrontEndAutomation, PlaysALevelFromTheMenuAndComesBackWithTheRewards) {
 
 }  // namespace
 }  // namespace ff
+
+namespace ff {
+namespace {
+
+TEST_F(FrontEndAutomation, APlayersNameSurvivesARestartByteForByte) {
+  // Letters of three scripts, quotes and percent signs: twenty-four characters, the field's limit.
+  const std::string name = "Ярослава \"Zoë\" 50% 東京 %s";
+  const std::string field = "PanelsUI/ProfilePanel/Card/Content/Edit/NameField";
+  Value("seconds 2.5");
+  ASSERT_EQ(Scene(), "Menu");
+  Click("MenuUI/MainPanel/Profile");
+  Value("frames 20");
+  Value("type " + field + " " + name);
+  Click("PanelsUI/ProfilePanel/Card/Content/Edit/Save");
+  Click("PanelsUI/ProfilePanel/Card/Content/Edit/Avatars/Avatar2");
+  EXPECT_EQ(Text("MenuUI/MainPanel/Profile/Name"), name);
+  game->WriteLine("quit");
+  ASSERT_EQ(game->Wait(), 0) << game->Stderr();
+
+  game = std::make_unique<ChildProcess>(
+      FOSSILFARES_PATH,
+      std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "6"});
+  ASSERT_TRUE(game->Started());
+  Value("seconds 2.5");
+  ASSERT_EQ(Scene(), "Menu");
+  Value("frames 2");
+  EXPECT_EQ(Value("pref get string ProfileName").get<std::string>(), name);
+  EXPECT_EQ(Value("pref get int ProfileID").get<int>(), 2);
+  EXPECT_EQ(Text("MenuUI/MainPanel/Profile/Name"), name);
+  EXPECT_EQ(Text("PanelsUI/ProfilePanel/Card/Content/Player/Name"), name);
+}
+
+}  // namespace
+}  // namespace ff

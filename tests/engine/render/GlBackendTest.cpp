@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 
@@ -338,6 +340,70 @@ TEST_F(GlTest, AWrappedLabelIsMeasuredAndDrawnInTheLinesOfItsLayout) {
   }
   EXPECT_EQ(bands, int(lines));
   EXPECT_LE(lastInk, 10 + label->WrappedHeight() / 3);
+}
+
+TEST_F(GlTest, AScreenOfSpritesAndLabelsDrawsInFewUiCallsWithEveryPictureInPlace) {
+  // 30 cells of 320 x 216 reference pixels (106 x 72 window pixels): a sprite of its own on the top half
+  // (red left, green right), a label of its own text on the bottom half.
+  constexpr int kCols = 6, kRows = 5;
+  std::vector<uint8_t> rgba(8 * 8 * 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      uint8_t* px = &rgba[size_t(y * 8 + x) * 4];
+      px[0] = x < 4 ? 255 : 0, px[1] = x < 4 ? 0 : 255, px[2] = 0, px[3] = 255;
+    }
+  for (int i = 0; i < kCols * kRows; ++i) {
+    float x = float(i % kCols) * 320, y = float(i / kCols) * 216;
+    Element("Picture", x + 30, y + 12, 260, 90)->Add<Image>()->SetSprite(Sprite::Make("Half", 8, 8, rgba));
+    Label* label = Element("Caption", x + 10, y + 114, 300, 90)->Add<Label>();
+    label->fontSize = 60;
+    label->bold = true;
+    label->color = Color::White();
+    label->SetText("Stop " + std::to_string(i + 1));
+  }
+  Pixels p = Capture();
+  EXPECT_LE(backend->LastUiDrawCalls(), 2);
+  for (int i = 0; i < kCols * kRows; ++i) {
+    int x0 = (i % kCols) * 320 / 3, y0 = (i / kCols) * 216 / 3;
+    const uint8_t* left = p.At(x0 + 10 + 22, y0 + 4 + 15);
+    const uint8_t* right = p.At(x0 + 10 + 65, y0 + 4 + 15);
+    EXPECT_TRUE(left[0] > 200 && left[1] < 50) << "cell " << i;
+    EXPECT_TRUE(right[1] > 200 && right[0] < 50) << "cell " << i;
+    int ink = 0;
+    for (int y = y0 + 38; y < y0 + 68; ++y)
+      for (int x = x0 + 3; x < x0 + 103; ++x) ink += p.At(x, y)[0] > 160 && p.At(x, y)[2] > 160;
+    EXPECT_GT(ink, 40) << "cell " << i;
+  }
+}
+
+TEST_F(GlTest, TextShownAgainAfterNewTextsRefilledTheAtlasLooksAsBefore) {
+  // Between two showings of the fare, sixteen counters show new large texts for three frames: more than the
+  // shared pages hold, so the page that kept the fare's text is reused while the text is still cached.
+  Label* fare = Element("Fare", 30, 30, 1800, 300)->Add<Label>();
+  fare->fontSize = 150;
+  fare->bold = true;
+  fare->color = Color::White();
+  std::vector<Label*> counters;
+  for (int i = 0; i < 16; ++i) {
+    Label* c = Element("Counter", 0, 400, 1920, 600)->Add<Label>();
+    c->fontSize = 960;
+    c->color = Color::White();
+    counters.push_back(c);
+  }
+  fare->SetText("Fare 42");
+  const Pixels first = Capture();
+  int next = 1000;
+  for (int round = 0; round < 4; ++round) {
+    fare->SetText("");
+    for (int frame = 0; frame < 3; ++frame) {
+      for (Label* c : counters) c->SetText(std::to_string(next++));
+      engine.RunFrames(1);
+    }
+    for (Label* c : counters) c->SetText("");
+    fare->SetText("Fare 42");
+    Pixels again = Capture();
+    ASSERT_EQ(first.CountDiffering(again, 0, 0, kW, kH, 0), 0) << "round " << round;
+  }
 }
 
 TEST_F(GlTest, TextureOffsetScrollsTheTexture) {

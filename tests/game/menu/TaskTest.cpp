@@ -75,6 +75,7 @@ class TaskCard : public ::testing::Test {
     }
     mainPanel = GameObject::Create("MainPanel", &root->transform());
     tasksPanel = GameObject::Create("TasksPanel", &root->transform());
+    if (cardOnTaskPanel) tasksPanel->SetActive(false);
     garage = GameObject::Create("Garage", &root->transform());
     garage->SetActive(false);
     if (withManager) {
@@ -83,11 +84,13 @@ class TaskCard : public ::testing::Test {
       manager->park = garage;
       manager->dailyTasks = tasksPanel;
       manager->menu = mainPanel;
+      garage->Add<Animator>()->AddState("Fade", 1);  // another animator comes first
       appear = garage->Add<Animator>();
       appear->AddState("Hidden", 1);
       appear->AddState(DailyTaskManager::kAppearState, 1);
     }
-    GameObject* card = GameObject::Create("TaskCard", &mainPanel->transform());
+    GameObject* card =
+        GameObject::Create("TaskCard", &(cardOnTaskPanel ? tasksPanel : mainPanel)->transform());
     card->Add<UIRect>();
     task = card->Add<Task>();
     auto label = [card](const char* name) {
@@ -125,7 +128,7 @@ class TaskCard : public ::testing::Test {
 
   Engine engine;
   std::vector<Task::Tasks> list_;
-  bool withPopup = true, withManager = true, withSink = false;
+  bool withPopup = true, withManager = true, withSink = false, cardOnTaskPanel = false;
   Task* task = nullptr;
   RewardPanel* popup = nullptr;
   Button* button = nullptr;
@@ -175,6 +178,17 @@ TEST_F(TaskCard, AProgressEqualToTheTargetIsNotYetComplete) {
   EXPECT_EQ(buttonText->color, Color::Black());
   EXPECT_EQ(ButtonImage()->sprite, notAvailable);
   EXPECT_EQ(task->ActionButton(), button) << "the first active button of the card";
+}
+
+TEST_F(TaskCard, ACardOnAPanelOpenedLaterFindsItsButtonWhenTheCardOpens) {
+  cardOnTaskPanel = true;
+  GlobalData::WinStreak_Local = 4;
+  Load({Make(Type::winStreak, 3, 250)});
+  tasksPanel->SetActive(true);
+  EXPECT_EQ(task->ActionButton(), button);
+  EXPECT_EQ(task->ButtonText(), buttonText);
+  EXPECT_EQ(buttonText->Text(), "Claim");
+  EXPECT_EQ(ButtonImage()->sprite, claim);
 }
 
 TEST_F(TaskCard, ClaimingOffersTheRewardAndCarriesTheSurplusOver) {

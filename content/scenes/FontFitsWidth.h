@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/Component.h"
+
+namespace ff {
+
+// Keeps a one-line label inside its box: when its text is wider than the box the font is made smaller (down
+// to minScale of the size it was built with), so a long player name still reads whole.
+class FontFitsWidth : public Component {
+  FF_COMPONENT(FontFitsWidth)
+ public:
+  float minScale = 0.45f;
+
+  void Fit();
+
+ protected:
+  void OnStarted() override { Fit(); }
+  void OnLateFrame() override { Fit(); }
+
+ private:
+  float builtSize_ = 0;
+  std::string fitted_;
+  bool measured_ = false;
+};
+
+}  // namespace ff
