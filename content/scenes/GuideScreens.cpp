@@ -129,6 +129,7 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   markers->distanceFormat = d.markerDistanceFormat;
   markers->hideWithin = d.markerHideWithin;
   markers->keepClear = &map;
+  layout.Bind(markers->controls, "mainControls");
   markers->makeMarker = [look](Transform& parent, GoalMarkers::Kind kind) {
     bool zone = kind == GoalMarkers::Kind::Zone;
     GameObject* m = GameObject::Create(zone ? "ZoneMarker" : "PassengerMarker", &parent);

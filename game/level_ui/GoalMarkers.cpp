@@ -76,7 +76,7 @@ void GoalMarkers::Place(Marker* m, const Vec3& goal, const Vec3& taxi) {
 void GoalMarkers::OnLateFrame() {
   PlayerController* taxi = guide ? guide->Taxi() : nullptr;
   size_t used = 0;
-  if (taxi) {
+  if (taxi && (!controls || controls->IsActive())) {
     Vec3 at = taxi->transform().Position();
     for (PassengerController* p : guide->WaitingPassengers())
       Place(MarkerAt(used++, Kind::Passenger), p->transform().Position(), at);

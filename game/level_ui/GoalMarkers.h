@@ -33,6 +33,7 @@ class GoalMarkers : public Component {
   float heightAbove = 2.8f;   // metres above the goal's position
   float hideWithin = 14;      // metres from the taxi
   float edgeMargin = 70;      // reference pixels kept free at the sides of the screen
+  Ref<GameObject> controls;   // the driving controls: markers show only with them (not paused, not ended)
   Ref<GameObject> keepClear;  // a widget the markers stay off (the minimap), on the same canvas size
 
   // The distance a marker shows for `metres`: to 5 m below 100 m, to 10 m beyond.
