@@ -58,8 +58,8 @@ double Percentile(std::vector<double> v, double p) {
 
 // One launch of this program in the child mode; the time from spawning it to its line on stdout, or a
 // negative value with a message when it did not get that far.
-double TimeOneLaunch(const std::string& exe, const std::string& dataDir, std::string& renderer,
-                     std::string& error) {
+double TimeOneLaunch(const std::string& exe, const std::string& dataDir, const std::string& scene,
+                     std::string& renderer, std::string& error) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     error = "no pipe";
@@ -68,7 +68,8 @@ double TimeOneLaunch(const std::string& exe, const std::string& dataDir, std::st
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  std::vector<std::string> args = {exe, "--bench", kChildMode, "--data-dir", dataDir};
+  std::vector<std::string> args = {
+      exe, "--bench", std::string(kChildMode) + (scene.empty() ? "" : ":" + scene), "--data-dir", dataDir};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -128,20 +129,21 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     m.kind = Mode::Kind::Guide;
     return m;
   }
-  if (text == "first-frame") {
-    m.kind = Mode::Kind::FirstFrame;
-    return m;
-  }
+  // "first-frame" and "first-frame-child" may name their start scene after a colon.
+  for (auto [prefix, kind] : {std::pair{std::string_view(kChildMode), Mode::Kind::FirstFrameChild},
+                              std::pair{std::string_view(kFirstFrameMark), Mode::Kind::FirstFrame}})
+    if (text == prefix || (text.substr(0, prefix.size()) == prefix && text.size() > prefix.size() + 1 &&
+                           text[prefix.size()] == ':')) {
+      m.kind = kind;
+      if (text.size() > prefix.size()) m.scene = std::string(text.substr(prefix.size() + 1));
+      return m;
+    }
   if (text == "menu") {
     m.kind = Mode::Kind::Menu;
     return m;
   }
   if (text == "garage") {
     m.kind = Mode::Kind::Garage;
-    return m;
-  }
-  if (text == kChildMode) {
-    m.kind = Mode::Kind::FirstFrameChild;
     return m;
   }
   constexpr std::string_view cubes = "cubes:";
@@ -159,7 +161,7 @@ std::optional<BenchScenes::Mode> BenchScenes::ParseMode(std::string_view text, s
     return m;
   }
   error = "unknown bench mode \"" + std::string(text) +
-          "\"; modes: cubes:N, trophy, guide, first-frame, menu, garage";
+          "\"; modes: cubes:N, trophy, guide, first-frame, first-frame:SCENE, menu, garage";
   return std::nullopt;
 }
 
@@ -229,9 +231,9 @@ int BenchScenes::Run(const Mode& mode, Engine& engine, Renderer& renderer, std::
     case Mode::Kind::Trophy:
       return RunTrophy(engine, renderer, count(kFrames));
     case Mode::Kind::FirstFrame:
-      return RunFirstFrame(std::max(1, count(kFirstFrameLaunches)));
+      return RunFirstFrame(std::max(1, count(kFirstFrameLaunches)), mode.scene);
     case Mode::Kind::FirstFrameChild:
-      return RunFirstFrameChild(engine, renderer);
+      return RunFirstFrameChild(engine, renderer, mode.scene);
     case Mode::Kind::Menu:
       return RunMenu(engine, renderer, count(kFrames));
     case Mode::Kind::Guide:
@@ -360,7 +362,7 @@ int BenchScenes::RunGarage(Engine& engine, Renderer& renderer, int frames) {
   return r.ok ? 0 : 1;
 }
 
-int BenchScenes::RunFirstFrame(int launches) {
+int BenchScenes::RunFirstFrame(int launches, const std::string& scene) {
   std::error_code ec;
   std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   if (ec || exe.empty()) {
@@ -385,26 +387,27 @@ int BenchScenes::RunFirstFrame(int launches) {
   std::vector<double> ms;
   std::string renderer, error;
   for (int i = 0; i < kWarmupLaunches + launches; ++i) {
-    double t = TimeOneLaunch(exe, folder, renderer, error);
+    double t = TimeOneLaunch(exe, folder, scene, renderer, error);
     if (t < 0) {
       std::fprintf(stderr, "fossilfares: first-frame launch %d: %s\n", i + 1, error.c_str());
       return 1;
     }
     if (i >= kWarmupLaunches) ms.push_back(t);
   }
-  std::printf("bench first-frame warm-up %d launches %d median %.1f ms p95 %.1f ms max %.1f ms %s\n",
-              kWarmupLaunches, int(ms.size()), Percentile(ms, 0.5), Percentile(ms, 0.95),
-              *std::max_element(ms.begin(), ms.end()), renderer.c_str());
+  std::printf("bench first-frame%s%s warm-up %d launches %d median %.1f ms p95 %.1f ms max %.1f ms %s\n",
+              scene.empty() ? "" : " scene ", scene.c_str(), kWarmupLaunches, int(ms.size()),
+              Percentile(ms, 0.5), Percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()),
+              renderer.c_str());
   std::fflush(stdout);
   return 0;
 }
 
-int BenchScenes::RunFirstFrameChild(Engine& engine, Renderer& renderer) {
+int BenchScenes::RunFirstFrameChild(Engine& engine, Renderer& renderer, const std::string& scene) {
   auto* gl = dynamic_cast<GlRenderBackend*>(renderer.Backend());
   if (!gl) return 1;
-  std::string start;
+  std::string start = scene;
   for (auto& [index, name] : engine.SceneList())
-    if (index == 0) start = name;
+    if (index == 0 && start.empty()) start = name;
   if (start.empty() || !engine.LoadSceneNow(start)) return 2;
   gl->SetFinishEachFrame(true);  // the frame counts once it is drawn, not once it is queued
   engine.Frame(kFrame);

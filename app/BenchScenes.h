@@ -16,7 +16,9 @@ class Renderer;
 //   plain
 //                background and an ambient colour, seen whole by a 60 degree camera
 //   trophy       the heaviest level: a trophy chase with its police
-//   first-frame  from starting the program to its first finished frame, over several launches
+//   first-frame  from starting the program to its first finished frame, over several launches;
+//                first-frame:SCENE starts in SCENE instead (first-frame:Menu, the menu behind the loading
+//                screen)
 //   menu         the menu scene over the park; then a level started from it as a player does (Play, then the
 //                map's start control), timing the switch from the load request to the level's first drawn
 //                frame and the whole way from the Play control
@@ -29,6 +31,7 @@ class BenchScenes {
     enum class Kind { TestDrive, Cubes, Trophy, FirstFrame, FirstFrameChild, Menu, Garage, Guide };
     Kind kind = Kind::TestDrive;
     int cubes = 0;
+    std::string scene;  // first-frame: the scene to start in; empty: build index 0
   };
   static constexpr int kWarmupFrames = RenderBench::kWarmupFrames;
   static constexpr int kFrames = 600;
@@ -59,8 +62,8 @@ class BenchScenes {
   static int RunTrophy(Engine& engine, Renderer& renderer, int frames, bool guideTurns = false);
   static int RunMenu(Engine& engine, Renderer& renderer, int frames);
   static int RunGarage(Engine& engine, Renderer& renderer, int frames);
-  static int RunFirstFrame(int launches);
-  static int RunFirstFrameChild(Engine& engine, Renderer& renderer);
+  static int RunFirstFrame(int launches, const std::string& scene);
+  static int RunFirstFrameChild(Engine& engine, Renderer& renderer, const std::string& scene);
 };
 
 }  // namespace ff

@@ -422,7 +422,11 @@ int GameApp::RunBench() {
   if (!options_.benchMode.empty()) {
     std::string error;
     auto mode = BenchScenes::ParseMode(options_.benchMode, error);
-    return mode ? BenchScenes::Run(*mode, *engine_, *renderer_, options_.frames) : 2;
+    int rc = mode ? BenchScenes::Run(*mode, *engine_, *renderer_, options_.frames) : 2;
+    // The last measured frame, to see what was timed.
+    if (rc == 0 && !options_.screenshot.empty() && !WriteScreenshot(options_.screenshot, error))
+      std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
+    return rc;
   }
   std::string scene = options_.scene.empty() ? "TestDrive" : options_.scene;
   if (!engine_->LoadSceneNow(scene)) return 2;

@@ -37,6 +37,7 @@ seeds_for() {
     fuzz_vehicle_data) echo content/data/vehicles.json ;;
     fuzz_level_data) echo content/data/levels/*.json ;;
     fuzz_police_data) echo content/data/police.json ;;
+    fuzz_menu_data) echo content/data/daily_rewards.json content/data/garage.json content/data/quality.json ;;
     fuzz_settings_data) echo content/data/settings.json content/data/gameplay.json ;;
     fuzz_layout_files) echo content/data/ui/*.json ;;
     fuzz_data_reader) echo content/data/*.json content/data/ui/*.json content/data/levels/Level1.json ;;

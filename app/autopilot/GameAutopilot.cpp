@@ -23,6 +23,7 @@
 #include "game/core/PrefKey.h"
 #include "game/level/GameManager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/menu/DailyRewardHandler.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "game/menu/Player.h"
 #include "game/menu/PlayerSelection.h"
@@ -106,10 +107,14 @@ int GameAutopilot::Coins() const {
   return GlobalData::Coins.Get();
 }
 
+bool GameAutopilot::VehicleOwned(int id) const {
+  return id == 0 || Prefs::Current().GetInt(PrefKey::WithNumber("Car", id), 0) != 0;
+}
+
 int GameAutopilot::OwnedVehicles() const {
   int owned = 0;
   for (const VehicleData& v : VehicleData::Default())
-    if (v.playerID == 0 || Prefs::Current().GetInt(PrefKey::WithNumber("Car", v.playerID), 0) != 0) ++owned;
+    if (VehicleOwned(v.playerID)) ++owned;
   return owned;
 }
 
@@ -245,8 +250,10 @@ void GameAutopilot::SceneLoaded() {
     earned_ += Coins() - coinsAtRun_;
     phase_ = Phase::Menu;
     pause_ = kMenuSettle;
-    Queue("the menu after the day's levels", [this] {
-      if (!MenuReady()) return Result::Wait;
+    Queue("the menu after the day's levels", [this] { return MenuReady() ? Result::Next : Result::Wait; });
+    // The day's play may have completed a task: claim it before leaving.
+    QueueTasks();
+    Queue("the end of the day", [this] {
       EndDay();
       return Result::Next;
     });
@@ -394,6 +401,11 @@ void GameAutopilot::QueueDailyReward() {
     if (day > 0 && claim) {
       const DailyReward* reward = cal.GetReward(day);
       const int coins = Coins(), owned = OwnedVehicles();
+      // A day with no coins gives a garage vehicle: the third on day 4, the fifth on any other.
+      const int gift = reward && reward->amount == 0 ? (day == 4 ? DailyRewardHandler::kDayFourVehicle
+                                                                 : DailyRewardHandler::kOtherDayVehicle)
+                                                     : -1;
+      const bool giftNew = gift >= 0 && !VehicleOwned(gift);
       Press(claim);
       const int gained = Coins() - coins, vehicles = OwnedVehicles() - owned;
       const int amount = reward ? reward->amount : 0;
@@ -405,6 +417,12 @@ void GameAutopilot::QueueDailyReward() {
         today_.earned += amount;
         earned_ += amount;
         rewardVehicles_ += vehicles;
+        if (giftNew) {
+          ++expectedGifts_;
+          if (!VehicleOwned(gift))
+            Note("daily reward day " + std::to_string(day) + " gives vehicle " + std::to_string(gift) +
+                 ", which is not owned after the claim");
+        }
         if (gained != amount)
           Note("daily reward day " + std::to_string(day) + " offered " + std::to_string(amount) +
                " coins; the balance moved by " + std::to_string(gained));
@@ -418,32 +436,30 @@ void GameAutopilot::QueueDailyReward() {
 }
 
 GameAutopilot::Result GameAutopilot::TaskCard() {
-  std::vector<Component*> cards = engine_.FindByTypeName("Task");
-  if (cards.empty()) {
-    // The card may sit in the task panel: open it from the menu's task tile.
-    if (!taskPanelOpened_)
-      if (GameObject* tile = Panel("TaskCard"))
-        if (Button* go = Control("Go", tile)) {
-          taskPanelOpened_ = true;
-          Press(go);
-          return Result::Wait;
-        }
-    if (stepWaited_ < 1.5) return Result::Wait;
-    return Result::Skip;
-  }
-  for (Component* c : cards)
+  // A shown task card whose control reads as a claim: press it; the popup pays on confirm, and the card may
+  // then offer its next task's claim at once.
+  for (Component* c : engine_.FindByTypeName("Task"))
     for (Button* b : c->gameObject().FindAllInChildren<Button>()) {
       if (!b->IsInteractable() || !UISystem::Of(engine_).IsShown(b->gameObject())) continue;
       if (!ReadsAsClaim(CaptionOf(b->gameObject()))) continue;
       Press(b);
       ++today_.tasksClaimed;
       ++tasksClaimed_;
-      // The popup pays on confirm; then the card may offer its next task's claim at once.
       QueueFront({{"the reward popup of the task", [this] { return ConfirmRewardPopup("task reward"); }},
                   {"the task card", [this] { return TaskCard(); }}});
       return Result::Next;
     }
-  return Result::Next;
+  if (engine_.FindByTypeName("Task", true).empty()) return stepWaited_ < 1.5 ? Result::Wait : Result::Skip;
+  // The claim control may be on the task panel: open it from the menu's task tile, once.
+  if (!taskPanelOpened_) {
+    taskPanelOpened_ = true;
+    if (GameObject* tile = Panel("TaskCard"))
+      if (Button* go = Control("Go", tile)) {
+        Press(go);
+        return Result::Wait;
+      }
+  }
+  return stepWaited_ < 1.0 ? Result::Wait : Result::Next;
 }
 
 void GameAutopilot::QueueTasks() {
@@ -597,8 +613,10 @@ void GameAutopilot::QueueProfile() {
     Button* apply = nullptr;
     for (const char* name : {"Apply", "ApplyName", "Save", "Change", "Ok", "OK", "Confirm"})
       if ((apply = Control(name, page))) break;
-    // A name with letters of other scripts, a quote and a percent sign, new every day.
-    const std::string name = "Rexi \xC3\xA9\xE6\x81\x90 \"" + std::to_string(today_.day) + "%\"";
+    // A name with letters of other scripts (that the game's font draws), a quote and a percent sign, new
+    // every day.
+    const std::string name =
+        "\xD0\xA0\xD0\xB5\xD0\xBA\xD1\x81 \xCE\xA9\xC3\xA9 \"" + std::to_string(today_.day) + "%\"";
     ui.LayoutNow();
     ui.Tap(ui.CenterOf(field->gameObject()));
     if (!field->IsFocused()) field->Focus();
@@ -656,9 +674,13 @@ GameAutopilot::Check GameAutopilot::FinalCheck() const {
        std::to_string(startPurchases_) + " at start + " + std::to_string(purchases_));
   line("upgrades (\"PlayerUpgrades\")", GlobalData::TotalUpgrades.Get(), startUpgrades_ + upgrades_,
        std::to_string(startUpgrades_) + " at start + " + std::to_string(upgrades_));
-  line("levels opened (\"UnlockedLevels\")", GlobalData::UnlockedLevels.Get(),
-       startUnlocked_ + completedRuns_,
-       std::to_string(startUnlocked_) + " at start + " + std::to_string(completedRuns_) + " completed");
+  // Each completed level opens the next, up to 17; past that the progress goes back to 6.
+  int opened = startUnlocked_;
+  for (int i = 0; i < completedRuns_; ++i) opened = opened <= 16 ? opened + 1 : 6;
+  line("levels opened (\"UnlockedLevels\")", GlobalData::UnlockedLevels.Get(), opened,
+       std::to_string(startUnlocked_) + " at start and " + std::to_string(completedRuns_) + " completed");
+  line("vehicles from daily rewards", rewardVehicles_, expectedGifts_,
+       "vehicle days claimed for a vehicle not yet owned");
   // The calendar's own record: the day of its run claimed last.
   int lastDay = 0;
   for (const GameDay& d : days_)

@@ -92,6 +92,7 @@ class GameAutopilot : public EngineSystem {
   bool Press(Button* b);
   int Coins() const;
   int OwnedVehicles() const;
+  bool VehicleOwned(int id) const;
   bool MenuReady() const;
 
   // The day's activities, as steps.
@@ -132,6 +133,7 @@ class GameAutopilot : public EngineSystem {
   long long earned_ = 0, spent_ = 0;
   int purchases_ = 0, upgrades_ = 0, rewardVehicles_ = 0, completedRuns_ = 0, rewardClaims_ = 0;
   int tasksClaimed_ = 0;
+  int expectedGifts_ = 0;
   std::string typedName_;
   int startCoins_ = 0, startOwned_ = 0, startPurchases_ = 0, startUpgrades_ = 0, startUnlocked_ = 0;
 };

@@ -28,6 +28,7 @@ TEST(BenchScenes, ParsesModesAndRejectsBadOnesWithTheirText) {
     bool ok;
     Kind kind;
     int cubes;
+    const char* scene = "";
   };
   const Case cases[] = {
       {"", true, Kind::TestDrive, 0},
@@ -35,6 +36,10 @@ TEST(BenchScenes, ParsesModesAndRejectsBadOnesWithTheirText) {
       {"cubes:1", true, Kind::Cubes, 1},
       {"trophy", true, Kind::Trophy, 0},
       {"first-frame", true, Kind::FirstFrame, 0},
+      {"first-frame:Menu", true, Kind::FirstFrame, 0, "Menu"},
+      {"first-frame-child:Menu", true, Kind::FirstFrameChild, 0, "Menu"},
+      {"first-frame:", false, Kind::TestDrive, 0},
+      {"first-framex", false, Kind::TestDrive, 0},
       {"menu", true, Kind::Menu, 0},
       {"garage", true, Kind::Garage, 0},
       {"cubes:", false, Kind::TestDrive, 0},
@@ -51,6 +56,7 @@ TEST(BenchScenes, ParsesModesAndRejectsBadOnesWithTheirText) {
     if (c.ok) {
       EXPECT_EQ(mode->kind, c.kind) << c.text;
       EXPECT_EQ(mode->cubes, c.cubes) << c.text;
+      EXPECT_EQ(mode->scene, c.scene) << c.text;
       EXPECT_TRUE(error.empty());
     } else {
       std::string text(c.text);

@@ -65,19 +65,33 @@ TEST_F(GameAutopilotRun, SevenDaysFromAnEmptyStoreKeepTheStoreTotalsInAgreement)
   GameAutopilot& pilot = Play(7, 2);
   ASSERT_TRUE(pilot.Finished()) << Joined(pilot.Notes());
   ASSERT_EQ(pilot.Days().size(), 7u);
-  int levels = 0;
+  int levels = 0, purchases = 0, upgrades = 0, videos = 0, tasks = 0;
   for (const GameDay& d : pilot.Days()) {
     EXPECT_EQ(d.levels, 2) << d.Line();
+    // One claim a day, through the seven days of the calendar (two of them give a vehicle).
+    EXPECT_EQ(d.rewardDay, d.day) << d.Line();
     levels += d.completed;
-    // Every coin the game showed as paid reached the balance, and every price paid left it exactly.
+    purchases += d.purchases;
+    upgrades += d.upgrades;
+    videos += d.videos;
+    tasks += d.tasksClaimed;
   }
+  EXPECT_GT(tasks, 0);
+  EXPECT_GT(purchases, 0);
+  EXPECT_GT(upgrades, 0);
+  EXPECT_EQ(videos, 7);
+  // Every coin the game showed as paid reached the balance, every price paid left it exactly, and every
+  // reward it claimed arrived.
   for (const std::string& note : pilot.Notes()) {
     EXPECT_EQ(note.find("balance moved"), std::string::npos) << note;
     EXPECT_EQ(note.find("did not"), std::string::npos) << note;
     EXPECT_EQ(note.find("bought nothing"), std::string::npos) << note;
+    EXPECT_EQ(note.find("not owned after the claim"), std::string::npos) << note;
+    EXPECT_EQ(note.find("covered"), std::string::npos) << note;
   }
   GameAutopilot::Check check = pilot.FinalCheck();
   EXPECT_TRUE(check.ok) << Joined(check.lines);
+  EXPECT_NE(Joined(check.lines).find("check profile name"), std::string::npos) << Joined(check.lines);
   EXPECT_GT(levels, 0);
 
   // What the store holds survives closing it: the file read afresh agrees with the check.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
 
@@ -31,6 +32,13 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     calls += gl->LastDrawCalls();
     uiCalls += gl->LastUiDrawCalls();
+    const RenderFrame& f = renderer.LastFrame();
+    long long tris = 0;
+    for (const auto* list : {&f.opaque, &f.transparent})
+      for (const MeshDraw& d : *list) tris += d.mesh->TriangleCount();
+    r.triangles += double(tris + 2 * static_cast<long long>(f.particles.size()));
+    r.drawn += f.considered - f.culled;
+    r.considered += f.considered;
   }
   gl->SetFinishEachFrame(false);
   r.frames = int(ms.size());
@@ -40,6 +48,7 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
   r.meanMs = sum / double(ms.size());
   r.drawCalls = double(calls) / double(ms.size());
   r.uiDrawCalls = double(uiCalls) / double(ms.size());
+  for (double* v : {&r.triangles, &r.drawn, &r.considered}) *v /= double(ms.size());
   std::sort(ms.begin(), ms.end());
   r.maxMs = ms.back();
   auto pct = [&](double p) {
@@ -57,9 +66,9 @@ std::string RenderBench::Format(const RenderBenchResult& r) {
   std::snprintf(
       buf, sizeof buf,
       "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms draw calls %.1f "
-      "ui %.1f renderer ",
+      "ui %.1f triangles %.0f drawn %.0f of %.0f renderer ",
       r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs, r.drawCalls,
-      r.uiDrawCalls);
+      r.uiDrawCalls, r.triangles, r.drawn, r.considered);
   return buf + r.renderer;
 }
 

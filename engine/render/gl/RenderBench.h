@@ -16,7 +16,10 @@ struct RenderBenchResult {
   double meanMs = 0;
   double maxMs = 0;
   double drawCalls = 0, uiDrawCalls = 0;  // per measured frame, on average
-  std::string renderer;                   // GL_RENDERER, or a note that nothing was drawn
+  // Also per measured frame: triangles submitted (meshes and particle quads), and renderers drawn of those
+  // considered after culling.
+  double triangles = 0, drawn = 0, considered = 0;
+  std::string renderer;  // GL_RENDERER, or a note that nothing was drawn
   bool ok = false;
 };
 
@@ -29,7 +32,7 @@ class RenderBench {
   static RenderBenchResult Run(Engine& engine, Renderer& renderer, int frames = 600,
                                int warmupFrames = kWarmupFrames, float dt = 1.0f / 60.0f);
   // "window 1280x720 warm-up 60 frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms draw calls
-  // 41.0 ui 6.0 renderer <GL_RENDERER> (OpenGL <version>)"
+  // 41.0 ui 6.0 triangles 52000 drawn 310 of 905 renderer <GL_RENDERER> (OpenGL <version>)"
   static std::string Format(const RenderBenchResult& r);
 };
 

@@ -433,6 +433,18 @@ TEST_F(GlTest, BenchReportsFramesAndTheRenderer) {
   EXPECT_EQ(r.warmupFrames, 2);
   EXPECT_EQ(r.width, kW);
   EXPECT_EQ(r.height, kH);
+  // A still scene draws the same every frame, so the averages are the last frame's own counts.
+  const RenderFrame& last = renderer->LastFrame();
+  int triangles = 0;
+  for (const MeshDraw& d : last.opaque) triangles += d.mesh->TriangleCount();
+  for (const MeshDraw& d : last.transparent) triangles += d.mesh->TriangleCount();
+  EXPECT_GT(triangles, 2);
+  EXPECT_DOUBLE_EQ(r.triangles, triangles + 2.0 * double(last.particles.size()));
+  EXPECT_DOUBLE_EQ(r.drawn, last.considered - last.culled);
+  EXPECT_DOUBLE_EQ(r.considered, last.considered);
+  EXPECT_GE(r.drawCalls, 2);
+  EXPECT_NE(RenderBench::Format(r).find(" triangles " + std::to_string(triangles) + " "), std::string::npos)
+      << RenderBench::Format(r);
   EXPECT_EQ(
       RenderBench::Format(r).rfind(
           "window " + std::to_string(kW) + "x" + std::to_string(kH) + " warm-up 2 frames 20 median ", 0),

@@ -89,6 +89,23 @@ TEST_F(DailyRewardScene, AVehicleDayWithoutAGarageGivesNothing) {
   EXPECT_EQ(GlobalData::Coins.Get(), 0);
 }
 
+// The menu's garage panel is closed until the player opens it, so its parts are not created yet; the day's
+// vehicle is stored as owned all the same and shows as owned once the garage opens.
+TEST_F(DailyRewardScene, AVehicleDayBeforeTheGarageWasOpenedStillGivesTheVehicle) {
+  garageClosed = true;
+  Days({100, 100, 100, 0, 100, 100, 0});
+  Load();
+  ASSERT_FALSE(PlayerSelection::ins);
+  handler->OnClaimPrizeDailyRewards(4);
+  EXPECT_EQ(Prefs::Current().GetInt("Car2"), 1);
+  EXPECT_EQ(Prefs::Current().GetInt("Car4"), 0);
+  EXPECT_EQ(GlobalData::Coins.Get(), 0);
+  garage->gameObject().SetActive(true);
+  engine.RunFrames(1);
+  EXPECT_FALSE(On(entries[2]->Locker()));
+  EXPECT_TRUE(On(entries[4]->Locker()));
+}
+
 TEST_F(DailyRewardScene, HearsTheCalendarOnlyWhileEnabled) {
   Clock::Freeze(*Clock::ParseUtc("2026-12-24T12:00:00Z"));
   Clock::SetLocalOffset(0);

@@ -59,6 +59,7 @@ class GarageScene : public ::testing::Test {
   SoundManager* sound = nullptr;
   std::vector<TestEntry> data = std::vector<TestEntry>(6);
   bool withSound = false, withSink = false, withAds = false, withGarage = true;
+  bool garageClosed = false;  // the garage's object starts inactive, as its menu panel does
   // Runs at the end of the scene's build.
   std::function<void()> extra;
 
@@ -157,6 +158,7 @@ class GarageScene : public ::testing::Test {
       garage->selectionAnim = anim;
       garage->videoButton = videoButton;
       for (GameObject* m : models) garage->playerGo.emplace_back(m);
+      if (garageClosed) g->SetActive(false);
       if (extra) extra();
     });
   }
