@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -157,7 +158,8 @@ TEST(SdlMixer, ManyOverlappingSoundsAllStart) {
 
 // Plays a clip on the disk driver, which records the mixed output, and returns the loudest sample heard.
 int RecordedPeak(float volume) {
-  std::string file = ::testing::TempDir() + "/mixer_out.raw";
+  // One file per process: parallel test runs on one machine must not record into each other's file.
+  std::string file = ::testing::TempDir() + "/mixer_out-" + std::to_string(getpid()) + ".raw";
   std::remove(file.c_str());
   {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
