@@ -36,8 +36,12 @@ float Edge(const Vec3& a, const Vec3& b, float x, float y) {
 
 std::shared_ptr<Sprite> ModelPicture::Render(GameObject& root, std::string name, int width, int height,
                                              const View& view) {
-  const int ss = std::max(1, view.supersample);
-  const int sw = width * ss, sh = height * ss;
+  return Sprite::Make(std::move(name), width, height, Paint(Take(root, view), width, height));
+}
+
+ModelPicture::Shot ModelPicture::Take(GameObject& root, const View& view) {
+  Shot shot;
+  shot.view = view;
   // Camera axes in the root's space: it looks at the model from the front (+z), turned by yaw, raised by
   // pitch.
   const Quat look = Quat::Euler(view.pitch, 180 + view.yaw, 0);
@@ -48,19 +52,12 @@ std::shared_ptr<Sprite> ModelPicture::Render(GameObject& root, std::string name,
 
   std::vector<MeshRenderer*> renderers;
   Collect(root, renderers);
-  // Camera-space vertices (x right, y up, z forward) and their colours, triangle by triangle.
-  struct Raw {
-    Vec3 p[3];
-    Color color;
-  };
-  std::vector<Raw> raw;
-  float minX = std::numeric_limits<float>::max(), maxX = -minX, minY = minX, maxY = -minX;
   for (MeshRenderer* r : renderers) {
     const Transform& t = r->transform();
     const Mesh& m = *r->mesh;
     const Color base = r->material ? r->material->color : Color::White();
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-      Raw tri;
+      Shot::Triangle tri;
       Vec3 local[3];
       Color c(0, 0, 0, 0);
       for (int k = 0; k < 3; ++k) {
@@ -74,15 +71,25 @@ std::shared_ptr<Sprite> ModelPicture::Render(GameObject& root, std::string name,
       auto lit = [&](float ch, float amb) { return std::min(1.0f, ch * (amb + lambert * 0.75f)); };
       tri.color = Color(lit(c.r * base.r, view.ambient.r), lit(c.g * base.g, view.ambient.g),
                         lit(c.b * base.b, view.ambient.b), 1);
-      for (const Vec3& p : tri.p) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-      }
-      raw.push_back(tri);
+      shot.triangles.push_back(tri);
     }
   }
+  return shot;
+}
+
+std::vector<uint8_t> ModelPicture::Paint(const Shot& shot, int width, int height) {
+  const View& view = shot.view;
+  const int ss = std::max(1, view.supersample);
+  const int sw = width * ss, sh = height * ss;
+  const std::vector<Shot::Triangle>& raw = shot.triangles;
+  float minX = std::numeric_limits<float>::max(), maxX = -minX, minY = minX, maxY = -minX;
+  for (const Shot::Triangle& tri : raw)
+    for (const Vec3& p : tri.p) {
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 0);
-  if (raw.empty()) return Sprite::Make(std::move(name), width, height, std::move(rgba));
+  if (raw.empty()) return rgba;
 
   // Fit the model into the picture, keeping its proportions, centred.
   const float usableW = sw * (1 - 2 * view.margin), usableH = sh * (1 - 2 * view.margin);
@@ -95,7 +102,7 @@ std::shared_ptr<Sprite> ModelPicture::Render(GameObject& root, std::string name,
 
   std::vector<float> depth(static_cast<size_t>(sw) * sh, std::numeric_limits<float>::max());
   std::vector<Color> samples(static_cast<size_t>(sw) * sh, Color(0, 0, 0, 0));
-  for (const Raw& r : raw) {
+  for (const Shot::Triangle& r : raw) {
     Tri t{toSample(r.p[0]), toSample(r.p[1]), toSample(r.p[2]), r.color};
     float area = Edge(t.a, t.b, t.c.x, t.c.y);
     if (std::abs(area) < 1e-6f) continue;
@@ -132,7 +139,7 @@ std::shared_ptr<Sprite> ModelPicture::Render(GameObject& root, std::string name,
       px[2] = static_cast<uint8_t>(std::lround(b / a * 255));
       px[3] = static_cast<uint8_t>(std::lround(a / (ss * ss) * 255));
     }
-  return Sprite::Make(std::move(name), width, height, std::move(rgba));
+  return rgba;
 }
 
 }  // namespace ff

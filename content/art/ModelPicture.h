@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Vec3.h"
@@ -25,8 +27,22 @@ class ModelPicture {
     float margin = 0.06f;  // of the picture's size on each side
   };
 
+  // The model's triangles seen from the view, gathered from the scene; painting them needs no scene, so
+  // several paintings can be made at once on other threads.
+  struct Shot {
+    struct Triangle {
+      Vec3 p[3];  // camera space: x right, y up, z forward
+      Color color;
+    };
+    std::vector<Triangle> triangles;
+    View view;
+  };
+
   static std::shared_ptr<Sprite> Render(GameObject& root, std::string name, int width, int height,
                                         const View& view);
+  static Shot Take(GameObject& root, const View& view);
+  // RGBA pixels, width x height, row by row from the top.
+  static std::vector<uint8_t> Paint(const Shot& shot, int width, int height);
 };
 
 }  // namespace ff

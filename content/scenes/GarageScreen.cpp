@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 
 #include "content/art/MenuArt.h"
 #include "content/art/ModelPicture.h"
@@ -87,13 +89,25 @@ const Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& v
   ModelPicture::View view;
   view.yaw = data.pictureYaw;
   view.pitch = data.picturePitch;
+  // The models are read on this thread; the paintings, which need no scene, are made side by side.
+  std::vector<ModelPicture::Shot> shots;
   for (const VehicleData& v : vehicles) {
     GameObject* model = VehicleBuilder::BuildShowpiece(v);
-    p.pictures.push_back(
-        ModelPicture::Render(*model, "Picture " + v.name, data.pictureWidth, data.pictureHeight, view));
-    p.thumbnails.push_back(
-        ModelPicture::Render(*model, "Thumbnail " + v.name, data.thumbnailWidth, data.thumbnailHeight, view));
+    shots.push_back(ModelPicture::Take(*model, view));
     model->engine().Destroy(model);
+  }
+  std::vector<std::future<std::vector<uint8_t>>> large, small;
+  for (const ModelPicture::Shot& shot : shots) {
+    large.push_back(std::async(std::launch::async, ModelPicture::Paint, std::cref(shot), data.pictureWidth,
+                               data.pictureHeight));
+    small.push_back(std::async(std::launch::async, ModelPicture::Paint, std::cref(shot), data.thumbnailWidth,
+                               data.thumbnailHeight));
+  }
+  for (size_t i = 0; i < vehicles.size(); ++i) {
+    p.pictures.push_back(
+        Sprite::Make("Picture " + vehicles[i].name, data.pictureWidth, data.pictureHeight, large[i].get()));
+    p.thumbnails.push_back(Sprite::Make("Thumbnail " + vehicles[i].name, data.thumbnailWidth,
+                                        data.thumbnailHeight, small[i].get()));
   }
   return p;
 }
