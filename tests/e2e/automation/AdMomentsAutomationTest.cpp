@@ -6,9 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/app/ChildProcess.h"
+#include "tests/e2e/automation/AutomatedGame.h"
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace ff {
@@ -16,44 +15,9 @@ namespace {
 
 // The game program with its ads on (the shipped settings: test units), played through the ad moments of a
 // level from outside: banners, the interstitial of a pause, an app-open ad on coming back, a moved clock.
-class AdMoments : public ::testing::Test {
+class AdMoments : public AutomatedGame {
  protected:
-  std::string dir;
-  std::unique_ptr<ChildProcess> game;
-
-  void SetUp() override {
-    dir = (fs::temp_directory_path() / ("ff-e2e-ads-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-              .string();
-    fs::remove_all(dir);
-    game = std::make_unique<ChildProcess>(
-        FOSSILFARES_PATH,
-        std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "5"});
-    ASSERT_TRUE(game->Started());
-  }
-  void TearDown() override {
-    if (game) {
-      game->WriteLine("quit");
-      EXPECT_EQ(game->Wait(), 0) << game->Stderr();
-    }
-    fs::remove_all(dir);
-  }
-  json Reply(const std::string& line) {
-    EXPECT_TRUE(game->WriteLine(line));
-    auto reply = game->ReadLine();
-    if (!reply) {
-      ADD_FAILURE() << "no reply to \"" << line << "\"; stderr:\n" << game->Stderr();
-      return json();
-    }
-    json r = json::parse(*reply, nullptr, false);
-    EXPECT_FALSE(r.is_discarded()) << *reply;
-    return r;
-  }
-  json Value(const std::string& line) {
-    json r = Reply(line);
-    EXPECT_TRUE(r.value("ok", false)) << line << " -> " << r.dump();
-    return r.is_object() && r.contains("value") ? r["value"] : json();
-  }
+  void SetUp() override { Start("ff-e2e-ads-", 5); }
   std::vector<std::string> Banners() {
     std::vector<std::string> out;
     json ad = Value("ad");

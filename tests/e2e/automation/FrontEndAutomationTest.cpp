@@ -4,50 +4,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/app/ChildProcess.h"
+#include "tests/e2e/automation/AutomatedGame.h"
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace ff {
 namespace {
 
 // The game program from its first scene, driven through the automation interface by control paths only.
-class FrontEndAutomation : public ::testing::Test {
+class FrontEndAutomation : public AutomatedGame {
  protected:
-  std::string dir;
-  std::unique_ptr<ChildProcess> game;
-
-  void SetUp() override {
-    dir = (fs::temp_directory_path() / ("ff-e2e-front-" + std::to_string(::getpid()))).string();
-    fs::remove_all(dir);
-    game = std::make_unique<ChildProcess>(
-        FOSSILFARES_PATH,
-        std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "5"});
-    ASSERT_TRUE(game->Started());
-  }
-  void TearDown() override {
-    if (game) {
-      game->WriteLine("quit");
-      EXPECT_EQ(game->Wait(), 0) << game->Stderr();
-    }
-    fs::remove_all(dir);
-  }
-
-  json Value(const std::string& line) {
-    EXPECT_TRUE(game->WriteLine(line));
-    auto reply = game->ReadLine();
-    if (!reply) {
-      ADD_FAILURE() << "no reply to \"" << line << "\"; stderr:\n" << game->Stderr();
-      return json();
-    }
-    json r = json::parse(*reply, nullptr, false);
-    EXPECT_TRUE(!r.is_discarded() && r.value("ok", false)) << line << " -> " << *reply;
-    return r.is_object() && r.contains("value") ? r["value"] : json();
-  }
-  std::string Scene() { return Value("scene").value("name", ""); }
-  std::string Text(const std::string& path) { return Value("get " + path).value("text", ""); }
-  void Click(const std::string& path) { EXPECT_EQ(Value("click " + path)["hit"], path); }
+  void SetUp() override { Start("ff-e2e-front-", 5); }
   // Ads that cover the game (an interstitial after the level, an app-open ad after it) are closed as a player
   // does, once their close control shows.
   void CloseFullScreenAds() {

@@ -4,51 +4,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/app/ChildProcess.h"
+#include "tests/e2e/automation/AutomatedGame.h"
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace ff {
 namespace {
 
 // One level run of the game program on an empty store, driven through its automation interface.
-class LevelRunAutomation : public ::testing::Test {
+class LevelRunAutomation : public AutomatedGame {
  protected:
-  std::string dir;
-  std::unique_ptr<ChildProcess> game;
-
-  void SetUp() override {
-    dir = (fs::temp_directory_path() / ("ff-e2e-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-              .string();
-    fs::remove_all(dir);
-    game = std::make_unique<ChildProcess>(
-        FOSSILFARES_PATH,
-        std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed", "11"});
-    ASSERT_TRUE(game->Started());
-  }
-  void TearDown() override {
-    if (game) {
-      game->WriteLine("quit");
-      EXPECT_EQ(game->Wait(), 0) << game->Stderr();
-    }
-    fs::remove_all(dir);
-  }
-
-  json Value(const std::string& line) {
-    EXPECT_TRUE(game->WriteLine(line));
-    auto reply = game->ReadLine();
-    if (!reply) {
-      ADD_FAILURE() << "no reply to \"" << line << "\"; stderr:\n" << game->Stderr();
-      return json();
-    }
-    json r = json::parse(*reply, nullptr, false);
-    EXPECT_TRUE(!r.is_discarded() && r.value("ok", false)) << line << " -> " << *reply;
-    return r.is_object() && r.contains("value") ? r["value"] : json();
-  }
-  bool Active(const std::string& path) { return Value("get " + path).value("active", false); }
-  std::string Text(const std::string& path) { return Value("get " + path).value("text", ""); }
+  void SetUp() override { Start("ff-e2e-", 11); }
   int Pref(const std::string& key) { return Value("pref get int " + key).get<int>(); }
 };
 
