@@ -31,50 +31,15 @@
 #include "game/menu/Loading.h"
 #include "game/menu/MenuCamera.h"
 #include "game/menu/Menu_UI_Manager.h"
+#include "tests/content/MenuSceneFixture.h"
 #include "tests/engine/storage/TempDir.h"
 
 using namespace ff;
 
 namespace {
 
-class FrontEnd : public ::testing::Test {
+class FrontEnd : public MenuSceneFixture {
  protected:
-  Engine engine;
-  Input* input = engine.AddSystem(std::make_unique<Input>());
-
-  void SetUp() override {
-    Prefs::UseInMemory();
-    SceneCatalog::RegisterAll(engine);
-  }
-  void TearDown() override { Prefs::Use(nullptr); }
-
-  GameObject* At(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    EXPECT_NE(o, nullptr) << "nothing at " << path;
-    return o;
-  }
-  // Taps the control the way a player would: at its centre, which must not be covered.
-  void Click(const std::string& path) {
-    GameObject* o = At(path);
-    if (!o) return;
-    UISystem& ui = UISystem::Of(engine);
-    ui.LayoutNow();
-    ASSERT_EQ(ui.HitTest(ui.CenterOf(*o)), o) << path << " is covered or not clickable";
-    ui.Tap(ui.CenterOf(*o));
-    engine.Frame(1.0f / 60);
-  }
-  std::string Text(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    return o && o->Get<Label>() ? o->Get<Label>()->Text() : "<no label at " + path + ">";
-  }
-  bool Open(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    return o && o->IsActive();
-  }
-  void LoadMenu() {
-    ASSERT_TRUE(engine.LoadSceneNow("Menu"));
-    engine.RunFrames(2);
-  }
   void PressEscape() {
     input->KeyPress("Escape");
     engine.RunFrames(2);

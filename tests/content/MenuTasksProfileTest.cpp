@@ -23,6 +23,7 @@
 #include "game/menu/ProfileManager.h"
 #include "game/menu/RewardPanel.h"
 #include "game/menu/Task.h"
+#include "tests/content/MenuSceneFixture.h"
 
 using namespace ff;
 
@@ -91,43 +92,8 @@ TEST(AvatarsContent, AtLeastSixDifferentPortraits) {
 }
 
 // The shipped menu scene, tapped as a player does.
-class MenuTasksProfile : public ::testing::Test {
+class MenuTasksProfile : public MenuSceneFixture {
  protected:
-  Engine engine;
-  Input* input = engine.AddSystem(std::make_unique<Input>());
-
-  void SetUp() override {
-    Prefs::UseInMemory();
-    SceneCatalog::RegisterAll(engine);
-  }
-  void TearDown() override { Prefs::Use(nullptr); }
-
-  void LoadMenu() {
-    ASSERT_TRUE(engine.LoadSceneNow("Menu"));
-    engine.RunFrames(2);
-  }
-  GameObject* At(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    EXPECT_NE(o, nullptr) << "nothing at " << path;
-    return o;
-  }
-  void Click(const std::string& path) {
-    GameObject* o = At(path);
-    if (!o) return;
-    UISystem& ui = UISystem::Of(engine);
-    ui.LayoutNow();
-    ASSERT_EQ(ui.HitTest(ui.CenterOf(*o)), o) << path << " is covered or not clickable";
-    ui.Tap(ui.CenterOf(*o));
-    engine.Frame(1.0f / 60);
-  }
-  std::string Text(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    return o && o->Get<Label>() ? o->Get<Label>()->Text() : "<no label at " + path + ">";
-  }
-  bool Open(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    return o && o->IsActive();
-  }
   // The index of the first shipped task of a kind.
   static int FirstOf(const std::string& kind) {
     const TasksData d = TasksData::Load(ContentData::Path("tasks.json"));
