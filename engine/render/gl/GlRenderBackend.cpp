@@ -34,11 +34,14 @@ struct GlRenderBackend::Impl {
   std::unique_ptr<GlScenePass> scene;
   std::unique_ptr<GlUiBatcher> ui;
 
-  GLuint fbo = 0, fboColor = 0, fboDepth = 0;
-  int fboW = 0, fboH = 0;
+  // A frame buffer with a colour texture and a depth buffer, remade when its size changes.
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+  };
+  Target capture;  // the whole picture, read back for screenshots
   // The 3D picture at a reduced render scale, stretched over the window afterwards.
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-  int sceneW = 0, sceneH = 0;
+  Target lowRes;  // the 3D picture drawn below the window's size
 
   ~Impl() {
     if (context) {
@@ -73,44 +76,24 @@ struct GlRenderBackend::Impl {
     return true;
   }
 
-  void EnsureFbo(int w, int h) {
-    if (fbo && w == fboW && h == fboH) return;
-    if (fbo) {
-      gl.DeleteFramebuffers(1, &fbo);
-      gl.DeleteTextures(1, &fboColor);
-      gl.DeleteRenderbuffers(1, &fboDepth);
+  bool Ensure(Target& t, int w, int h, const char* incomplete) {
+    if (t.fbo && w == t.w && h == t.h) return true;
+    if (t.fbo) {
+      gl.DeleteFramebuffers(1, &t.fbo);
+      gl.DeleteTextures(1, &t.color);
+      gl.DeleteRenderbuffers(1, &t.depth);
     }
-    fboW = w, fboH = h;
-    fboColor = cache->MakeTexture(w, h, nullptr, false, false);
-    gl.GenRenderbuffers(1, &fboDepth);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+    t.w = w, t.h = h;
+    t.color = cache->MakeTexture(w, h, nullptr, false, false);
+    gl.GenRenderbuffers(1, &t.depth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl.GenFramebuffers(1, &fbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::Warning("Offscreen frame buffer incomplete; no screenshots");
-  }
-
-  bool EnsureSceneFbo(int w, int h) {
-    if (sceneFbo && w == sceneW && h == sceneH) return true;
-    if (sceneFbo) {
-      gl.DeleteFramebuffers(1, &sceneFbo);
-      gl.DeleteTextures(1, &sceneColor);
-      gl.DeleteRenderbuffers(1, &sceneDepth);
-    }
-    sceneW = w, sceneH = h;
-    sceneColor = cache->MakeTexture(w, h, nullptr, false, false);
-    gl.GenRenderbuffers(1, &sceneDepth);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    gl.GenFramebuffers(1, &sceneFbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    gl.GenFramebuffers(1, &t.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!ok) Log::Warning("Scaled frame buffer incomplete; drawing at the window's size");
+    if (!ok) Log::Warning(incomplete);
     return ok;
   }
 
@@ -129,12 +112,13 @@ struct GlRenderBackend::Impl {
     int calls = 0;
     int sw = std::max(1, int(float(w) * f.renderScale + 0.5f)),
         sh = std::max(1, int(float(h) * f.renderScale + 0.5f));
-    bool scaled = f.hasCamera && (sw < w || sh < h) && EnsureSceneFbo(sw, sh);
+    bool scaled = f.hasCamera && (sw < w || sh < h) &&
+                  Ensure(lowRes, sw, sh, "Scaled frame buffer incomplete; drawing at the window's size");
     if (scaled) {
-      gl.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+      gl.BindFramebuffer(GL_FRAMEBUFFER, lowRes.fbo);
       Clear(f, sw, sh);
       calls += scene->Draw(f);
-      gl.BindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+      gl.BindFramebuffer(GL_READ_FRAMEBUFFER, lowRes.fbo);
       gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
       gl.BlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
@@ -161,13 +145,13 @@ struct GlRenderBackend::Impl {
 
   bool Capture(const RenderFrame& f, int& w, int& h, std::vector<uint8_t>& rgba) {
     w = std::max(1, f.width), h = std::max(1, f.height);
-    EnsureFbo(w, h);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    Ensure(capture, w, h, "Offscreen frame buffer incomplete; no screenshots");
+    gl.BindFramebuffer(GL_FRAMEBUFFER, capture.fbo);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
       return false;
     }
-    DrawScene(f, fbo);
+    DrawScene(f, capture.fbo);
     rgba.resize(size_t(w) * h * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
