@@ -1,4 +1,5 @@
 #include "content/scenes/GameplayScene.h"
+#include "content/scenes/DrivingControls.h"
 
 #include <memory>
 
@@ -18,8 +19,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
-#include "engine/input/AxisHoldControl.h"
-#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -204,15 +203,7 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   layout.Bind(uiManager->statUpgradeFailMessage, "statUpgradeFailMessage");
 
   // The driving controls hold an input axis while pressed.
-  struct Hold {
-    const char* id;
-    const char* axis;
-    float value;
-  };
-  for (const Hold& h :
-       {Hold{"steerLeft", AxisNames::kHorizontal, -1}, Hold{"steerRight", AxisNames::kHorizontal, 1},
-        Hold{"brake", AxisNames::kVertical, -1}, Hold{"accelerate", AxisNames::kVertical, 1}})
-    layout.Object(h.id).Add<AxisHoldControl>(h.axis, h.value);
+  HoldDrivingAxes(layout);
   auto* speedometer = layout.Object("speedometer").Add<Speedometer>();
   layout.Bind(speedometer->speedTxt, "speedTxt");
   layout.Bind(speedometer->speedRing, "speedRing");

@@ -1,4 +1,5 @@
 #include "content/scenes/TestDriveScene.h"
+#include "content/scenes/DrivingControls.h"
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
@@ -7,8 +8,6 @@
 #include "content/scenes/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/input/AxisHoldControl.h"
-#include "engine/input/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -95,15 +94,7 @@ void BuildHud(const TestDriveData& d, GameObject* car) {
       if (click) click->PlayOneShot(ProceduralSounds::Click(), GlobalData::sfxVolume.Get());
     });
   layout.BindActions();
-  struct Hold {
-    const char* id;
-    const char* axis;
-    float value;
-  };
-  for (const Hold& h :
-       {Hold{"steerLeft", AxisNames::kHorizontal, -1}, Hold{"steerRight", AxisNames::kHorizontal, 1},
-        Hold{"brake", AxisNames::kVertical, -1}, Hold{"accelerate", AxisNames::kVertical, 1}})
-    layout.Object(h.id).Add<AxisHoldControl>(h.axis, h.value);
+  HoldDrivingAxes(layout);
 
   hud->pauseLabel = &layout.Caption("pause");
   hud->pauseText = d.pauseText;
