@@ -66,6 +66,16 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
         return r;
       }
       o.autopilotDays = n;
+    } else if (a == "--window") {
+      if (!value(v)) return r;
+      const size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h) ||
+          w < 320 || h < 240 || w > 7680 || h > 4320) {
+        r.error = "--window needs a size WIDTHxHEIGHT from 320x240 to 7680x4320, not \"" + v + "\"";
+        return r;
+      }
+      o.windowWidth = w, o.windowHeight = h;
     } else if (a == "--seed") {
       if (!value(v)) return r;
       uint64_t n = 0;
@@ -100,6 +110,7 @@ std::string AppOptions::Usage() {
          "  --scene NAME       start in scene NAME (Loading, Menu, Gameplay, TestDrive)\n"
          "  --data-dir DIR     keep the store, log and analytics in DIR\n"
          "  --seed N           seed the random source\n"
+         "  --window WxH       open the window at W x H pixels (default 1280x720)\n"
          "  --quality LEVEL    graphics quality for this run, not stored: Auto, Low, Medium, High or 0..3\n"
          "  --autopilot RUNS   play RUNS level runs from the stored progress, one line per run\n"
          "  --autopilot-days DAYS  play the whole game (menu, garage, tasks, rewards, ads, levels) over "

@@ -237,6 +237,8 @@ void GameApp::SetUpEngine() {
 
 bool GameApp::OpenWindow(bool forBench) {
   WindowOptions w;
+  w.width = options_.windowWidth;
+  w.height = options_.windowHeight;
   w.fullscreen = !forBench && GlobalData::fullScreen == 1;
   if (forBench) {
     w.vsync = false;

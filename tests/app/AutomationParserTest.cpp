@@ -180,8 +180,9 @@ TEST(AutomationParser, QuotedWordsKeepSpacesAndEscapes) {
 }
 
 TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
-  auto ok = AppOptions::Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--scene",
-                               "Gameplay", "--data-dir", "/tmp/d", "--seed", "7", "--automation"});
+  auto ok =
+      AppOptions::Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--scene", "Gameplay",
+                         "--data-dir", "/tmp/d", "--seed", "7", "--automation", "--window", "800x600"});
   ASSERT_TRUE(ok.Ok()) << ok.error;
   EXPECT_TRUE(ok.options.headless);
   EXPECT_TRUE(ok.options.automation);
@@ -190,6 +191,8 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
   EXPECT_EQ(ok.options.scene, "Gameplay");
   EXPECT_EQ(ok.options.dataDir, "/tmp/d");
   EXPECT_EQ(ok.options.seed.value_or(0), 7u);
+  EXPECT_EQ(ok.options.windowWidth, 800);
+  EXPECT_EQ(ok.options.windowHeight, 600);
 
   auto none = AppOptions::Parse({});
   ASSERT_TRUE(none.Ok());
@@ -208,6 +211,9 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
       {{"--seed", "-1"}, "whole number"},
       {{"--scene", ""}, "not empty"},
       {{"--data-dir"}, "needs a value"},
+      {{"--window", "800"}, "WIDTHxHEIGHT"},
+      {{"--window", "100x100"}, "WIDTHxHEIGHT"},
+      {{"--window", "800x-600"}, "WIDTHxHEIGHT"},
       {{"headless"}, "unknown option"},
   };
   for (auto& c : bad) {
