@@ -1,6 +1,7 @@
 #include "content/scenes/GuideScreens.h"
 
 #include "content/scenes/GuideData.h"
+#include "content/scenes/WidthFitsLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -83,6 +84,12 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   layout.Bind(hints->controls, "mainControls");
   layout.Bind(hints->panel, "hintPanel");
   layout.Bind(hints->text, "hintTxt");
+  // The banner grows with a hint longer than the layout made room for, keeping its margins.
+  GameObject& banner = layout.Object("hintPanel");
+  auto* bannerFit = banner.Add<WidthFitsLabel>();
+  bannerFit->label = hints->text.get();
+  bannerFit->minWidth = banner.Get<UIRect>()->sizeDelta.x;
+  bannerFit->padding = bannerFit->minWidth - hints->text->gameObject().Get<UIRect>()->sizeDelta.x;
   hints->driveText = d.hintDrive;
   hints->stopText = d.hintStop;
   hints->arrowText = d.hintArrow;
