@@ -408,19 +408,23 @@ GameObject* Layout::LoadCanvas(const std::string& path) {
   LayoutError::ThrowNew(r.Problems(), 0, path, "");
   std::string name;
   int order = 0;
-  bool has = false;
+  bool has = false, inside = false;
   r.Object("canvas", [&](DataReader& c) {
     has = true;
     for (const std::string& f : c.FieldNames())
-      if (f != "name" && f != "sortOrder") c.Problem(f, "a field of a canvas (name, sortOrder)");
+      if (f != "name" && f != "sortOrder" && f != "keepReferenceInside")
+        c.Problem(f, "a field of a canvas (name, sortOrder, keepReferenceInside)");
     if (!c.Read("name", name) || name.empty()) c.Problem("name", "the canvas's name");
     c.Read("sortOrder", order, IntRange{-1000, 1000});
+    c.Read("keepReferenceInside", inside);
   });
   if (!has && r.Ok()) r.Problem("canvas", "an object with the canvas's name and sort order");
   LayoutError::ThrowNew(r.Problems(), 0, path, "canvas");
   GameObject* canvas = GameObject::Create(name);
   canvas->Add<UIRect>();
-  canvas->Add<Canvas>()->sortOrder = order;
+  Canvas* c = canvas->Add<Canvas>();
+  c->sortOrder = order;
+  c->keepReferenceInside = inside;
   try {
     LoadFrom(r, path, std::move(text), canvas->transform());
   } catch (const LayoutError&) {
