@@ -42,6 +42,8 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       o.noAds = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--frames") {
       if (!value(v)) return r;
       long long n = 0;
@@ -125,6 +127,7 @@ std::string AppOptions::Usage() {
          "                     cubes), trophy (the heaviest trophy chase), guide (that chase with the "
          "minimap\n"
          "                     and route line on and off in turns) or first-frame (start-up time)\n"
+         "  --version          show the program's version\n"
          "  --help             show this text\n";
 }
 
