@@ -42,6 +42,8 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       o.noAds = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--frames") {
       if (!value(v)) return r;
       long long n = 0;
@@ -108,7 +110,8 @@ std::string AppOptions::Usage() {
          "  --frames N         stop after N frames\n"
          "  --screenshot FILE  write the last frame to FILE (PNG)\n"
          "  --scene NAME       start in scene NAME (Loading, Menu, Gameplay, TestDrive)\n"
-         "  --data-dir DIR     keep the store, log and analytics in DIR\n"
+         "  --data-dir DIR     keep the store, log, analytics and cache in DIR (without it a bench or an\n"
+         "                     autopilot uses a temporary folder of its own, removed at the end)\n"
          "  --seed N           seed the random source\n"
          "  --window WxH       open the window at W x H pixels (default 1280x720)\n"
          "  --quality LEVEL    graphics quality for this run, not stored: Auto, Low, Medium, High or 0..3\n"
@@ -124,6 +127,7 @@ std::string AppOptions::Usage() {
          "                     cubes), trophy (the heaviest trophy chase), guide (that chase with the "
          "minimap\n"
          "                     and route line on and off in turns) or first-frame (start-up time)\n"
+         "  --version          show the program's version\n"
          "  --help             show this text\n";
 }
 

@@ -39,6 +39,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/RenderBench.h"
 #include "engine/scene/Engine.h"
+#include "engine/storage/BakeCache.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
@@ -70,6 +71,11 @@ GameApp::~GameApp() {
   engine_.reset();  // scene objects end while the store and log are still open
   Prefs::Use(nullptr);
   Log::CloseFile();
+  BakeCache::UseFolder("");
+  if (!temporaryDataDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(temporaryDataDir_, ignored);
+  }
 }
 
 int GameApp::Run() {
@@ -101,7 +107,8 @@ int GameApp::Run() {
   uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
   Random::Seed(seed);
   Log::Info("fossilfares starting; content " + content_.path + " (" + content_.where + "); random seed " +
-            std::to_string(seed) + "; data folder " + dataDir_);
+            std::to_string(seed) + "; data folder " + dataDir_ +
+            (temporaryDataDir_.empty() ? "" : " (temporary, removed at the end)"));
   OpenStore();
   if (!ContentLoads()) return kExitNoContent;
 
@@ -141,7 +148,21 @@ bool GameApp::ParseQuality(const std::string& text, std::string& error) {
   return false;
 }
 
+bool GameApp::RunsOnItsOwnData() const {
+  return options_.bench || ((options_.autopilot || options_.autopilotDays) && !options_.automation);
+}
+
 bool GameApp::OpenDataFolder() {
+  // Without --data-dir a bench or an autopilot starts from an empty folder of its own, removed afterwards.
+  if (options_.dataDir.empty() && RunsOnItsOwnData()) {
+    std::string folder = (std::filesystem::temp_directory_path() / "fossilfares-run.XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+      std::fprintf(stderr,
+                   "fossilfares: cannot make a temporary data folder; choose one with --data-dir DIR\n");
+      return false;
+    }
+    temporaryDataDir_ = options_.dataDir = folder;
+  }
   if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
   auto dir = DataFolder::Prepare();
   if (!dir) {
@@ -151,6 +172,8 @@ bool GameApp::OpenDataFolder() {
   }
   dataDir_ = *dir;
   Log::SetFile(DataFolder::FilePath("fossilfares.log"));
+  // Pictures and sounds made at start are kept for the next start.
+  BakeCache::UseFolder(DataFolder::FilePath("cache"));
   return true;
 }
 

@@ -32,6 +32,8 @@ class GameApp {
   static constexpr int kExitNoContent = 4;
 
  private:
+  // A bench or an autopilot is not a player's own run: it keeps its data out of the player's folder.
+  bool RunsOnItsOwnData() const;
   bool OpenDataFolder();
   // Reads --quality (a level name or number) into qualityOverride_.
   bool ParseQuality(const std::string& text, std::string& error);
@@ -59,6 +61,7 @@ class GameApp {
 
   AppOptions options_;
   std::string dataDir_;
+  std::string temporaryDataDir_;  // made for this run when it runs on its own data; removed at the end
   ContentFolder::Place content_;
   std::unique_ptr<Engine> engine_;
   Renderer* renderer_ = nullptr;

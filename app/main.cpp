@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     std::printf("%s", ff::AppOptions::Usage().c_str());
     return 0;
   }
+  if (parsed.options.version) {
+    std::printf("fossilfares %s\n", FF_VERSION);
+    return 0;
+  }
   ff::GameApp app(parsed.options);
   return app.Run();
 }

@@ -39,6 +39,9 @@ seeds_for() {
     fuzz_police_data) echo content/data/police.json ;;
     fuzz_menu_data) echo content/data/{daily_rewards,garage,quality,tasks,avatars}.json ;;
     fuzz_settings_data) echo content/data/settings.json content/data/gameplay.json ;;
+    fuzz_guide_data) echo content/data/guide.json ;;
+    fuzz_environment_data) echo content/data/environment.json ;;
+    fuzz_ads_data) echo content/data/ads.json ;;
     fuzz_layout_files) echo content/data/ui/*.json ;;
     fuzz_data_reader) echo content/data/*.json content/data/ui/*.json content/data/levels/Level1.json ;;
     *) echo content/data/*.json ;;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/art/PaintCanvas.h"
+#include "engine/storage/BakeCache.h"
 
 namespace ff {
 
@@ -158,15 +159,7 @@ void Ankylo(Painter& p, const AvatarArt::Look& k) {
   p.Stroke(Shade(k.skin, 0.65f), {0.82f, 0.77f}, {0.9f, 0.76f}, 0.01f);
 }
 
-}  // namespace
-
-const std::vector<std::string>& AvatarArt::Species() {
-  static const std::vector<std::string> names{"rex", "trike", "stego", "bronto", "ptero", "para", "ankylo"};
-  return names;
-}
-
-std::shared_ptr<Sprite> AvatarArt::Portrait(const std::string& name, const Look& look, int size) {
-  size = std::max(size, 16);
+std::vector<uint8_t> PaintPortrait(const AvatarArt::Look& look, int size) {
   PaintCanvas c(size, size);
   const float s = static_cast<float>(size), mid = s * 0.5f;
   // Badge: a rim, the background and a soft lighter glow towards the top left.
@@ -191,7 +184,25 @@ std::shared_ptr<Sprite> AvatarArt::Portrait(const std::string& name, const Look&
     Ankylo(p, look);
   else
     Rex(p, look);
-  return c.ToSprite(name);
+  return c.Pixels();
+}
+
+}  // namespace
+
+const std::vector<std::string>& AvatarArt::Species() {
+  static const std::vector<std::string> names{"rex", "trike", "stego", "bronto", "ptero", "para", "ankylo"};
+  return names;
+}
+
+std::shared_ptr<Sprite> AvatarArt::Portrait(const std::string& name, const Look& look, int size) {
+  size = std::max(size, 16);
+  BakeCache::Key key("avatar portrait");
+  key.Add(look.species).Add(size);
+  for (const Color& c : {look.skin, look.belly, look.accent, look.background})
+    key.Add(c.r).Add(c.g).Add(c.b).Add(c.a);
+  return Sprite::Make(name, size, size, BakeCache::Get(key, static_cast<size_t>(size) * size * 4, [&] {
+                        return PaintPortrait(look, size);
+                      }));
 }
 
 }  // namespace ff

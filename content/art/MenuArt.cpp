@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "content/art/PaintCanvas.h"
+#include "engine/storage/BakeCache.h"
 #include "engine/ui/Sprite.h"
 
 namespace ff {
@@ -128,8 +129,9 @@ std::shared_ptr<Sprite> MenuArt::DottedPath(const std::string& name, int width, 
   return c.ToSprite(name);
 }
 
-std::shared_ptr<Sprite> MenuArt::ParkMap(const std::string& name, int width, int height,
-                                         const std::vector<Vec2>& road, unsigned seed) {
+namespace {
+
+std::vector<uint8_t> PaintParkMap(int width, int height, const std::vector<Vec2>& road, unsigned seed) {
   Canvas c(width, height);
   const float w = static_cast<float>(c.W()), h = static_cast<float>(c.H());
   const Color meadow = Color::FromBytes(139, 200, 96), meadowLight = Color::FromBytes(170, 219, 112);
@@ -183,7 +185,20 @@ std::shared_ptr<Sprite> MenuArt::ParkMap(const std::string& name, int width, int
         return -(PaintCanvas::BoxDistance(x, y, w * 0.5f, h * 0.5f, w * 0.5f, h * 0.5f, 24) + 14);
       },
       28.0f);
-  return c.ToSprite(name);
+  return c.Pixels();
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> MenuArt::ParkMap(const std::string& name, int width, int height,
+                                         const std::vector<Vec2>& road, unsigned seed) {
+  width = std::max(1, width), height = std::max(1, height);
+  BakeCache::Key key("park map");
+  key.Add(width).Add(height).Add(seed);
+  for (Vec2 p : road) key.Add(p.x).Add(p.y);
+  return Sprite::Make(name, width, height, BakeCache::Get(key, static_cast<size_t>(width) * height * 4, [&] {
+                        return PaintParkMap(width, height, road, seed);
+                      }));
 }
 
 std::shared_ptr<Sprite> MenuArt::Padlock(const std::string& name, int size) {

@@ -10,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/BakeCache.h"
 #include "engine/ui/Sprite.h"
 
 namespace ff {
@@ -32,11 +33,33 @@ float Edge(const Vec3& a, const Vec3& b, float x, float y) {
   return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
 }
 
+// Everything a painting is made from: the triangles as seen, the view and the picture's size.
+BakeCache::Key KeyOf(const ModelPicture::Shot& shot, int width, int height) {
+  std::vector<float> values;
+  values.reserve(shot.triangles.size() * 13);
+  for (const ModelPicture::Shot::Triangle& t : shot.triangles) {
+    for (const Vec3& p : t.p) values.insert(values.end(), {p.x, p.y, p.z});
+    values.insert(values.end(), {t.color.r, t.color.g, t.color.b, t.color.a});
+  }
+  const ModelPicture::View& v = shot.view;
+  BakeCache::Key key("model picture");
+  key.AddDigest(values.data(), values.size() * sizeof(float)).Add(width).Add(height);
+  key.Add(v.yaw).Add(v.pitch).Add(v.lightDirection.x).Add(v.lightDirection.y).Add(v.lightDirection.z);
+  key.Add(v.ambient.r).Add(v.ambient.g).Add(v.ambient.b).Add(v.ambient.a).Add(v.supersample).Add(v.margin);
+  return key;
+}
+
 }  // namespace
 
 std::shared_ptr<Sprite> ModelPicture::Render(GameObject& root, std::string name, int width, int height,
                                              const View& view) {
   return Sprite::Make(std::move(name), width, height, Paint(Take(root, view), width, height));
+}
+
+std::vector<uint8_t> ModelPicture::PaintKept(const Shot& shot, int width, int height) {
+  if (width <= 0 || height <= 0) return Paint(shot, width, height);
+  return BakeCache::Get(KeyOf(shot, width, height), static_cast<size_t>(width) * height * 4,
+                        [&] { return Paint(shot, width, height); });
 }
 
 ModelPicture::Shot ModelPicture::Take(GameObject& root, const View& view) {

@@ -43,6 +43,9 @@ class ModelPicture {
   static Shot Take(GameObject& root, const View& view);
   // RGBA pixels, width x height, row by row from the top.
   static std::vector<uint8_t> Paint(const Shot& shot, int width, int height);
+  // The same pixels, read from the bake cache when the same shot was painted at that size before (and kept
+  // there otherwise).
+  static std::vector<uint8_t> PaintKept(const Shot& shot, int width, int height);
 };
 
 }  // namespace ff

@@ -62,11 +62,15 @@ class PaintCanvas {
     p[2] = (c.b * a + p[2] * p[3] * (1 - a)) / outA;
     p[3] = outA;
   }
-  std::shared_ptr<Sprite> ToSprite(const std::string& name) const {
+  // RGBA8, row by row from the top.
+  std::vector<uint8_t> Pixels() const {
     std::vector<uint8_t> out(px_.size());
     for (size_t i = 0; i < px_.size(); ++i)
       out[i] = static_cast<uint8_t>(std::lround(std::clamp(px_[i], 0.0f, 1.0f) * 255));
-    return Sprite::Make(name, w_, h_, std::move(out));
+    return out;
+  }
+  std::shared_ptr<Sprite> ToSprite(const std::string& name) const {
+    return Sprite::Make(name, w_, h_, Pixels());
   }
 
   static float SegmentDistance(float x, float y, Vec2 a, Vec2 b) {

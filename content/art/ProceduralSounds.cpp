@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/storage/BakeCache.h"
 
 namespace ff {
 namespace {
@@ -265,72 +269,109 @@ std::shared_ptr<AudioClip> MakeLose() {
   return Finish("lose", b);
 }
 
+// A made clip as bytes for the bake cache: its name's length and name, then its samples.
+std::vector<uint8_t> ClipBytes(const AudioClip& clip) {
+  const std::string& name = clip.Name();
+  const uint32_t n = static_cast<uint32_t>(name.size());
+  const std::vector<int16_t>& s = clip.S16();
+  std::vector<uint8_t> out(sizeof n + n + s.size() * sizeof(int16_t));
+  std::memcpy(out.data(), &n, sizeof n);
+  std::memcpy(out.data() + sizeof n, name.data(), n);
+  if (!s.empty()) std::memcpy(out.data() + sizeof n + n, s.data(), s.size() * sizeof(int16_t));
+  return out;
+}
+
+std::shared_ptr<AudioClip> ClipOf(const std::vector<uint8_t>& bytes) {
+  uint32_t n = 0;
+  if (bytes.size() < sizeof n) return nullptr;
+  std::memcpy(&n, bytes.data(), sizeof n);
+  if (bytes.size() < sizeof n + n || (bytes.size() - sizeof n - n) % sizeof(int16_t) != 0) return nullptr;
+  std::vector<int16_t> s((bytes.size() - sizeof n - n) / sizeof(int16_t));
+  if (!s.empty()) std::memcpy(s.data(), bytes.data() + sizeof n + n, s.size() * sizeof(int16_t));
+  return AudioClip::FromS16(std::string(reinterpret_cast<const char*>(bytes.data()) + sizeof n, n), kRate, 1,
+                            std::move(s));
+}
+
 template <class Make>
-std::shared_ptr<AudioClip> Once(std::shared_ptr<AudioClip>& slot, Make make) {
+std::shared_ptr<AudioClip> Once(std::shared_ptr<AudioClip>& slot, const char* label, Make make) {
   static std::mutex m;
   std::lock_guard lock(m);
-  if (!slot) slot = make();
+  if (!slot) slot = ProceduralSounds::Kept(label, make);
   return slot;
 }
 
 }  // namespace
 
+std::shared_ptr<AudioClip> ProceduralSounds::Kept(const std::string& label,
+                                                  const std::function<std::shared_ptr<AudioClip>()>& make) {
+  BakeCache::Key key("procedural sound");
+  key.Add(label).Add(kRate);
+  if (auto bytes = BakeCache::Read(key, std::nullopt))
+    if (auto clip = ClipOf(*bytes)) return clip;
+  std::shared_ptr<AudioClip> clip = make();
+  // Only what ClipOf gives back is kept.
+  if (clip && clip->SampleFormat() == AudioClip::Format::S16 && clip->Channels() == 1 &&
+      clip->SampleRate() == kRate)
+    BakeCache::Write(key, ClipBytes(*clip));
+  return clip;
+}
+
 std::shared_ptr<AudioClip> ProceduralSounds::Click() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeClick);
+  return Once(c, "Click", MakeClick);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Unlock() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeUnlock);
+  return Once(c, "Unlock", MakeUnlock);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Upgrade() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeUpgrade);
+  return Once(c, "Upgrade", MakeUpgrade);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::HereWeGo() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeHereWeGo);
+  return Once(c, "HereWeGo", MakeHereWeGo);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Footstep() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeFootstep);
+  return Once(c, "Footstep", MakeFootstep);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::MenuMusic() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeMenuMusic);
+  return Once(c, "MenuMusic", MakeMenuMusic);
 }
 
 std::shared_ptr<AudioClip> ProceduralSounds::Skid() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeSkid);
+  return Once(c, "Skid", MakeSkid);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Crash() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeCrash);
+  return Once(c, "Crash", MakeCrash);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Siren() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeSiren);
+  return Once(c, "Siren", MakeSiren);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Coin() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeCoin);
+  return Once(c, "Coin", MakeCoin);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Boarding() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeBoarding);
+  return Once(c, "Boarding", MakeBoarding);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::TimerTick() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeTimerTick);
+  return Once(c, "TimerTick", MakeTimerTick);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Win() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeWin);
+  return Once(c, "Win", MakeWin);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::Lose() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, MakeLose);
+  return Once(c, "Lose", MakeLose);
 }
 std::vector<std::shared_ptr<AudioClip>> ProceduralSounds::EngineLayers() {
   static std::shared_ptr<AudioClip> layers[kEngineLayers];
@@ -338,7 +379,7 @@ std::vector<std::shared_ptr<AudioClip>> ProceduralSounds::EngineLayers() {
   static const char* names[kEngineLayers] = {"engine_0", "engine_1", "engine_2", "engine_3"};
   std::vector<std::shared_ptr<AudioClip>> out;
   for (int i = 0; i < kEngineLayers; ++i)
-    out.push_back(Once(layers[i], [i] { return MakeEngine(names[i], pitch[i]); }));
+    out.push_back(Once(layers[i], names[i], [i] { return MakeEngine(names[i], pitch[i]); }));
   return out;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ff {
@@ -7,10 +9,16 @@ namespace ff {
 class AudioClip;
 
 // The game's sound effects and menu music, synthesised in code (mono, 44.1 kHz, signed 16-bit). The same call
-// always gives the same samples; each clip is made once and shared.
+// always gives the same samples; each clip is made once and shared, and kept in the bake cache for the next
+// run.
 class ProceduralSounds {
  public:
   static constexpr int kSampleRate = 44100;
+
+  // The clip an earlier run kept in the bake cache under label, or make()'s clip, kept there when it is mono
+  // 16-bit at kSampleRate.
+  static std::shared_ptr<AudioClip> Kept(const std::string& label,
+                                         const std::function<std::shared_ptr<AudioClip>()>& make);
 
   // A short dry tick for buttons (about 40 ms).
   static std::shared_ptr<AudioClip> Click();

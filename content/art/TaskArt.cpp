@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/art/PaintCanvas.h"
+#include "engine/storage/BakeCache.h"
 
 namespace ff {
 
@@ -129,15 +130,7 @@ void BigStar(Ink& k) {
   k.Ellipse(kShine, 0.4f, 0.4f, 0.05f, 0.08f, -0.5f);
 }
 
-}  // namespace
-
-const std::vector<std::string>& TaskArt::Pictures() {
-  static const std::vector<std::string> names{"trophy", "flag", "taxi", "wrench", "star"};
-  return names;
-}
-
-std::shared_ptr<Sprite> TaskArt::Picture(const std::string& name, int size) {
-  size = std::max(size, 16);
+std::vector<uint8_t> PaintPicture(const std::string& name, int size) {
   PaintCanvas c(size, size);
   Ink k(c, static_cast<float>(size));
   if (name == "trophy")
@@ -148,11 +141,27 @@ std::shared_ptr<Sprite> TaskArt::Picture(const std::string& name, int size) {
     Taxi(k);
   else if (name == "wrench")
     Wrench(k);
-  else if (name == "star")
-    BigStar(k);
   else
-    return nullptr;
-  return c.ToSprite("task-" + name);
+    BigStar(k);
+  return c.Pixels();
+}
+
+}  // namespace
+
+const std::vector<std::string>& TaskArt::Pictures() {
+  static const std::vector<std::string> names{"trophy", "flag", "taxi", "wrench", "star"};
+  return names;
+}
+
+std::shared_ptr<Sprite> TaskArt::Picture(const std::string& name, int size) {
+  const auto& known = Pictures();
+  if (std::find(known.begin(), known.end(), name) == known.end()) return nullptr;
+  size = std::max(size, 16);
+  BakeCache::Key key("task picture");
+  key.Add(name).Add(size);
+  return Sprite::Make(
+      "task-" + name, size, size,
+      BakeCache::Get(key, static_cast<size_t>(size) * size * 4, [&] { return PaintPicture(name, size); }));
 }
 
 }  // namespace ff

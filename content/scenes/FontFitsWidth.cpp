@@ -1,10 +1,12 @@
 #include "content/scenes/FontFitsWidth.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 
@@ -19,13 +21,23 @@ void FontFitsWidth::Fit() {
     measured_ = true;
   }
   const std::string text = label->PlainText();
-  if (text == fitted_) return;
+  const float scale = label->DrawScale();
+  if (text == fitted_ && scale == fittedScale_) return;
   fitted_ = text;
+  fittedScale_ = scale;
+  // Measured as drawn: at the size the label is drawn at, run by run.
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
+  const std::vector<TextRun> runs = label->Runs();
+  auto width = [&](float size) { return TextLayout::Build(runs, size, label->bold, 0, m, scale).Width(); };
   const float room = box->Size().x;
-  const float width = m.Measure(text, builtSize_, label->bold).x;
+  const float smallest = builtSize_ * minScale;
   float size = builtSize_;
-  if (width > room && width > 0) size = std::max(builtSize_ * minScale, builtSize_ * room / width);
+  // Widths do not shrink exactly in step with the size at whole pixel sizes: shrink until it fits.
+  for (int tries = 0; tries < 8 && size > smallest; ++tries) {
+    const float w = width(size);
+    if (w <= room || w <= 0) break;
+    size = std::max(smallest, std::min(size * room / w, size - 0.5f / scale));
+  }
   label->fontSize = size;
 }
 

@@ -21,6 +21,7 @@ class FontFitsWidth : public Component {
  private:
   float builtSize_ = 0;
   std::string fitted_;
+  float fittedScale_ = 0;
   bool measured_ = false;
 };
 

@@ -98,10 +98,10 @@ const Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& v
   }
   std::vector<std::future<std::vector<uint8_t>>> large, small;
   for (const ModelPicture::Shot& shot : shots) {
-    large.push_back(std::async(std::launch::async, ModelPicture::Paint, std::cref(shot), data.pictureWidth,
-                               data.pictureHeight));
-    small.push_back(std::async(std::launch::async, ModelPicture::Paint, std::cref(shot), data.thumbnailWidth,
-                               data.thumbnailHeight));
+    large.push_back(std::async(std::launch::async, ModelPicture::PaintKept, std::cref(shot),
+                               data.pictureWidth, data.pictureHeight));
+    small.push_back(std::async(std::launch::async, ModelPicture::PaintKept, std::cref(shot),
+                               data.thumbnailWidth, data.thumbnailHeight));
   }
   for (size_t i = 0; i < vehicles.size(); ++i) {
     p.pictures.push_back(

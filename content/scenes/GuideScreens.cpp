@@ -1,6 +1,7 @@
 #include "content/scenes/GuideScreens.h"
 
-#include "engine/data/DataReader.h"
+#include "content/scenes/GuideData.h"
+#include "content/scenes/WidthFitsLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -19,43 +20,6 @@ namespace ff {
 
 namespace {
 
-struct GuideData {
-  std::string failTimeUpText = "Time's up!";
-  std::string failWreckedText = "Wrecked by the police!";
-  std::string markerDistanceFormat = "{distance} m";
-  float markerHideWithin = 14;
-  float mapMetresAcross = 240, mapRoadWidth = 10, mapRouteWidth = 5;
-  std::string hintDrive = "Hold the up arrow to drive, steer left and right.";
-  std::string hintStop = "Stop next to the passenger to pick them up.";
-  std::string hintArrow = "Follow the arrow to the glowing zone and stop inside it.";
-  float routeLineWidth = 2.4f, routeChevronSpacing = 6, routeReplanSeconds = 0.4f;
-
-  static GuideData Load(const std::string& folder) {
-    GuideData d;
-    DataReader r = DataReader::FromFile(folder + "/guide.json");
-    r.Read("failTimeUpText", d.failTimeUpText);
-    r.Read("failWreckedText", d.failWreckedText);
-    r.Read("markerDistanceFormat", d.markerDistanceFormat);
-    r.Read("markerHideWithin", d.markerHideWithin, FloatRange{0, 1000});
-    r.Object("hints", [&](DataReader& h) {
-      h.Read("drive", d.hintDrive);
-      h.Read("stop", d.hintStop);
-      h.Read("arrow", d.hintArrow);
-    });
-    r.Object("minimap", [&](DataReader& m) {
-      m.Read("metresAcross", d.mapMetresAcross, FloatRange{10, 2000});
-      m.Read("roadWidth", d.mapRoadWidth, FloatRange{0, 100});
-      m.Read("routeWidth", d.mapRouteWidth, FloatRange{0, 100});
-    });
-    r.Object("route", [&](DataReader& m) {
-      m.Read("lineWidth", d.routeLineWidth, FloatRange{0.1f, 20});
-      m.Read("chevronSpacing", d.routeChevronSpacing, FloatRange{1, 100});
-      m.Read("replanSeconds", d.routeReplanSeconds, FloatRange{0.05f, 10});
-    });
-    return d;
-  }
-};
-
 Color StyleColor(const Theme& theme, const char* style, Color fallback) {
   const Theme::Style* s = theme.FindStyle(style);
   return s && s->color ? *s->color : fallback;
@@ -65,7 +29,7 @@ Color StyleColor(const Theme& theme, const char* style, Color fallback) {
 
 void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObject& canvas,
                          const RoadNetwork* roads) {
-  GuideData d = GuideData::Load(dataFolder);
+  GuideData d = GuideData::Load(dataFolder + "/guide.json");
   std::shared_ptr<const Theme> look = Theme::LoadShared(dataFolder + "/ui/theme.json");
   const Theme& theme = *look;
 
@@ -120,6 +84,12 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   layout.Bind(hints->controls, "mainControls");
   layout.Bind(hints->panel, "hintPanel");
   layout.Bind(hints->text, "hintTxt");
+  // The banner grows with a hint longer than the layout made room for, keeping its margins.
+  GameObject& banner = layout.Object("hintPanel");
+  auto* bannerFit = banner.Add<WidthFitsLabel>();
+  bannerFit->label = hints->text.get();
+  bannerFit->minWidth = banner.Get<UIRect>()->sizeDelta.x;
+  bannerFit->padding = bannerFit->minWidth - hints->text->gameObject().Get<UIRect>()->sizeDelta.x;
   hints->driveText = d.hintDrive;
   hints->stopText = d.hintStop;
   hints->arrowText = d.hintArrow;

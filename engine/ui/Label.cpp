@@ -91,15 +91,18 @@ void Label::FitToText() {
     return;
   }
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
+  const float scale = DrawScale();
+  // Tags do not change widths here: every run is measured in the label's own font.
   std::string plain = PlainText();
   if (plain != fitText_ || fontSize != fitFontSize_ || bold != fitBold_ || fitPadding != fitPaddingUsed_ ||
-      &m != fitMeasurer_) {
-    Vec2 size = m.Measure(plain, fontSize, bold);
-    fitSize_ = {size.x + 2 * fitPadding, size.y + 2 * fitPadding};
+      scale != fitScale_ || &m != fitMeasurer_) {
+    TextLayout lines = TextLayout::Build(Runs(), fontSize, bold, 0, m, scale);
+    fitSize_ = {lines.Width() + 2 * fitPadding, lines.Height() + 2 * fitPadding};
     fitText_ = std::move(plain);
     fitFontSize_ = fontSize;
     fitBold_ = bold;
     fitPaddingUsed_ = fitPadding;
+    fitScale_ = scale;
     fitMeasurer_ = &m;
   }
   r->SetActualSize(fitSize_);
@@ -107,7 +110,11 @@ void Label::FitToText() {
 
 TextLayout Label::LayoutAt(float width) const {
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
-  return TextLayout::Build(Runs(), fontSize, bold, width, m);
+  return TextLayout::Build(Runs(), fontSize, bold, width, m, DrawScale());
+}
+
+float Label::DrawScale() const {
+  return drawScale_ > 0 ? drawScale_ : UISystem::Of(gameObject().engine()).ReferenceScale();
 }
 
 const TextLayout& Label::Layout() const {
@@ -116,11 +123,12 @@ const TextLayout& Label::Layout() const {
   float width = 0;
   if (wrap)
     if (const UIRect* r = gameObject().Get<UIRect>()) width = std::max(r->Size().x, 0.0f);
+  const float scale = DrawScale();
   LayoutKey& k = layoutKey_;
   if (k.text != text || !(k.color == color) || k.fontSize != fontSize || k.width != width || k.bold != bold ||
-      k.richText != richText || k.measurer != &m) {
-    layout_ = TextLayout::Build(Runs(), fontSize, bold, width, m);
-    k = {text, color, fontSize, width, bold, richText, &m};
+      k.richText != richText || k.scale != scale || k.measurer != &m) {
+    layout_ = TextLayout::Build(Runs(), fontSize, bold, width, m, scale);
+    k = {text, color, fontSize, width, scale, bold, richText, &m};
   }
   return layout_;
 }

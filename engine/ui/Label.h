@@ -53,6 +53,12 @@ class Label : public Component {
   // The lines the text would have at another width (<= 0: broken at "\n" only).
   TextLayout LayoutAt(float width) const;
 
+  // Window pixels per reference pixel the label is drawn at: its canvas's scale times its element's own
+  // scale. Text is measured at the font size it is drawn at, so what is drawn is as wide as laid out. Set by
+  // the UI system's layout pass; until the first one, the UI system's reference scale.
+  float DrawScale() const;
+  void SetDrawScale(float scale) { drawScale_ = scale; }
+
   static std::vector<TextRun> SplitColorTags(std::string_view text, const Color& base);
 
  private:
@@ -60,18 +66,20 @@ class Label : public Component {
   std::string fitText_;
   float fitFontSize_ = -1, fitPaddingUsed_ = -1;
   bool fitBold_ = false;
+  float fitScale_ = 0;
   const void* fitMeasurer_ = nullptr;
   Vec2 fitSize_;
 
   struct LayoutKey {
     std::string text;
     Color color;
-    float fontSize = -1, width = -1;
+    float fontSize = -1, width = -1, scale = 0;
     bool bold = false, richText = false;
     const void* measurer = nullptr;
   };
   mutable LayoutKey layoutKey_;
   mutable TextLayout layout_;
+  float drawScale_ = 0;
 };
 
 }  // namespace ff

@@ -16,8 +16,8 @@ bool IsContinuation(char c) {
 // The text of all runs in one string, with the byte where each run's colour starts.
 class Flat {
  public:
-  Flat(const std::vector<TextRun>& runs, float fontSize, bool bold, const TextMeasurer& m)
-      : fontSize_(fontSize), bold_(bold), m_(m) {
+  Flat(const std::vector<TextRun>& runs, float fontSize, bool bold, float drawScale, const TextMeasurer& m)
+      : fontSize_(fontSize), scale_(drawScale), bold_(bold), m_(m) {
     for (const TextRun& r : runs) {
       if (r.text.empty()) continue;
       starts_.push_back(text_.size());
@@ -36,7 +36,7 @@ class Flat {
       size_t b = std::max(begin, starts_[i]), e = std::min(end, starts_[i + 1]);
       if (b >= e) continue;
       line.runs.push_back({text_.substr(b, e - b), colors_[i]});
-      line.width += m_.LineWidth(line.runs.back().text, fontSize_, bold_);
+      line.width += m_.LineWidth(line.runs.back().text, fontSize_ * scale_, bold_) / scale_;
     }
     return line;
   }
@@ -46,7 +46,7 @@ class Flat {
   std::string text_;
   std::vector<size_t> starts_;
   std::vector<Color> colors_;
-  float fontSize_;
+  float fontSize_, scale_;
   bool bold_;
   const TextMeasurer& m_;
 };
@@ -95,10 +95,12 @@ void Wrap(const Flat& flat, size_t begin, size_t end, float maxWidth, std::vecto
 }  // namespace
 
 TextLayout TextLayout::Build(const std::vector<TextRun>& runs, float fontSize, bool bold, float maxWidth,
-                             const TextMeasurer& measurer) {
+                             const TextMeasurer& measurer, float drawScale) {
+  // A text scaled to nothing (or by nonsense) is measured at its own size.
+  if (!(drawScale > 1e-3f && drawScale < 1e3f)) drawScale = 1;
   TextLayout layout;
-  layout.lineHeight = measurer.LineHeight(fontSize, bold);
-  Flat flat(runs, fontSize, bold, measurer);
+  layout.lineHeight = measurer.LineHeight(fontSize * drawScale, bold) / drawScale;
+  Flat flat(runs, fontSize, bold, drawScale, measurer);
   const std::string& s = flat.Text();
   size_t start = 0;
   while (true) {

@@ -14,11 +14,15 @@ class TextMeasurer;
 // between two characters, never inside one (UTF-8 code points stay whole), and a line holds at least one
 // character. A run of one colour split by a break keeps its colour on both lines. Units are those of
 // fontSize; there is always at least one line (an empty one for empty text).
+//
+// drawScale is the number of window pixels per unit the text is drawn at: text is measured at the font size
+// it is drawn at (fontSize x drawScale) and the widths are given back in units, so lines drawn at that size
+// are exactly as wide as laid out, whatever whole pixel size the font is rendered at.
 class TextLayout {
  public:
   // maxWidth <= 0: lines break at "\n" only.
   static TextLayout Build(const std::vector<TextRun>& runs, float fontSize, bool bold, float maxWidth,
-                          const TextMeasurer& measurer);
+                          const TextMeasurer& measurer, float drawScale = 1);
 
   std::vector<TextLine> lines;
   float lineHeight = 0;

@@ -88,8 +88,13 @@ void UISystem::Walk(std::vector<Node>& out) {
         GameObject& child = ct->gameObject();
         if (!child.IsActive() || child.IsDestroyPending()) continue;
         if (Canvas* nested = child.Get<Canvas>(); nested && !nested->IsEnabled()) continue;
-        if (Label* l = child.Get<Label>(); l && l->resizeToFit && l->IsEnabled()) l->FitToText();
         UIRect* r = child.Get<UIRect>();
+        // Labels learn the scale they are drawn at (the one Place gives the element) before they fit.
+        const float drawScale = scale * std::fabs(parent.frame.scale.y * (r ? ct->LocalScale().y : 1));
+        if (Label* l = child.Get<Label>()) {
+          l->SetDrawScale(drawScale);
+          if (l->resizeToFit && l->IsEnabled()) l->FitToText();
+        }
         WalkState s;
         UIRect::Place(r, *ct, parent.frame, parent.local, s.frame, s.local);
         s.opacity = parent.opacity * (r ? std::clamp(r->groupOpacity, 0.0f, 1.0f) : 1.0f);
@@ -183,6 +188,7 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
       it.color = label->color;
       it.color.a *= n.opacity;
       if (it.color.a <= 0) continue;
+      label->SetDrawScale(n.scale * n.elementScale);
       const TextLayout& layout = label->Layout();
       bool empty = true;
       for (const TextLine& line : layout.lines) empty = empty && line.runs.empty();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "ChildProcess.h"
@@ -369,6 +370,54 @@ TEST_F(Executable, FindsItsContentOrEndsWithExitCodeFour) {
   EXPECT_EQ(p.Wait(), 0) << p.Stderr();
   EXPECT_NE(p.Stderr().find("content " + data + " (next to the executable)"), std::string::npos)
       << p.Stderr();
+}
+
+// Benchmarks and autopilots are not a player's own run: without --data-dir they work in a temporary folder of
+// their own and remove it, and the player's data folder is never made or touched.
+TEST_F(Executable, BenchesAndAutopilotsLeaveThePlayersDataFolderAlone) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--headless", "--autopilot", "1", "--frames", "30"},
+      {"--headless", "--autopilot-days", "1", "--frames", "30"},
+      {"--bench", "garage", "--frames", "2"},
+      {"--bench", "first-frame", "--frames", "1"},
+  };
+  const std::string home = dir + "/home", xdg = dir + "/xdg", tmp = dir + "/tmp";
+  for (const std::string& d : {home, xdg, tmp}) fs::create_directories(d);
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    ChildProcess p(kProgram, args,
+                   {{"HOME", home},
+                    {"XDG_DATA_HOME", xdg},
+                    {"TMPDIR", tmp},
+                    {"SDL_VIDEODRIVER", "offscreen"},
+                    {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(p.Wait(120), 0) << p.Stderr();
+    EXPECT_NE(p.Stderr().find("data folder " + tmp + "/fossilfares-run."), std::string::npos) << p.Stderr();
+    EXPECT_TRUE(fs::is_empty(home) && fs::is_empty(xdg)) << "the player's data folder was made";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the temporary folder was left behind";
+  }
+}
+
+// What the menu paints at its start is kept in the data folder's cache, so the next start reads it all and
+// paints nothing again.
+TEST_F(Executable, ASecondStartReadsWhatTheFirstOnePaintedAndWritesNothing) {
+  auto files = [this] {
+    std::map<std::string, fs::file_time_type> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir + "/cache", ec); !ec && it != fs::end(it);
+         it.increment(ec))
+      if (it->is_regular_file()) out[it->path().string()] = it->last_write_time();
+    return out;
+  };
+  const std::vector<std::string> args = {"--headless", "--scene", "Menu", "--frames", "1", "--data-dir", dir};
+  ChildProcess first(kProgram, args);
+  ASSERT_EQ(first.Wait(60), 0) << first.Stderr();
+  const auto made = files();
+  // The vehicles' pictures (two sizes each), the portraits, the task pictures, the map and the sounds.
+  EXPECT_GE(made.size(), 20u);
+  ChildProcess second(kProgram, args);
+  ASSERT_EQ(second.Wait(60), 0) << second.Stderr();
+  EXPECT_EQ(files(), made);
 }
 
 }  // namespace

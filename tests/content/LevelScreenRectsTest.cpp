@@ -261,7 +261,7 @@ const Widget kRecorded[] = {
      "ui-rounded",
      0},
     {"LevelUI/MainControls/Hint/Text",
-     {485, 724, 950, 92},
+     {510, 724, 900, 92},
      {-1, -1, -1, -1},
      42,
      true,

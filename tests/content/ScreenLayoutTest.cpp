@@ -5,6 +5,7 @@
 
 #include "content/common/ContentData.h"
 #include "content/scenes/FrontEndData.h"
+#include "content/scenes/GuideData.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -60,8 +61,8 @@ class ScreenLayout : public ::testing::Test {
                         " high > " + std::to_string(box.h));
         continue;
       }
-      Vec2 text = ui.Measurer().Measure(l->PlainText(), l->fontSize, l->bold);
-      if (text.x > box.w + 1) out.push_back(what + std::to_string(text.x) + " > " + std::to_string(box.w));
+      const float text = l->Layout().Width();  // measured at the size it is drawn at
+      if (text > box.w + 1) out.push_back(what + std::to_string(text) + " > " + std::to_string(box.w));
     }
     return out;
   }
@@ -115,6 +116,27 @@ TEST_F(ScreenLayout, EveryTipFitsTheLoadingScreen) {
     tip->SetText(std::string(Loading::kTipPrefix) + text);
     ui.LayoutNow();
     EXPECT_LE(tip->WrappedHeight(), box.h + 1) << text;
+  }
+}
+
+// Every first-level hint fits its banner as drawn: the banner grows with a long hint and keeps it inside.
+TEST_F(ScreenLayout, EveryHintFitsItsBanner) {
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.RunFrames(2);
+  const GuideData guide = GuideData::Load(ContentData::Path("guide.json"));
+  GameObject* text = engine.FindByPath("LevelUI/MainControls/Hint/Text");
+  ASSERT_NE(text, nullptr);
+  Show("LevelUI/MainControls");
+  Show("LevelUI/MainControls/Hint");
+  UISystem& ui = UISystem::Of(engine);
+  for (const std::string& hint : {guide.hintDrive, guide.hintStop, guide.hintArrow}) {
+    SCOPED_TRACE(hint);
+    text->Get<Label>()->SetText(hint);
+    for (const std::string& o : Overflows()) ADD_FAILURE() << o;
+    const Rect banner = ui.ReferenceRectOf(*engine.FindByPath("LevelUI/MainControls/Hint"));
+    const Rect box = ui.ReferenceRectOf(*text);
+    EXPECT_GE(box.x, banner.x);
+    EXPECT_LE(box.Right(), banner.Right());
   }
 }
 

@@ -77,6 +77,8 @@ for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libbul
   echo "$depends" | grep -q "$d" || fail "the package does not depend on $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = fossilfares ] || fail "package name"
+version="$("$prefix/bin/fossilfares" --version)"
+[ "$version" = "fossilfares $(dpkg-deb -f "$deb" Version)" ] || fail "--version says \"$version\", the package $(dpkg-deb -f "$deb" Version)"
 if command -v apt-get >/dev/null; then
   apt-get install --simulate --no-install-recommends "$deb" >"$work/apt" 2>&1 || fail "apt cannot install it: $(cat "$work/apt")"
 fi

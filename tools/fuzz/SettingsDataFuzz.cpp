@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ff::Color c;
   for (const char* key : {"storePagePrefix", "normalTitle", "parkTemplate"}) r.Read(key, s);
   for (const char* key : {"completionFadeSeconds", "coinSpeed", "cameraFieldOfView"}) r.Read(key, f);
-  for (const char* key : {"gameCoins", "xp", "upgradePrice"}) r.Read(key, i);
+  for (const char* key : {"gameCoins", "silverCoins", "xp"}) r.Read(key, i);
   r.Read("enabled", b);
   r.Read("cameraOffset", v);
   r.Read("color", c);

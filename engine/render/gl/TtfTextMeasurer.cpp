@@ -6,8 +6,9 @@
 namespace ff {
 namespace {
 
+// The pixel size the renderer draws a font size at.
 int PixelSize(float fontSize) {
-  return std::max(1, int(std::lround(fontSize)));
+  return std::clamp(int(std::lround(fontSize)), 1, 512);
 }
 
 }  // namespace
@@ -15,15 +16,13 @@ int PixelSize(float fontSize) {
 float TtfTextMeasurer::LineWidth(std::string_view utf8, float fontSize, bool bold) const {
   if (fontSize <= 0) return 0;
   if (!fonts_->Ready()) return TextMeasurer::LineWidth(utf8, fontSize, bold);
-  int px = PixelSize(fontSize);
-  return fonts_->MeasureLine(utf8, px, bold).x * (fontSize / float(px));
+  return fonts_->MeasureLine(utf8, PixelSize(fontSize), bold).x;
 }
 
 float TtfTextMeasurer::LineHeight(float fontSize, bool bold) const {
   if (fontSize <= 0) return 0;
   if (!fonts_->Ready()) return TextMeasurer::LineHeight(fontSize, bold);
-  int px = PixelSize(fontSize);
-  return float(fonts_->LineSkip(px, bold)) * (fontSize / float(px));
+  return float(fonts_->LineSkip(PixelSize(fontSize), bold));
 }
 
 }  // namespace ff

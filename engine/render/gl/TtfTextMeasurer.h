@@ -7,8 +7,9 @@
 
 namespace ff {
 
-// The UI's text measurer backed by the real fonts, at the nearest whole pixel size scaled to the size asked
-// for; the approximate metrics of the base class when the fonts are missing.
+// The UI's text measurer backed by the real fonts. Text is drawn at the nearest whole pixel size, so a size
+// is measured as drawn: the advance and line skip of the font at that whole size. The approximate metrics of
+// the base class when the fonts are missing.
 class TtfTextMeasurer : public TextMeasurer {
  public:
   explicit TtfTextMeasurer(std::shared_ptr<TtfFonts> fonts) : fonts_(std::move(fonts)) {}

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/ui/Label.h"
 
@@ -130,6 +136,71 @@ TEST(TextMeasurerTest, CountsCodePointsAndLines) {
   Vec2 two = m.Measure("ab\nabcd", 10, false);
   EXPECT_FLOAT_EQ(two.x, 2 * one.x);
   EXPECT_FLOAT_EQ(two.y, 2 * one.y);
+}
+
+// A font drawn at whole pixel sizes whose glyphs do not scale in step with the size, as hinted glyphs do:
+// each advance is half the pixel size plus two pixels.
+struct WholePixelFont : TextMeasurer {
+  static int Px(float size) { return std::max(1, int(std::lround(size))); }
+  float LineWidth(std::string_view utf8, float size, bool) const override {
+    int chars = 0;
+    for (unsigned char c : utf8) chars += (c & 0xC0) != 0x80;
+    return float(chars) * (float(Px(size)) * 0.5f + 2);
+  }
+  float LineHeight(float size, bool) const override { return float(Px(size)) * 1.25f; }
+};
+
+// What the renderer draws is the draw list's lines at the item's font size: every line drawn must be as wide
+// as laid out (so centring is right) and inside its box, at every window size and under a scaled parent.
+TEST_F(LabelTest, TextIsDrawnAsWideAsItWasLaidOutAtEveryWindowSize) {
+  auto font = std::make_shared<WholePixelFont>();
+  ui.SetTextMeasurer(font);
+  auto* banner = Element("Banner", 960, 700, 980, 300);
+  auto* wrapped = banner->Add<Label>();
+  wrapped->fontSize = 42;
+  wrapped->wrap = true;
+  wrapped->SetText("Stop next to the passenger to pick them up, then follow the arrow to the glowing zone");
+  auto* fitted = Element("Fitted", 400, 200, 10, 10)->Add<Label>();
+  fitted->fontSize = 44;
+  fitted->resizeToFit = true;
+  fitted->SetText("Day 1 reward ready!");
+  auto* popping = Element("Popping", 1400, 300, 600, 200);
+  popping->transform().SetLocalScale({0.8f, 0.8f, 1});
+  auto* inner = Element("Caption", 300, 100, 560, 200, &popping->transform())->Add<Label>();
+  inner->fontSize = 37;
+  inner->wrap = true;
+  inner->SetText("A caption that breaks over lines inside a panel that pops");
+
+  const struct {
+    int w, h;
+  } windows[] = {{1920, 1080}, {1280, 720}, {800, 600}, {1024, 768}, {2560, 1080}, {320, 240}, {7680, 4320}};
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    ui.SetViewport(win.w, win.h);
+    std::vector<UIDrawItem> items;
+    ui.BuildDrawList(items);
+    int texts = 0;
+    for (const UIDrawItem& it : items) {
+      if (it.kind != UIDrawItem::Kind::Text) continue;
+      ++texts;
+      const Label* label = it.object->Get<Label>();
+      const float scale = it.fontSize / label->fontSize;
+      for (const TextLine& line : it.lines) {
+        float drawn = 0;
+        for (const TextRun& r : line.runs) drawn += font->LineWidth(r.text, it.fontSize, it.bold);
+        EXPECT_NEAR(line.width * scale, drawn, 1e-2f) << it.object->Name();
+        if (label->wrap) {
+          EXPECT_LE(drawn, it.rect.w + 0.5f) << it.object->Name() << ": " << line.runs[0].text;
+        }
+      }
+      if (label == fitted) {
+        EXPECT_NEAR(it.rect.w, it.lines[0].width * scale, 1e-2f);
+      }
+      EXPECT_NEAR(label->WrappedHeight() * scale,
+                  float(it.lines.size()) * font->LineHeight(it.fontSize, false), 1e-2f);
+    }
+    EXPECT_EQ(texts, 3);
+  }
 }
 
 }  // namespace

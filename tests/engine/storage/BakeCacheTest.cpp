@@ -1,0 +1,160 @@
+#include "engine/storage/BakeCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "tests/engine/storage/TempDir.h"
+
+namespace ff {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+class BakeCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (BakeCache::BuildId().empty())
+      GTEST_SKIP() << "this test program has no build id, so the cache is off";
+    BakeCache::UseFolder(dir.Path() + "/cache");
+  }
+  void TearDown() override { BakeCache::UseFolder(""); }
+
+  // Get that counts how often it had to make the bytes.
+  std::vector<uint8_t> Get(const BakeCache::Key& key, std::vector<uint8_t> made,
+                           std::optional<size_t> size = std::nullopt) {
+    return BakeCache::Get(key, size, [&] {
+      ++makes;
+      return made;
+    });
+  }
+  std::vector<fs::path> Entries() const {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(BakeCache::BuildFolder(), ec)) out.push_back(e.path());
+    return out;
+  }
+
+  TempDir dir;
+  int makes = 0;
+};
+
+TEST_F(BakeCacheTest, MakesOnceThenReadsWhatWasMade) {
+  const BakeCache::Key key = BakeCache::Key("picture").Add("rex").Add(64);
+  const std::vector<uint8_t> bytes = {1, 2, 3, 250, 0, 7};
+  EXPECT_EQ(Get(key, bytes), bytes);
+  EXPECT_EQ(Get(key, {9, 9}), bytes);
+  EXPECT_EQ(makes, 1);
+  EXPECT_EQ(Entries().size(), 1u);
+  // Empty bytes are an entry like any other.
+  const BakeCache::Key empty("nothing");
+  EXPECT_TRUE(Get(empty, {}).empty());
+  EXPECT_TRUE(Get(empty, {5}).empty());
+  EXPECT_EQ(makes, 2);
+}
+
+TEST_F(BakeCacheTest, KeysThatDifferInAnyPartAreDifferentEntries) {
+  const std::vector<BakeCache::Key> keys = {
+      BakeCache::Key("a"),
+      BakeCache::Key("a").Add("bc"),
+      BakeCache::Key("ab").Add("c"),
+      BakeCache::Key("a").Add("b").Add("c"),
+      BakeCache::Key("a").Add(1),
+      BakeCache::Key("a").Add(1.0f),
+      BakeCache::Key("a").Add(2),
+      BakeCache::Key("a").Add(1).Add(2),
+      BakeCache::Key("a").Add(2).Add(1),
+      BakeCache::Key("a").AddDigest("xyz", 3),
+      BakeCache::Key("a").AddDigest("xyw", 3),
+  };
+  for (size_t i = 0; i < keys.size(); ++i) Get(keys[i], {static_cast<uint8_t>(i)});
+  ASSERT_EQ(makes, static_cast<int>(keys.size()));
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(Get(keys[i], {}), std::vector<uint8_t>{uint8_t(i)}) << i;
+  EXPECT_EQ(makes, static_cast<int>(keys.size()));
+}
+
+TEST_F(BakeCacheTest, ADamagedOrForeignEntryIsMadeAgainAndReplaced) {
+  const BakeCache::Key key = BakeCache::Key("sound").Add("click");
+  const std::vector<uint8_t> bytes(1000, 42);
+  struct Damage {
+    const char* what;
+    std::function<void(std::string&)> apply;
+  } damages[] = {
+      {"cut short", [](std::string& f) { f.resize(f.size() - 10); }},
+      {"cut inside the header", [](std::string& f) { f.resize(12); }},
+      {"emptied", [](std::string& f) { f.clear(); }},
+      {"a byte of the contents changed", [](std::string& f) { f[f.size() - 300] ^= 0x10; }},
+      {"a byte added", [](std::string& f) { f.push_back('x'); }},
+      {"another format", [](std::string& f) { f[0] = 'X'; }},
+  };
+  Get(key, bytes);
+  ASSERT_EQ(Entries().size(), 1u);
+  const fs::path file = Entries()[0];
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::string f = TempDir::Read(file.string());
+    d.apply(f);
+    TempDir::Write(file.string(), f);
+    makes = 0;
+    EXPECT_EQ(Get(key, bytes), bytes);
+    EXPECT_EQ(makes, 1);
+    EXPECT_EQ(Get(key, {}), bytes);  // the entry was written again whole
+    EXPECT_EQ(makes, 1);
+  }
+}
+
+TEST_F(BakeCacheTest, AnEntryOfAnotherSizeThanExpectedIsNotUsedNorIsAMadeOneOfTheWrongSize) {
+  const BakeCache::Key key("sized");
+  Get(key, {1, 2, 3, 4});
+  EXPECT_EQ(Get(key, {5, 6}, 2), (std::vector<uint8_t>{5, 6}));
+  EXPECT_EQ(makes, 2);
+  EXPECT_EQ(Get(key, {}, 2), (std::vector<uint8_t>{5, 6}));
+  EXPECT_EQ(makes, 2);
+  const BakeCache::Key other("misfit");
+  EXPECT_EQ(Get(other, {7, 8, 9}, 2), (std::vector<uint8_t>{7, 8, 9}));  // returned, not kept
+  EXPECT_FALSE(BakeCache::Read(other, std::nullopt).has_value());
+}
+
+TEST_F(BakeCacheTest, TheFirstWriteOfARunRemovesOtherBuildsEntriesOnly) {
+  const fs::path root = dir.Path() + "/cache";
+  fs::create_directories(root / "0123abcd");
+  TempDir::Write((root / "0123abcd" / "old.bake").string(), "old");
+  fs::create_directories(root / "notes");
+  TempDir::Write((root / "readme.txt").string(), "kept");
+  // A read alone leaves them, so a warm start does no extra work.
+  EXPECT_FALSE(BakeCache::Read(BakeCache::Key("x"), std::nullopt).has_value());
+  EXPECT_TRUE(fs::exists(root / "0123abcd"));
+  Get(BakeCache::Key("x"), {1});
+  EXPECT_FALSE(fs::exists(root / "0123abcd"));
+  EXPECT_TRUE(fs::exists(root / "notes"));
+  EXPECT_TRUE(fs::exists(root / "readme.txt"));
+  EXPECT_TRUE(fs::exists(BakeCache::BuildFolder()));
+}
+
+TEST_F(BakeCacheTest, OffOrUnwritableItStillGivesTheMadeBytes) {
+  BakeCache::UseFolder("");
+  EXPECT_FALSE(BakeCache::Enabled());
+  EXPECT_FALSE(BakeCache::Write(BakeCache::Key("k"), {1}));
+  EXPECT_EQ(Get(BakeCache::Key("k"), {1}), std::vector<uint8_t>{1});
+  EXPECT_EQ(Get(BakeCache::Key("k"), {1}), std::vector<uint8_t>{1});
+  EXPECT_EQ(makes, 2);
+  EXPECT_FALSE(fs::exists(dir.Path() + "/cache"));
+
+  // A plain file where the folder would go: one warning, and the bytes all the same.
+  TempDir::Write(dir.File("blocked"), "x");
+  BakeCache::UseFolder(dir.File("blocked"));
+  LogCapture log;
+  EXPECT_EQ(Get(BakeCache::Key("k"), {3}), std::vector<uint8_t>{3});
+  EXPECT_EQ(Get(BakeCache::Key("j"), {4}), std::vector<uint8_t>{4});
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("cannot keep made pictures and sounds")) << log.Lines().front();
+}
+
+}  // namespace
+}  // namespace ff
