@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -320,6 +321,39 @@ TEST_F(GlTest, FogCoversTheGroundByItsDistanceFromTheCamera) {
     }
     EXPECT_GT(checked, 10);
   }
+}
+
+// Below full scale the 3D picture is drawn small and stretched over the whole window, the right way up;
+// the UI is drawn at the window's own size over it, exactly as at full scale.
+TEST_F(GlTest, AReducedRenderScaleStretchesTheSceneOverTheWindowAndKeepsTheUiSharp) {
+  BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.5f, 0.55f, 0.6f));
+  // A dark panel with text in the top-left corner: 60..660 x 60..300 reference = 20..220 x 20..100 window.
+  GameObject* panel = Element("Panel", 60, 60, 600, 240);
+  panel->Add<Image>()->color = Color::FromBytes(30, 35, 50);
+  GameObject* text = Element("Text", 60, 60, 600, 240);
+  Label* label = text->Add<Label>();
+  label->fontSize = 90;
+  label->color = Color::White();
+  label->SetText("Sharp 42");
+
+  Pixels full = Capture();
+  RenderQuality half;
+  half.renderScale = 0.5f;
+  renderer->SetQuality(half);
+  Pixels scaled = Capture();
+
+  EXPECT_EQ(scaled.CountDiffering(full, 20, 20, 220, 100, 0), 0) << "the UI changed with the render scale";
+  // Every part of the window shows the same part of the scene as at full scale.
+  const int cols = 4, rows = 4;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      int x0 = c * kW / cols, y0 = r * kH / rows, x1 = x0 + kW / cols, y1 = y0 + kH / rows;
+      if (x0 < 220 && y0 < 100) continue;  // the panel
+      double a, b, v;
+      full.Stats(x0, y0, x1, y1, a, v);
+      scaled.Stats(x0, y0, x1, y1, b, v);
+      EXPECT_NEAR(a, b, 6) << "region " << c << "," << r;
+    }
 }
 
 TEST_F(GlTest, TheUiMeasuresTextWithTheRealFont) {
