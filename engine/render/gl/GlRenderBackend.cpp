@@ -13,6 +13,7 @@
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/GlResourceCache.h"
 #include "engine/render/gl/GlScenePass.h"
+#include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/GlUiBatcher.h"
 #include "engine/render/gl/TtfFonts.h"
 #include "engine/render/gl/TtfTextMeasurer.h"
@@ -42,10 +43,13 @@ struct GlRenderBackend::Impl {
   Target capture;  // the whole picture, read back for screenshots
   // The 3D picture at a reduced render scale, stretched over the window afterwards.
   Target lowRes;  // the 3D picture drawn below the window's size
+  GLuint stretchProg = 0, stretchVao = 0;
 
   ~Impl() {
     if (context) {
       // GL objects go while their context is current.
+      if (stretchProg) gl.DeleteProgram(stretchProg);
+      if (stretchVao) gl.DeleteVertexArrays(1, &stretchVao);
       ui.reset();
       scene.reset();
       cache.reset();
@@ -72,6 +76,15 @@ struct GlRenderBackend::Impl {
     scene = std::make_unique<GlScenePass>(gl, *cache);
     ui = std::make_unique<GlUiBatcher>(gl, *cache, *fonts);
     if (!scene->Init(error) || !ui->Init(error)) return false;
+    std::string err;
+    stretchProg = gl.BuildProgram(GlShaders::kStretchVertex, GlShaders::kStretchFragment, &err);
+    if (!stretchProg) {
+      if (error) *error = "shader build failed: " + err;
+      return false;
+    }
+    gl.UseProgram(stretchProg);
+    gl.Uniform1i(gl.GetUniformLocation(stretchProg, "uTex"), 0);
+    gl.GenVertexArrays(1, &stretchVao);
     cache->Init();
     return true;
   }
@@ -84,7 +97,7 @@ struct GlRenderBackend::Impl {
       gl.DeleteRenderbuffers(1, &t.depth);
     }
     t.w = w, t.h = h;
-    t.color = cache->MakeTexture(w, h, nullptr, false, false);
+    t.color = cache->MakeTexture(w, h, nullptr, true, false);
     gl.GenRenderbuffers(1, &t.depth);
     gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -118,12 +131,19 @@ struct GlRenderBackend::Impl {
       gl.BindFramebuffer(GL_FRAMEBUFFER, lowRes.fbo);
       Clear(f, sw, sh);
       calls += scene->Draw(f);
-      gl.BindFramebuffer(GL_READ_FRAMEBUFFER, lowRes.fbo);
-      gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-      gl.BlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      // A textured triangle over the window costs the software rasteriser less than a framebuffer blit;
+      // it covers every pixel and the UI does not depth test, so the window needs no clear.
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       gl.Viewport(0, 0, w, h);
-      gl.Clear(GL_DEPTH_BUFFER_BIT);
+      gl.Disable(GL_DEPTH_TEST);
+      gl.Disable(GL_BLEND);
+      gl.Disable(GL_CULL_FACE);
+      gl.UseProgram(stretchProg);
+      gl.ActiveTexture(GL_TEXTURE0);
+      gl.BindTexture(GL_TEXTURE_2D, lowRes.color);
+      gl.BindVertexArray(stretchVao);
+      gl.DrawArrays(GL_TRIANGLES, 0, 3);
+      ++calls;
     } else {
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       Clear(f, w, h);

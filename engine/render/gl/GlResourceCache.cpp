@@ -23,12 +23,13 @@ constexpr long long kEvictTextAfterFrames = 30;
 GlResourceCache::GlResourceCache(GlFunctions& gl, TtfFonts& fonts) : gl_(gl), fonts_(fonts), atlas_(gl) {}
 
 GlResourceCache::~GlResourceCache() {
-  for (auto& [id, m] : meshes_) {
-    if (!m.vao) continue;
-    gl_.DeleteVertexArrays(1, &m.vao);
-    gl_.DeleteBuffers(1, &m.vbo);
-    gl_.DeleteBuffers(1, &m.ibo);
-  }
+  for (auto* copies : {&meshes_, &facetedMeshes_})
+    for (auto& [id, m] : *copies) {
+      if (!m.vao) continue;
+      gl_.DeleteVertexArrays(1, &m.vao);
+      gl_.DeleteBuffers(1, &m.vbo);
+      gl_.DeleteBuffers(1, &m.ibo);
+    }
   for (auto& [id, t] : textures_) gl_.DeleteTextures(1, &t.tex);
   for (auto& [id, t] : sprites_)
     if (t.region.page < 0 && t.tex) gl_.DeleteTextures(1, &t.tex);
@@ -61,9 +62,10 @@ GLuint GlResourceCache::MakeTexture(int w, int h, const void* rgba, bool smooth,
   return t;
 }
 
-const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m) {
-  auto it = meshes_.find(m.Id());
-  if (it != meshes_.end()) {
+const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m, bool faceted) {
+  auto& copies = faceted ? facetedMeshes_ : meshes_;
+  auto it = copies.find(m.Id());
+  if (it != copies.end()) {
     it->second.lastUsed = frameNo_;
     return it->second;
   }
@@ -74,17 +76,35 @@ const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m) {
     if (i >= m.vertices.size()) {
       Log::Warning("Mesh not drawn: an index points past its " + std::to_string(m.vertices.size()) +
                    " vertices");
-      return meshes_[m.Id()] = g;
+      return copies[m.Id()] = g;
     }
+  std::vector<float> data;
+  auto add = [&data](const MeshVertex& v, const Vec3& n) {
+    data.insert(data.end(), {v.position.x, v.position.y, v.position.z, n.x, n.y, n.z, v.uv.x, v.uv.y,
+                             v.color.r, v.color.g, v.color.b, v.color.a});
+  };
+  std::vector<uint32_t> sequence;
+  const std::vector<uint32_t>* indices = &m.indices;
+  if (faceted) {
+    size_t corners = m.indices.size() - m.indices.size() % 3;
+    data.reserve(corners * 12);
+    for (size_t i = 0; i < corners; i += 3) {
+      const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                       &c = m.vertices[m.indices[i + 2]];
+      Vec3 n = Vec3::Cross(b.position - a.position, c.position - a.position).Normalized();
+      add(a, n), add(b, n), add(c, n);
+    }
+    sequence.resize(corners);
+    for (size_t i = 0; i < corners; ++i) sequence[i] = uint32_t(i);
+    indices = &sequence;
+  } else {
+    data.reserve(m.vertices.size() * 12);
+    for (const MeshVertex& v : m.vertices) add(v, v.normal);
+  }
   gl_.GenVertexArrays(1, &g.vao);
   gl_.BindVertexArray(g.vao);
   gl_.GenBuffers(1, &g.vbo);
   gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  std::vector<float> data;
-  data.reserve(m.vertices.size() * 12);
-  for (const MeshVertex& v : m.vertices)
-    data.insert(data.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
-                             v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
   gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
   const GLsizei stride = 12 * sizeof(float);
   gl_.EnableVertexAttribArray(0);
@@ -97,15 +117,15 @@ const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m) {
   gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
   gl_.GenBuffers(1, &g.ibo);
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)), indices->data(),
                  GL_STATIC_DRAW);
   for (int i = 0; i < 4; ++i) {
     gl_.EnableVertexAttribArray(4 + i);
     gl_.VertexAttribDivisor(4 + i, 1);
   }
   gl_.BindVertexArray(0);
-  g.count = GLsizei(m.indices.size());
-  return meshes_[m.Id()] = g;
+  g.count = GLsizei(indices->size());
+  return copies[m.Id()] = g;
 }
 
 GLuint GlResourceCache::TextureFor(const std::shared_ptr<Texture>& t) {
@@ -207,18 +227,19 @@ const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, i
 }
 
 void GlResourceCache::Evict() {
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
-    if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
-      if (it->second.vao) {
-        gl_.DeleteVertexArrays(1, &it->second.vao);
-        gl_.DeleteBuffers(1, &it->second.vbo);
-        gl_.DeleteBuffers(1, &it->second.ibo);
+  for (auto* copies : {&meshes_, &facetedMeshes_})
+    for (auto it = copies->begin(); it != copies->end();) {
+      if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
+        if (it->second.vao) {
+          gl_.DeleteVertexArrays(1, &it->second.vao);
+          gl_.DeleteBuffers(1, &it->second.vbo);
+          gl_.DeleteBuffers(1, &it->second.ibo);
+        }
+        it = copies->erase(it);
+      } else {
+        ++it;
       }
-      it = meshes_.erase(it);
-    } else {
-      ++it;
     }
-  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
       if (it->second.tex) gl_.DeleteTextures(1, &it->second.tex);

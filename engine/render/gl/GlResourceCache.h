@@ -51,8 +51,10 @@ class GlResourceCache {
   void EndFrame();
 
   // Mesh VAOs have vertex attributes 0-3 (position, normal, uv, colour) from the mesh and 4-7 enabled with a
-  // divisor of 1 for the per-instance model matrix, whose buffer the drawer points them at.
-  const Mesh& MeshFor(const ff::Mesh& m);
+  // divisor of 1 for the per-instance model matrix, whose buffer the drawer points them at. A faceted copy
+  // gives every triangle corners of its own whose normal is the triangle's face normal (zero for a degenerate
+  // triangle), so flat lighting can be worked out per vertex.
+  const Mesh& MeshFor(const ff::Mesh& m, bool faceted = false);
   // The texture of a material texture, 0 when there is none or it is invalid.
   GLuint TextureFor(const std::shared_ptr<Texture>& t);
   // The picture of a sprite; the white patch for none or one without valid pixels.
@@ -84,7 +86,7 @@ class GlResourceCache {
   GLuint white_ = 0;
   GlUiAtlas atlas_;
   GlUiAtlas::Region whiteRegion_;
-  std::unordered_map<uint64_t, Mesh> meshes_;
+  std::unordered_map<uint64_t, Mesh> meshes_, facetedMeshes_;
   std::unordered_map<uint64_t, Image> textures_;
   std::unordered_map<uint64_t, Image> sprites_;
   std::unordered_map<std::string, Text> texts_;

@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlScenePass.h"
 
+#include <algorithm>
+
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/gl/GlResourceCache.h"
@@ -20,14 +22,15 @@ bool GlScenePass::Init(std::string* error) {
     if (v & kTextured) defs += "#define TEXTURED\n";
     if (v & kLit) defs += "#define LIT\n";
     if (v & kFlat) defs += "#define FLAT\n";
+    if (v & kFogLinear) defs += "#define FOG_LINEAR\n";
+    if (v & kFogExp) defs += "#define FOG_EXP\n";
     std::string vs = defs + GlShaders::kMeshVertex, fs = defs + GlShaders::kMeshFragment;
     GLuint p = gl_.BuildProgram(vs.c_str(), fs.c_str(), &err);
     meshOk = p != 0;
     auto U = [&](const char* n) { return gl_.GetUniformLocation(p, n); };
-    meshProgs_[v] = {
-        p,
-        {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
-         U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFog"), U("uFogColor"), U("uFogParams")}};
+    meshProgs_[v] = {p,
+                     {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
+                      U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogColor"), U("uFogParams")}};
   }
   if (meshOk) skyProg_ = gl_.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err);
   if (skyProg_)
@@ -95,16 +98,22 @@ void GlScenePass::DrawSky(const RenderFrame& f) {
   gl_.DepthFunc(GL_LESS);
 }
 
+bool GlScenePass::Faceted(const Material& m) {
+  return m.kind == Material::Kind::Lit && m.flatShading;
+}
+
 // Picks the shader variant for the material (setting the frame's uniforms on first use) and its values.
 void GlScenePass::SetMaterial(const Material& m) {
   GLuint tex = cache_.TextureFor(m.texture);
-  int v = (tex ? kTextured : 0) | (m.kind == Material::Kind::Lit ? kLit : 0) | (m.flatShading ? kFlat : 0);
+  const RenderFrame& f = *frame_;
+  int fog = !f.fog ? 0 : f.fogDensity > 0 ? kFogExp : kFogLinear;
+  int v =
+      (tex ? kTextured : 0) | (m.kind == Material::Kind::Lit ? kLit : 0) | (m.flatShading ? kFlat : 0) | fog;
   const MeshProgram& p = meshProgs_[v];
   const Uniforms& u = p.u;
   if (v != currentVariant_) {
     currentVariant_ = v;
     gl_.UseProgram(p.program);
-    const RenderFrame& f = *frame_;
     Mat4 vp = f.projection * f.view;
     gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
     gl_.Uniform1i(u.tex, 0);
@@ -112,9 +121,11 @@ void GlScenePass::SetMaterial(const Material& m) {
     gl_.Uniform3f(u.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
     gl_.Uniform3f(u.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
     gl_.Uniform3f(u.camPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-    gl_.Uniform1i(u.fog, f.fog ? 1 : 0);
     gl_.Uniform3f(u.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
-    gl_.Uniform3f(u.fogParams, f.fogStart, f.fogEnd, f.fogDensity);
+    if (fog == kFogExp)
+      gl_.Uniform2f(u.fogParams, f.fogDensity * f.fogDensity, 0);
+    else
+      gl_.Uniform2f(u.fogParams, f.fogStart, 1.0f / std::max(f.fogEnd - f.fogStart, 0.001f));
   }
   gl_.Uniform4f(u.color, m.color.r, m.color.g, m.color.b, m.color.a);
   gl_.ActiveTexture(GL_TEXTURE0);
@@ -127,7 +138,7 @@ void GlScenePass::SetMaterial(const Material& m) {
 void GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end,
                             size_t instanceBase) {
   const MeshDraw& d = draws[begin];
-  const GlResourceCache::Mesh& g = cache_.MeshFor(*d.mesh);
+  const GlResourceCache::Mesh& g = cache_.MeshFor(*d.mesh, Faceted(*d.material));
   if (g.count == 0) return;
   SetMaterial(*d.material);
   gl_.BindVertexArray(g.vao);

@@ -27,19 +27,21 @@ class GlScenePass {
 
  private:
   struct Uniforms {
-    GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fog, fogColor,
-        fogParams;
+    GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fogColor, fogParams;
   };
   // One compiled variant of the mesh shader.
   struct MeshProgram {
     GLuint program = 0;
     Uniforms u{};
   };
-  enum Variant { kTextured = 1, kLit = 2, kFlat = 4, kVariantCount = 8 };
+  // Variant index: the feature bits plus kFogLinear or kFogExp times the fog step.
+  enum Variant { kTextured = 1, kLit = 2, kFlat = 4, kFogLinear = 8, kFogExp = 16, kVariantCount = 24 };
 
   void DrawMeshes(const RenderFrame& f);
   void DrawSky(const RenderFrame& f);
   void DrawParticles(const RenderFrame& f);
+  // Lit flat-shaded materials draw their meshes from faceted copies, lit per vertex.
+  static bool Faceted(const Material& m);
   void SetMaterial(const Material& m);
   void DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t instanceBase);
   void UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b);

@@ -2,8 +2,10 @@
 
 namespace ff::GlShaders {
 
-// Mesh shaders are compiled in variants: kMeshVersion, then "#define TEXTURED", "LIT", "FLAT" as needed, then
-// the body.
+// Mesh shaders are compiled in variants: kMeshVersion, then "#define TEXTURED", "LIT", "FLAT", "FOG_LINEAR"
+// or "FOG_EXP" as needed, then the body. Lit flat surfaces are lit once per vertex from face normals (the
+// mesh is drawn from a faceted copy whose corners carry their face's normal), so each pixel only fetches,
+// fogs and writes; smooth lit surfaces are lit per pixel.
 inline constexpr const char* kMeshVersion = "#version 330 core\n";
 
 inline constexpr const char* kMeshVertex = R"(
@@ -15,64 +17,73 @@ layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
-out vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vView;
+#if defined(LIT) && !defined(FLAT)
 out vec3 vNormal;
+#endif
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(aModel) * aNormal;
+  vView = w.xyz - uCamPos;
   vUv = aUv * uUvScale + uUvOffset;
-  vColor = aColor;
+  vColor = uColor * aColor;
+#ifdef LIT
+  mat3 m = mat3(aModel);
+#ifdef FLAT
+  // The cofactors of the model matrix carry a face normal into the world as the cross product of the face's
+  // world edges would, stretched or mirrored models included.
+  vec3 n = normalize(cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y +
+                     cross(m[0], m[1]) * aNormal.z);
+  float d = max(dot(n, -uLightDir), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  vColor.rgb *= uAmbient * (0.75 + 0.25 * sky) + uLightColor * d;
+#else
+  vNormal = m * aNormal;
+#endif
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
+in vec3 vView;
+#if defined(LIT) && !defined(FLAT)
 in vec3 vNormal;
+#endif
 in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform int uFog;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
+// Linear fog: start and 1 / (end - start); exponential fog: density squared.
+uniform vec2 uFogParams;
 out vec4 oColor;
 void main() {
-  vec4 base = uColor * vColor;
+  vec4 base = vColor;
 #ifdef TEXTURED
   base *= texture(uTex, vUv);
 #endif
   vec3 rgb = base.rgb;
-#ifdef LIT
-#ifdef FLAT
-  vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-#else
+#if defined(LIT) && !defined(FLAT)
   vec3 n = normalize(vNormal);
-#endif
   float d = max(dot(n, -uLightDir), 0.0);
   // A little light from the sky on faces turned upward keeps shaded sides from going flat grey.
   float sky = 0.5 + 0.5 * n.y;
-  rgb = base.rgb * (uAmbient * (0.75 + 0.25 * sky) + uLightColor * d);
+  rgb *= uAmbient * (0.75 + 0.25 * sky) + uLightColor * d;
 #endif
-  if (uFog != 0) {
-    float dist = length(vWorld - uCamPos);
-    // Written as branches on a uniform, so only one of the two fog formulas runs per pixel.
-    float f;
-    if (uFogParams.z > 0.0) {
-      float x = dist * uFogParams.z;
-      f = 1.0 - exp(-x * x);
-    } else {
-      f = clamp((dist - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    }
-    rgb = mix(rgb, uFogColor, f);
-  }
+#if defined(FOG_LINEAR)
+  rgb = mix(rgb, uFogColor, clamp((length(vView) - uFogParams.x) * uFogParams.y, 0.0, 1.0));
+#elif defined(FOG_EXP)
+  rgb = mix(rgb, uFogColor, 1.0 - exp(-dot(vView, vView) * uFogParams.x));
+#endif
   oColor = vec4(rgb, base.a);
 }
 )";
@@ -104,6 +115,24 @@ void main() {
   vec3 c = mix(uHorizon, t >= 0.0 ? uTop : uBottom, t >= 0.0 ? k : sqrt(k));
   oColor = vec4(c, 1.0);
 }
+)";
+
+// The reduced-scale 3D picture stretched over the window: one triangle covering the screen, filtered
+// linearly.
+inline constexpr const char* kStretchVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv); }
 )";
 
 inline constexpr const char* kParticleVertex = R"(#version 330 core

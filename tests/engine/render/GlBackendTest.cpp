@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -210,6 +212,148 @@ TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
   // Ground, box, ball, cone, 200 crates (one batch), sky.
   EXPECT_EQ(renderer->LastFrame().opaque.size(), 204u);
   EXPECT_EQ(backend->LastDrawCalls(), 6);
+}
+
+// Flat lighting follows the true face of each triangle: shared corners, their stored normals and a
+// stretched, turned model must not change it. The reference is the same surface with the model's transform
+// baked into its vertices, each triangle with corners of its own and its face normal.
+TEST_F(GlTest, FlatShadedFacesAreLitByTheirTrueFaceNormal) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag(Tags::kMainCamera);
+  cam->transform().SetPosition({0, 2.5f, -6});
+  cam->transform().LookAt({0, 0, 0});
+  cam->Add<Camera>();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform().SetLocalEuler({35, 60, 0});
+  sun->Add<Light>();
+  GameObject* env = GameObject::Create("Environment");
+  env->Add<RenderSettings>()->ambientSkyColor = Color(0.3f, 0.3f, 0.35f);
+
+  // A sphere whose corners are shared and whose stored normals all point up.
+  Mesh shared = *Mesh::Sphere(1.0f, 6, 10);
+  std::vector<MeshVertex> corners;
+  for (uint32_t& i : shared.indices) {
+    const Vec3 p = shared.vertices[i].position;
+    auto same = std::find_if(corners.begin(), corners.end(),
+                             [&](const MeshVertex& v) { return (v.position - p).SqrLength() < 1e-10f; });
+    if (same == corners.end()) same = corners.insert(corners.end(), {p, Vec3::Up(), {}, Color::White()});
+    i = uint32_t(same - corners.begin());
+  }
+  shared.vertices = corners;
+  shared.RecalculateBounds();
+  ASSERT_LT(shared.vertices.size(), shared.indices.size() / 2) << "corners are not shared";
+
+  const Vec3 scale(1.6f, 0.5f, 1.0f);
+  const Quat turn = Quat::Euler(20, 35, 10);
+  Mesh baked;
+  for (size_t i = 0; i + 2 < shared.indices.size(); i += 3) {
+    Vec3 p[3];
+    for (int k = 0; k < 3; ++k)
+      p[k] = turn * Vec3::Scale(shared.vertices[shared.indices[i + k]].position, scale);
+    Vec3 n = Vec3::Cross(p[1] - p[0], p[2] - p[0]).Normalized();
+    for (int k = 0; k < 3; ++k) {
+      baked.indices.push_back(uint32_t(baked.vertices.size()));
+      baked.vertices.push_back({p[k], n, {}, Color::White()});
+    }
+  }
+  baked.RecalculateBounds();
+
+  auto material = Material::Lit(Color::FromBytes(230, 160, 90));
+  GameObject* ball = GameObject::Create("Ball");
+  ball->transform().SetLocalRotation(turn);
+  ball->transform().SetLocalScale(scale);
+  auto* drawn = ball->Add<MeshRenderer>(std::make_shared<const Mesh>(shared), material);
+  Pixels stretched = Capture();
+  drawn->mesh = std::make_shared<const Mesh>(baked);
+  ball->transform().SetLocalRotation(Quat::Identity());
+  ball->transform().SetLocalScale(Vec3::One());
+  Pixels reference = Capture();
+
+  double mean = 0, var = 0;
+  reference.Stats(kW / 2 - 40, kH / 2 - 40, kW / 2 + 40, kH / 2 + 40, mean, var);
+  ASSERT_GT(var, 20) << "the faces should differ in light";
+  // Only pixels on triangle edges may land on the other side.
+  EXPECT_LT(stretched.CountDiffering(reference, 0, 0, kW, kH, 12), kW * kH / 400);
+}
+
+// Ground seen from 2 m up: each row of pixels looks at ground a known distance away, which fixes how much
+// fog covers it.
+TEST_F(GlTest, FogCoversTheGroundByItsDistanceFromTheCamera) {
+  struct Case {
+    const char* name;
+    float start, end, density;
+    double (*share)(double distance);
+  };
+  const Case cases[] = {
+      {"linear", 5, 30, 0, [](double d) { return std::clamp((d - 5) / 25, 0.0, 1.0); }},
+      {"exponential squared", 0, 0, 0.06f, [](double d) { return 1 - std::exp(-(d * 0.06) * (d * 0.06)); }},
+  };
+  const Vec3 eye(0, 2, 0), target(0, 0, 10);
+  GameObject* camObj = GameObject::Create("Main Camera");
+  camObj->SetTag(Tags::kMainCamera);
+  camObj->transform().SetPosition(eye);
+  camObj->transform().LookAt(target);
+  Camera* cam = camObj->Add<Camera>();
+  GameObject::Create("Ground")->Add<MeshRenderer>(Mesh::Plane(800, 800), Material::Unlit(Color::White()));
+  RenderSettings* rs = GameObject::Create("Environment")->Add<RenderSettings>();
+  rs->fogColor = Color(1, 0, 0);
+
+  // The view ray of a pixel row's centre, and how far along it the ground is.
+  const Vec3 fwd = (target - eye).Normalized(),
+             up = Vec3::Cross(fwd, Vec3::Cross(Vec3::Up(), fwd)).Normalized();
+  const double tanHalf = std::tan(cam->fieldOfView * 0.5 * 3.14159265358979 / 180);
+  auto groundDistance = [&](int row) {
+    double ndcY = 1 - 2 * (row + 0.5) / kH;
+    Vec3 dir = fwd + up * float(ndcY * tanHalf);
+    return dir.y < 0 ? double(eye.y / -dir.y * dir.Length()) : 1e9;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rs->fogStart = c.start, rs->fogEnd = c.end, rs->fogDensity = c.density;
+    Pixels p = Capture();
+    int checked = 0;
+    for (int row = kH - 1; row > 0; row -= 12) {
+      double d = groundDistance(row);
+      if (d > 200) break;
+      // White ground turns red: green falls from 255 to 0 with the fog's share.
+      EXPECT_NEAR(p.At(kW / 2, row)[1], 255 * (1 - c.share(d)), 6) << "row " << row << " at " << d << " m";
+      ++checked;
+    }
+    EXPECT_GT(checked, 10);
+  }
+}
+
+// Below full scale the 3D picture is drawn small and stretched over the whole window, the right way up;
+// the UI is drawn at the window's own size over it, exactly as at full scale.
+TEST_F(GlTest, AReducedRenderScaleStretchesTheSceneOverTheWindowAndKeepsTheUiSharp) {
+  BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.5f, 0.55f, 0.6f));
+  // A dark panel with text in the top-left corner: 60..660 x 60..300 reference = 20..220 x 20..100 window.
+  GameObject* panel = Element("Panel", 60, 60, 600, 240);
+  panel->Add<Image>()->color = Color::FromBytes(30, 35, 50);
+  GameObject* text = Element("Text", 60, 60, 600, 240);
+  Label* label = text->Add<Label>();
+  label->fontSize = 90;
+  label->color = Color::White();
+  label->SetText("Sharp 42");
+
+  Pixels full = Capture();
+  RenderQuality half;
+  half.renderScale = 0.5f;
+  renderer->SetQuality(half);
+  Pixels scaled = Capture();
+
+  EXPECT_EQ(scaled.CountDiffering(full, 20, 20, 220, 100, 0), 0) << "the UI changed with the render scale";
+  // Every part of the window shows the same part of the scene as at full scale.
+  const int cols = 4, rows = 4;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      int x0 = c * kW / cols, y0 = r * kH / rows, x1 = x0 + kW / cols, y1 = y0 + kH / rows;
+      if (x0 < 220 && y0 < 100) continue;  // the panel
+      double a, b, v;
+      full.Stats(x0, y0, x1, y1, a, v);
+      scaled.Stats(x0, y0, x1, y1, b, v);
+      EXPECT_NEAR(a, b, 6) << "region " << c << "," << r;
+    }
 }
 
 TEST_F(GlTest, TheUiMeasuresTextWithTheRealFont) {
