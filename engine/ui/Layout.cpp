@@ -212,7 +212,8 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
     bool on = true;
     if (w.Read("interactable", on)) b->interactable = on;
     GameObject* t = GameObject::Create("Text", &o->transform());
-    t->Add<UIRect>()->Fill();
+    const float inset = style && style->textInset ? *style->textInset : 0;
+    t->Add<UIRect>()->Fill(inset, 0, inset, 0);
     Label* l = t->Add<Label>();
     l->text = text;
     l->bold = true;
@@ -256,11 +257,12 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
     auto* field = o->Add<InputField>();
     w.Read("placeholder", field->placeholder);
     w.Read("limit", field->characterLimit, IntRange{0, 100000});
+    const float inset = style && style->textInset ? *style->textInset : 0;
     GameObject* ph = GameObject::Create("Placeholder", &o->transform());
-    ph->Add<UIRect>()->Fill();
+    ph->Add<UIRect>()->Fill(inset, 0, inset, 0);
     field->placeholderLabel = MakeLabel(*ph, field->placeholder, NamedStyle(theme, w, "placeholderStyle"));
     GameObject* tx = GameObject::Create("Text", &o->transform());
-    tx->Add<UIRect>()->Fill();
+    tx->Add<UIRect>()->Fill(inset, 0, inset, 0);
     field->textLabel = MakeLabel(*tx, "", NamedStyle(theme, w, "textStyle"));
     field->SetText(text);
     ReadActions(pass, w, place, "onEndEdit", nullptr, nullptr, field);
