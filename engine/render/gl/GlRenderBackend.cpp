@@ -39,6 +39,7 @@ struct GlRenderBackend::Impl {
   struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
+    bool smooth = false;  // the colour texture's filter
   };
   Target capture;  // the whole picture, read back for screenshots
   // The 3D picture at a reduced render scale, stretched over the window afterwards.
@@ -97,7 +98,8 @@ struct GlRenderBackend::Impl {
       gl.DeleteRenderbuffers(1, &t.depth);
     }
     t.w = w, t.h = h;
-    t.color = cache->MakeTexture(w, h, nullptr, true, false);
+    t.color = cache->MakeTexture(w, h, nullptr, false, false);
+    t.smooth = false;
     gl.GenRenderbuffers(1, &t.depth);
     gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -131,8 +133,9 @@ struct GlRenderBackend::Impl {
       gl.BindFramebuffer(GL_FRAMEBUFFER, lowRes.fbo);
       Clear(f, sw, sh);
       calls += scene->Draw(f);
-      // A textured triangle over the window costs the software rasteriser less than a framebuffer blit;
-      // it covers every pixel and the UI does not depth test, so the window needs no clear.
+      // A textured triangle over the window costs the software rasteriser less than a framebuffer blit (and
+      // nearest filtering half as much again); it covers every pixel and the UI does not depth test, so the
+      // window needs no clear.
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       gl.Viewport(0, 0, w, h);
       gl.Disable(GL_DEPTH_TEST);
@@ -141,6 +144,12 @@ struct GlRenderBackend::Impl {
       gl.UseProgram(stretchProg);
       gl.ActiveTexture(GL_TEXTURE0);
       gl.BindTexture(GL_TEXTURE_2D, lowRes.color);
+      if (lowRes.smooth != f.smoothUpscale) {
+        lowRes.smooth = f.smoothUpscale;
+        GLint filter = f.smoothUpscale ? GL_LINEAR : GL_NEAREST;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      }
       gl.BindVertexArray(stretchVao);
       gl.DrawArrays(GL_TRIANGLES, 0, 3);
       ++calls;
