@@ -117,7 +117,8 @@ struct GlRenderBackend::Impl {
     Color clear = f.hasCamera ? (f.hasSky ? f.skyHorizon : f.clearColor) : Color::Black();
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky is drawn wherever nothing else is, so with one only depth needs clearing.
+    gl.Clear(f.hasCamera && f.hasSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
   // Draws a frame into `target` at the frame's size (the 3D picture at its render scale, stretched); returns

@@ -200,6 +200,24 @@ TEST_F(GlTest, DayAndNightSkiesGiveDifferentPixels) {
   EXPECT_GT(dayMean, nightMean + 10);
 }
 
+// A see-through surface with nothing but sky behind it still shows over the sky.
+TEST_F(GlTest, SeeThroughSurfacesShowAgainstTheSky) {
+  BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.5f, 0.55f, 0.6f));
+  GameObject* cam = engine.FindByPath("Main Camera");
+  ASSERT_NE(cam, nullptr);
+  cam->transform().LookAt({0, 8, 0});  // up into the sky, above the ground and the shapes
+  Pixels sky = Capture();
+  auto glass = Material::Unlit(Color(1, 0, 0, 0.5f));
+  glass->transparent = true;
+  GameObject* pane = GameObject::Create("Pane");
+  pane->transform().SetPosition(cam->transform().Position() + cam->transform().Forward() * 4);
+  pane->Add<MeshRenderer>(Mesh::Box({2, 2, 2}), glass);
+  Pixels through = Capture();
+  Color before = sky.ColorAt(kW / 2, kH / 2), after = through.ColorAt(kW / 2, kH / 2);
+  EXPECT_GT(after.r, before.r + 0.1f);
+  EXPECT_LT(after.b, before.b - 0.2f);
+}
+
 TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
   BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
   auto box = Mesh::Box({0.3f, 0.3f, 0.3f});
