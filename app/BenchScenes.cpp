@@ -382,9 +382,11 @@ int BenchScenes::RunFirstFrame(int launches, const std::string& scene) {
       std::filesystem::remove_all(path, ignored);
     }
   } removeAfter{folder};
-  // The first launches make the store and warm the file cache; they are not counted.
+  // The first launches make the store and the bake cache and warm the file cache; they are not counted, but
+  // the very first one, from an empty data folder, is shown as the cold start.
   constexpr int kWarmupLaunches = 2;
   std::vector<double> ms;
+  double cold = 0;
   std::string renderer, error;
   for (int i = 0; i < kWarmupLaunches + launches; ++i) {
     double t = TimeOneLaunch(exe, folder, scene, renderer, error);
@@ -392,12 +394,15 @@ int BenchScenes::RunFirstFrame(int launches, const std::string& scene) {
       std::fprintf(stderr, "fossilfares: first-frame launch %d: %s\n", i + 1, error.c_str());
       return 1;
     }
+    if (i == 0) cold = t;
     if (i >= kWarmupLaunches) ms.push_back(t);
   }
-  std::printf("bench first-frame%s%s warm-up %d launches %d median %.1f ms p95 %.1f ms max %.1f ms %s\n",
-              scene.empty() ? "" : " scene ", scene.c_str(), kWarmupLaunches, int(ms.size()),
-              Percentile(ms, 0.5), Percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()),
-              renderer.c_str());
+  std::printf(
+      "bench first-frame%s%s cold %.1f ms, then warm-up %d launches %d median %.1f ms p95 %.1f ms max %.1f "
+      "ms "
+      "%s\n",
+      scene.empty() ? "" : " scene ", scene.c_str(), cold, kWarmupLaunches, int(ms.size()),
+      Percentile(ms, 0.5), Percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()), renderer.c_str());
   std::fflush(stdout);
   return 0;
 }

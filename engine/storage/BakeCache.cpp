@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -250,6 +251,17 @@ bool BakeCache::Write(const Key& key, const std::vector<uint8_t>& bytes) {
   }
   std::error_code ec;
   fs::create_directories(folder, ec);
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) == 0 &&
+      uint64_t(disk.f_bavail) * disk.f_frsize < bytes.size() + k.size() + kSpareBytes) {
+    std::lock_guard lock(g_mutex);
+    if (!g_warned) {
+      g_warned = true;
+      Log::Warning("BakeCache: the disk holding " + folder +
+                   " is nearly full; made pictures and sounds are not kept there");
+    }
+    return false;
+  }
   const std::string path = FileOf(folder, key);
   const std::string temp =
       path + "." + std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter) + ".tmp";

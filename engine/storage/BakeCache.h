@@ -17,6 +17,9 @@ namespace ff {
 // the bytes are made again. Safe to use from several threads.
 class BakeCache {
  public:
+  // Free space an entry must leave on its disk, so the cache never takes what the player's store needs.
+  static constexpr uint64_t kSpareBytes = uint64_t(64) << 20;
+
   // The builder of a key: typed parts, each written with its kind and length, so two different lists of
   // parts never give the same key.
   class Key {
@@ -47,8 +50,8 @@ class BakeCache {
   // The stored bytes of key, when an intact entry of this build holds exactly expectedSize bytes (any size
   // when expectedSize is nullopt).
   static std::optional<std::vector<uint8_t>> Read(const Key& key, std::optional<size_t> expectedSize);
-  // Stores bytes under key, replacing an older entry whole; false when the cache is off or the file could
-  // not be written.
+  // Stores bytes under key, replacing an older entry whole; false when the cache is off, when the disk would
+  // keep less than kSpareBytes free, or when the file could not be written.
   static bool Write(const Key& key, const std::vector<uint8_t>& bytes);
   // The stored bytes of key, or make() stored for next time. A made result of another size than
   // expectedSize is returned but not stored.

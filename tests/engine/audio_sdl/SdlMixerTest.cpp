@@ -135,6 +135,11 @@ TEST(SdlMixer, ANewClipAtADeadClipsAddressDoesNotCutOffItsVoice) {
   first.reset();  // the voice plays on without its clip
   std::vector<std::shared_ptr<AudioClip>> kept;
   for (int i = 0; i < 64 && (kept.empty() || kept.back().get() != address); ++i) kept.push_back(Tone(0.05));
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed memory back, so no new clip can land at the dead one's address.
+  if (kept.back().get() != address)
+    GTEST_SKIP() << "the allocator under AddressSanitizer does not reuse addresses";
+#endif
   ASSERT_EQ(kept.back().get(), address) << "the allocator did not reuse the address; nothing to show";
   auto second = b->Start({kept.back(), 1, false, false, "second"});
   ASSERT_NE(second, 0);

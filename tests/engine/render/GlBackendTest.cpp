@@ -520,6 +520,31 @@ TEST_F(GlTest, AWrappedLabelIsMeasuredAndDrawnInTheLinesOfItsLayout) {
   EXPECT_LE(lastInk, 10 + label->WrappedHeight() / 3);
 }
 
+// Text is drawn at a whole pixel size, which is rarely the laid-out size times the window's scale: the ink of
+// a label fitted to its text must still lie inside the laid-out box, centred when the label centres.
+TEST_F(GlTest, TextInkStaysInsideTheWidthItWasLaidOutAt) {
+  GameObject* g = Element("Fitted", 30, 30, 10, 10);
+  Label* label = g->Add<Label>();
+  label->bold = true;
+  label->alignment = TextAlign::Center;
+  label->resizeToFit = true;
+  for (float size : {37.f, 40.f, 42.f, 44.f, 50.f, 55.f, 61.f}) {
+    SCOPED_TRACE(size);
+    label->fontSize = size;
+    label->SetText("Stop next to the passenger to pick them up");
+    Pixels p = Capture();
+    const Rect box = ui->ReferenceRectOf(*g).Scaled(ui->ReferenceScale());
+    int left = kW, right = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (p.At(x, y)[0] > 100) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left) << "no text drawn";
+    EXPECT_GE(left, std::floor(box.x) - 1);
+    EXPECT_LE(right, std::ceil(box.Right()) + 1);
+    EXPECT_NEAR(left - box.x, box.Right() - (right + 1), 2.5f) << "not centred";
+  }
+}
+
 TEST_F(GlTest, AScreenOfSpritesAndLabelsDrawsInFewUiCallsWithEveryPictureInPlace) {
   // 30 cells of 320 x 216 reference pixels (106 x 72 window pixels): a sprite of its own on the top half
   // (red left, green right), a label of its own text on the bottom half.

@@ -1,6 +1,8 @@
 #include "engine/storage/BakeCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -153,7 +155,28 @@ TEST_F(BakeCacheTest, OffOrUnwritableItStillGivesTheMadeBytes) {
   EXPECT_EQ(Get(BakeCache::Key("k"), {3}), std::vector<uint8_t>{3});
   EXPECT_EQ(Get(BakeCache::Key("j"), {4}), std::vector<uint8_t>{4});
   EXPECT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Contains("cannot keep made pictures and sounds")) << log.Lines().front();
+  EXPECT_TRUE(log.Contains("cannot keep made pictures and sounds")) << ::testing::PrintToString(log.Lines());
+}
+
+// On a nearly full disk nothing is kept, so the space stays for the player's store.
+TEST_F(BakeCacheTest, ANearlyFullDiskKeepsNothing) {
+  const std::string small = dir.Path() + "/small";
+  fs::create_directories(small);
+  if (::geteuid() != 0 || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4m") != 0)
+    GTEST_SKIP() << "a small disk needs a tmpfs, which only root can mount";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  BakeCache::UseFolder(small + "/cache");
+  LogCapture log;
+  const std::vector<uint8_t> bytes(100'000, 1);
+  EXPECT_EQ(Get(BakeCache::Key("big"), bytes), bytes);
+  EXPECT_EQ(Get(BakeCache::Key("big"), bytes), bytes);
+  EXPECT_EQ(makes, 2);
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("is nearly full")) << ::testing::PrintToString(log.Lines());
 }
 
 }  // namespace
