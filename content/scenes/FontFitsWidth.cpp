@@ -28,15 +28,20 @@ void FontFitsWidth::Fit() {
   // Measured as drawn: at the size the label is drawn at, run by run.
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
   const std::vector<TextRun> runs = label->Runs();
-  auto width = [&](float size) { return TextLayout::Build(runs, size, label->bold, 0, m, scale).Width(); };
-  const float room = box->Size().x;
+  // One line: its width against the box's width. Wrapping: the height of its lines against the box's height.
+  const Vec2 area = box->Size();
+  const float room = label->wrap ? area.y : area.x;
+  auto extent = [&](float size) {
+    TextLayout lines = TextLayout::Build(runs, size, label->bold, label->wrap ? area.x : 0, m, scale);
+    return label->wrap ? lines.Height() : lines.Width();
+  };
   const float smallest = builtSize_ * minScale;
   float size = builtSize_;
-  // Widths do not shrink exactly in step with the size at whole pixel sizes: shrink until it fits.
-  for (int tries = 0; tries < 8 && size > smallest; ++tries) {
-    const float w = width(size);
-    if (w <= room || w <= 0) break;
-    size = std::max(smallest, std::min(size * room / w, size - 0.5f / scale));
+  // Text does not shrink exactly in step with the size at whole pixel sizes: shrink until it fits.
+  for (int tries = 0; tries < 12 && size > smallest; ++tries) {
+    const float e = extent(size);
+    if (e <= room || e <= 0) break;
+    size = std::max(smallest, std::min(size * (label->wrap ? 0.96f : room / e), size - 0.5f / scale));
   }
   label->fontSize = size;
 }

@@ -5,8 +5,9 @@
 
 namespace ff {
 
-// Keeps a one-line label inside its box: when its text is wider than the box the font is made smaller (down
-// to minScale of the size it was built with), so a long player name still reads whole.
+// Keeps a label inside its box: when a one-line text is wider than the box, or a wrapping text's lines are
+// higher than it, the font is made smaller (down to minScale of the size it was built with), so a long
+// player name or task still reads whole. Measured at the size the label is drawn at.
 class FontFitsWidth : public Component {
   FF_COMPONENT(FontFitsWidth)
  public:

@@ -51,6 +51,7 @@ ProfileManager* ProfileScreen::Build(Layout& layout, const std::string& ui, cons
   profile->highlighter = layout.Object("avatarFrame").Get<UIRect>();
   layout.Bind(profile->inputFeild, "nameField");
   if (Label* typed = profile->inputFeild->textLabel.get()) typed->gameObject().Add<FontFitsWidth>();
+  if (Label* hint = profile->inputFeild->placeholderLabel.get()) hint->gameObject().Add<FontFitsWidth>();
   layout.Bind(profile->winsTxt, "winsTxt");
   layout.Bind(profile->winStreakTxt, "winStreakTxt");
   layout.Bind(profile->killsTxt, "killsTxt");

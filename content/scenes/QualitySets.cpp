@@ -27,6 +27,7 @@ QualitySets QualitySets::Load(const std::string& path) {
       [](DataReader& s, RenderQuality& set) {
         s.Read("name", set.name);
         s.Read("renderScale", set.renderScale, FloatRange{RenderQuality::kMinRenderScale, 1});
+        s.Read("smoothUpscale", set.smoothUpscale);
         s.Read("shadows", set.shadows);
         s.Read("particleShare", set.particleShare, FloatRange{0, 1});
         s.Read("drawDistance", set.drawDistance, FloatRange{0, 100000});

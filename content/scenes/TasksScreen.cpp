@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/art/TaskArt.h"
+#include "content/scenes/FontFitsWidth.h"
 #include "content/scenes/RewardPopup.h"
 #include "content/scenes/TaskCardRefresh.h"
 #include "engine/anim/AnimClip.h"
@@ -111,6 +112,8 @@ TasksScreen::Built TasksScreen::Build(Layout& layout, const Theme& theme, const 
   // The main panel's tile shows the same task; its own button opens the task panel.
   Task* summary = layout.Object("taskSummary").Add<Task>();
   layout.Bind(summary->taskTxt, "taskText");
+  // A long task in the small tile takes a smaller font rather than running into the reward below it.
+  summary->taskTxt->gameObject().Add<FontFitsWidth>();
   layout.Bind(summary->rewardTxt, "mainTaskReward");
   layout.Bind(summary->progressTxt, "mainTaskProgress");
   layout.Bind(summary->highlighter, "mainTaskGlow");

@@ -51,6 +51,7 @@ struct RenderFrame {
   float uiScale = 1;                            // window pixels per reference pixel (sprite slices)
   // Share of width and height the 3D picture is drawn at before it is stretched over the window.
   float renderScale = 1;
+  bool smoothUpscale = true;  // how that stretch filters
 
   // Renderers considered / dropped by culling this frame.
   int considered = 0;

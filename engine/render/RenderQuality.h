@@ -18,6 +18,9 @@ struct RenderQuality {
   float drawDistance = 0;
   // The scene's fog distances are multiplied by this, so the fog can hide a shorter draw distance.
   float fogScale = 1;
+  // Below full scale, the picture is stretched with smooth (linear) filtering, or else sharp: each drawn
+  // pixel becomes a block of window pixels (cheaper for the software rasteriser; best at a scale of 1/2).
+  bool smoothUpscale = true;
 
   static constexpr float kMinRenderScale = 0.25f;
   // The same set with every value brought into its range.

@@ -77,6 +77,7 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   f.fogEnd = rs->fogEnd;
   f.fogDensity = rs->fogDensity;
   f.renderScale = quality_.renderScale;
+  f.smoothUpscale = quality_.smoothUpscale;
   f.fogStart *= quality_.fogScale;
   f.fogEnd *= quality_.fogScale;
   // Exponential fog thickens as the distances shrink.

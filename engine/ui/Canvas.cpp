@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
@@ -13,6 +14,7 @@ long long g_canvasOrder = 0;
 
 float Canvas::ScaleFor(int w, int h) const {
   if (w <= 0 || h <= 0 || referenceWidth <= 0 || referenceHeight <= 0) return 1;
+  if (keepReferenceInside) return std::min(w / referenceWidth, h / referenceHeight);
   float lw = std::log2(w / referenceWidth), lh = std::log2(h / referenceHeight);
   float m = matchWidthOrHeight < 0 ? 0 : (matchWidthOrHeight > 1 ? 1 : matchWidthOrHeight);
   return std::exp2(lw + (lh - lw) * m);
@@ -40,6 +42,8 @@ bool Canvas::IsRoot() const {
   return true;
 }
 
-void Canvas::OnCreated() { order_ = ++g_canvasOrder; }
+void Canvas::OnCreated() {
+  order_ = ++g_canvasOrder;
+}
 
 }  // namespace ff

@@ -5,11 +5,11 @@
 
 namespace ff {
 
-// The root of a UI tree. The canvas is laid out in reference pixels and scaled to the window: the scale factor
-// blends the width ratio and the height ratio (window / reference) by matchWidthOrHeight (0 = follow the width,
-// 1 = follow the height, in between a geometric blend). At a 16:9 window the canvas is exactly 1920 x 1080
-// reference pixels; at other aspects its width or height in reference pixels grows or shrinks and elements
-// follow their anchors.
+// The root of a UI tree. The canvas is laid out in reference pixels and scaled to the window: the scale
+// factor blends the width ratio and the height ratio (window / reference) by matchWidthOrHeight (0 = follow
+// the width, 1 = follow the height, in between a geometric blend). At a 16:9 window the canvas is exactly
+// 1920 x 1080 reference pixels; at other aspects its width or height in reference pixels grows or shrinks and
+// elements follow their anchors.
 //
 // Canvases draw in ascending sortOrder (equal orders in creation order); a higher order is on top and is hit
 // first. A canvas nested under another canvas is a plain full-size container of the outer one; switching any
@@ -20,6 +20,10 @@ class Canvas : public Component {
   float referenceWidth = 1920;
   float referenceHeight = 1080;
   float matchWidthOrHeight = 0.5f;
+  // On: the whole reference area stays inside the window. The scale is the smaller of the width and height
+  // ratios (matchWidthOrHeight is not used), so at any aspect the canvas only gains room beyond the reference
+  // size, and widgets that lie apart at the reference size stay apart.
+  bool keepReferenceInside = false;
   int sortOrder = 0;
 
   // Window pixels per reference pixel for a viewport.

@@ -1,8 +1,10 @@
 #include "engine/ui/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 
@@ -114,7 +116,16 @@ TextLayout Label::LayoutAt(float width) const {
 }
 
 float Label::DrawScale() const {
-  return drawScale_ > 0 ? drawScale_ : UISystem::Of(gameObject().engine()).ReferenceScale();
+  if (drawScale_ > 0) return drawScale_;
+  // Not laid out yet (a screen not shown so far): the scale its canvas and the elements above it give it, as
+  // the layout pass will find it.
+  float s = 1;
+  for (const Transform* t = &transform(); t; t = t->Parent()) {
+    const GameObject& g = t->gameObject();
+    if (const Canvas* c = g.Get<Canvas>(); c && c->IsRoot()) return s * c->Scale();
+    if (g.Get<UIRect>()) s *= std::fabs(t->LocalScale().y);
+  }
+  return UISystem::Of(gameObject().engine()).ReferenceScale();
 }
 
 const TextLayout& Label::Layout() const {

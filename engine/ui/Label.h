@@ -55,7 +55,7 @@ class Label : public Component {
 
   // Window pixels per reference pixel the label is drawn at: its canvas's scale times its element's own
   // scale. Text is measured at the font size it is drawn at, so what is drawn is as wide as laid out. Set by
-  // the UI system's layout pass; until the first one, the UI system's reference scale.
+  // the UI system's layout pass; until the first one, found from the canvas and the elements above.
   float DrawScale() const;
   void SetDrawScale(float scale) { drawScale_ = scale; }
 

@@ -212,7 +212,8 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
     bool on = true;
     if (w.Read("interactable", on)) b->interactable = on;
     GameObject* t = GameObject::Create("Text", &o->transform());
-    t->Add<UIRect>()->Fill();
+    const float inset = style && style->textInset ? *style->textInset : 0;
+    t->Add<UIRect>()->Fill(inset, 0, inset, 0);
     Label* l = t->Add<Label>();
     l->text = text;
     l->bold = true;
@@ -256,11 +257,12 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
     auto* field = o->Add<InputField>();
     w.Read("placeholder", field->placeholder);
     w.Read("limit", field->characterLimit, IntRange{0, 100000});
+    const float inset = style && style->textInset ? *style->textInset : 0;
     GameObject* ph = GameObject::Create("Placeholder", &o->transform());
-    ph->Add<UIRect>()->Fill();
+    ph->Add<UIRect>()->Fill(inset, 0, inset, 0);
     field->placeholderLabel = MakeLabel(*ph, field->placeholder, NamedStyle(theme, w, "placeholderStyle"));
     GameObject* tx = GameObject::Create("Text", &o->transform());
-    tx->Add<UIRect>()->Fill();
+    tx->Add<UIRect>()->Fill(inset, 0, inset, 0);
     field->textLabel = MakeLabel(*tx, "", NamedStyle(theme, w, "textStyle"));
     field->SetText(text);
     ReadActions(pass, w, place, "onEndEdit", nullptr, nullptr, field);
@@ -408,19 +410,23 @@ GameObject* Layout::LoadCanvas(const std::string& path) {
   LayoutError::ThrowNew(r.Problems(), 0, path, "");
   std::string name;
   int order = 0;
-  bool has = false;
+  bool has = false, inside = false;
   r.Object("canvas", [&](DataReader& c) {
     has = true;
     for (const std::string& f : c.FieldNames())
-      if (f != "name" && f != "sortOrder") c.Problem(f, "a field of a canvas (name, sortOrder)");
+      if (f != "name" && f != "sortOrder" && f != "keepReferenceInside")
+        c.Problem(f, "a field of a canvas (name, sortOrder, keepReferenceInside)");
     if (!c.Read("name", name) || name.empty()) c.Problem("name", "the canvas's name");
     c.Read("sortOrder", order, IntRange{-1000, 1000});
+    c.Read("keepReferenceInside", inside);
   });
   if (!has && r.Ok()) r.Problem("canvas", "an object with the canvas's name and sort order");
   LayoutError::ThrowNew(r.Problems(), 0, path, "canvas");
   GameObject* canvas = GameObject::Create(name);
   canvas->Add<UIRect>();
-  canvas->Add<Canvas>()->sortOrder = order;
+  Canvas* c = canvas->Add<Canvas>();
+  c->sortOrder = order;
+  c->keepReferenceInside = inside;
   try {
     LoadFrom(r, path, std::move(text), canvas->transform());
   } catch (const LayoutError&) {

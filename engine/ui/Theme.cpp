@@ -158,7 +158,7 @@ Theme Theme::Parse(DataReader r, const std::string& fileName) {
   std::map<std::string, Written, std::less<>> written;
   entry("styles", [&](const std::string& name, DataReader& e) {
     OnlyKnown(e, {"extends", "color", "alpha", "shape", "fillMethod", "blocksPointer", "font", "bold",
-                  "textColor", "textAlpha", "align", "wrap", "captionScale", "open"});
+                  "textColor", "textAlpha", "align", "wrap", "captionScale", "textInset", "open"});
     Written w;
     Style& s = w.own;
     std::string text;
@@ -198,6 +198,7 @@ Theme Theme::Parse(DataReader r, const std::string& fileName) {
     if (e.Read("wrap", b)) s.wrap = b;
     float scale;
     if (e.Read("captionScale", scale, FloatRange{0.05f, 1})) s.captionScale = scale;
+    if (e.Read("textInset", scale, FloatRange{0, 500})) s.textInset = scale;
     if (e.Read("open", text)) {
       if (!text.empty() && !t.animations_.contains(text))
         e.Problem("open", "an animation of " + t.file_ + " (found \"" + text + "\")");
@@ -235,6 +236,7 @@ Theme Theme::Parse(DataReader r, const std::string& fileName) {
     if (o.align) s.align = o.align;
     if (o.wrap) s.wrap = o.wrap;
     if (o.captionScale) s.captionScale = o.captionScale;
+    if (o.textInset) s.textInset = o.textInset;
     if (w.openSet) s.open = o.open;
     visiting.erase(name);
     return t.styles_[name] = std::move(s);

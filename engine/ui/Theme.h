@@ -49,6 +49,8 @@ class Theme {
     std::optional<TextAlign> align;
     std::optional<bool> wrap;
     std::optional<float> captionScale;
+    // Reference pixels kept free left and right of a button's caption or an input field's text.
+    std::optional<float> textInset;
     std::string open;  // animation name, "" for none
   };
 

@@ -257,3 +257,49 @@ TEST_F(FrontEnd, LinkOpensTheConfiguredAddress) {
 }
 
 }  // namespace
+
+// At every window size the game opens (320x240 to 7680x4320, at any aspect between) the controls of the
+// menu's main screen, the daily reward badge among them, stay inside the window and off each other; a glow
+// may lie behind the card it encloses.
+TEST_F(FrontEnd, MenuControlsLeaveEachOtherRoomAtEveryWindowSize) {
+  LoadMenu();
+  GameObject* panel = At("MenuUI/MainPanel");
+  GameObject* badge = At("MenuUI/MainPanel/RewardReady");
+  ASSERT_TRUE(panel && badge);
+  badge->SetActive(true);
+  At("MenuUI/MainPanel/TaskGlow")->SetActive(true);
+  engine.RunFrames(40);  // the opening pops have ended
+  UISystem& ui = UISystem::Of(engine);
+  const struct {
+    int w, h;
+  } windows[] = {{800, 600},   {1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}, {320, 240},
+                 {7680, 4320}, {320, 4320}, {7680, 240}, {1280, 1024}, {1080, 1920}, {3440, 1440}};
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    ui.SetViewport(win.w, win.h);
+    engine.RunFrames(1);
+    const Vec2 window = ui.WindowToReference({float(win.w), float(win.h)});
+    std::vector<std::pair<std::string, Rect>> shown;
+    for (Transform* t : panel->transform().Children())
+      if (ui.IsShown(t->gameObject()))
+        shown.emplace_back(t->gameObject().Name(), ui.ReferenceRectOf(t->gameObject()));
+    ASSERT_GE(shown.size(), 12u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const Rect& a = shown[i].second;
+      EXPECT_TRUE(a.x >= -0.5f && a.y >= -0.5f && a.Right() <= window.x + 0.5f &&
+                  a.Bottom() <= window.y + 0.5f)
+          << shown[i].first << " leaves the window";
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const Rect& b = shown[j].second;
+        const Rect both = Rect::Intersect(a, b);
+        auto inside = [](const Rect& in, const Rect& out) {
+          return in.x >= out.x - 0.01f && in.y >= out.y - 0.01f && in.Right() <= out.Right() + 0.01f &&
+                 in.Bottom() <= out.Bottom() + 0.01f;
+        };
+        const bool encloses = inside(a, b) || inside(b, a);
+        EXPECT_FALSE(both.w > 0 && both.h > 0 && !encloses)
+            << shown[i].first << " overlaps " << shown[j].first;
+      }
+    }
+  }
+}

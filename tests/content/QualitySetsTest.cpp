@@ -76,6 +76,7 @@ TEST(QualitySets, ABrokenFileKeepsTheBuiltInSets) {
 // away, a car with its shadow, and a burst of sparks, in fog.
 struct Drawn {
   float renderScale;
+  bool smoothUpscale;
   int opaque, shadows, particles;
   float fogEnd;
 };
@@ -112,7 +113,7 @@ Drawn DrawAt(const RenderQuality& quality) {
   renderer->BuildFrame(1280, 720, f);
   int shadows = 0;
   for (const MeshDraw& d : f.transparent) shadows += d.material->kind == Material::Kind::Unlit;
-  return {f.renderScale, int(f.opaque.size()), shadows, int(f.particles.size()), f.fogEnd};
+  return {f.renderScale, f.smoothUpscale, int(f.opaque.size()), shadows, int(f.particles.size()), f.fogEnd};
 }
 
 TEST(QualitySets, EachLevelChangesWhatIsDrawn) {
@@ -134,6 +135,10 @@ TEST(QualitySets, EachLevelChangesWhatIsDrawn) {
   EXPECT_LT(low.fogEnd, medium.fogEnd);
   EXPECT_EQ(low.opaque, 2);
   EXPECT_EQ(low.shadows, 0);
+  // Medium's picture is stretched smoothly; Low's half-size one in sharp blocks, which costs the software
+  // rasteriser less.
+  EXPECT_TRUE(medium.smoothUpscale);
+  EXPECT_FALSE(low.smoothUpscale);
 }
 
 TEST(QualitySets, TheRendererAppliesTheQualityWhenEachSceneStarts) {

@@ -20,14 +20,22 @@ using namespace ff;
 
 namespace {
 
-// Layout of the screens: every one-line label fits its box, measured with the real font metrics the renderer
-// hands the UI, with the widest values a player meets (a seven-digit balance, a long streak, maxed stats).
-class ScreenLayout : public ::testing::Test {
+struct WindowSize {
+  int w, h;
+};
+
+// Layout of the screens in a window of each size: every one-line label fits its box, measured with the real
+// font metrics the renderer hands the UI at the size it draws, with the widest values a player meets (a
+// seven-digit balance, a long streak, maxed stats).
+class ScreenLayout : public ::testing::TestWithParam<WindowSize> {
  protected:
   void SetUp() override {
     Prefs::UseInMemory();
     std::string error;
-    auto gl = GlRenderBackend::Create(WindowOptions{}, &error);
+    WindowOptions window;
+    window.width = GetParam().w;
+    window.height = GetParam().h;
+    auto gl = GlRenderBackend::Create(window, &error);
     if (!gl) GTEST_SKIP() << "no OpenGL window here: " << error;
     engine.AddSystem(std::make_unique<Renderer>(std::move(gl)));
     SceneCatalog::RegisterAll(engine);
@@ -50,19 +58,21 @@ class ScreenLayout : public ::testing::Test {
     UISystem& ui = UISystem::Of(engine);
     ui.LayoutNow();
     std::vector<std::string> out;
+    // Compared in window pixels, as drawn: a canvas may be scaled unlike the reference.
     for (Label* l : engine.FindAll<Label>()) {
       if (!l->gameObject().IsActive() || l->PlainText().empty()) continue;
-      Rect box = ui.ReferenceRectOf(l->gameObject());
+      const Rect box = ui.ReferenceRectOf(l->gameObject()).Scaled(ui.ReferenceScale());
+      const float scale = l->DrawScale();
       std::string what = l->gameObject().Path() + " \"" + l->PlainText() + "\" ";
       if (l->wrap) {
-        float height = l->WrappedHeight();
+        float height = l->WrappedHeight() * scale;
         if (height > box.h + 1)
           out.push_back(what + std::to_string(l->Layout().lines.size()) + " lines " + std::to_string(height) +
-                        " high > " + std::to_string(box.h));
+                        " px high > " + std::to_string(box.h));
         continue;
       }
-      const float text = l->Layout().Width();  // measured at the size it is drawn at
-      if (text > box.w + 1) out.push_back(what + std::to_string(text) + " > " + std::to_string(box.w));
+      const float text = l->Layout().Width() * scale;
+      if (text > box.w + 1) out.push_back(what + std::to_string(text) + " px > " + std::to_string(box.w));
     }
     return out;
   }
@@ -70,7 +80,7 @@ class ScreenLayout : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(ScreenLayout, EveryScreenAndState) {
+TEST_P(ScreenLayout, EveryScreenAndState) {
   struct Case {
     const char* name;
     const char* scene;
@@ -103,7 +113,7 @@ TEST_F(ScreenLayout, EveryScreenAndState) {
 }
 
 // Every tip of the content fits the loading screen's tip box, with its prefix, measured as drawn.
-TEST_F(ScreenLayout, EveryTipFitsTheLoadingScreen) {
+TEST_P(ScreenLayout, EveryTipFitsTheLoadingScreen) {
   ASSERT_TRUE(engine.LoadSceneNow("Loading"));
   engine.RunFrames(2);
   GameObject* tipObject = engine.FindByPath("LoadingUI/LoadingScreen/Tip");
@@ -115,12 +125,12 @@ TEST_F(ScreenLayout, EveryTipFitsTheLoadingScreen) {
   for (const std::string& text : FrontEndData::Load(ContentData::Folder()).tips) {
     tip->SetText(std::string(Loading::kTipPrefix) + text);
     ui.LayoutNow();
-    EXPECT_LE(tip->WrappedHeight(), box.h + 1) << text;
+    EXPECT_LE(tip->WrappedHeight() * tip->DrawScale(), box.h * ui.ReferenceScale() + 1) << text;
   }
 }
 
 // Every first-level hint fits its banner as drawn: the banner grows with a long hint and keeps it inside.
-TEST_F(ScreenLayout, EveryHintFitsItsBanner) {
+TEST_P(ScreenLayout, EveryHintFitsItsBanner) {
   ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
   engine.RunFrames(2);
   const GuideData guide = GuideData::Load(ContentData::Path("guide.json"));
@@ -141,7 +151,7 @@ TEST_F(ScreenLayout, EveryHintFitsItsBanner) {
 }
 
 // Widgets that share a screen must not cover each other: the menu's main panel and the map's pins and names.
-TEST_F(ScreenLayout, MenuWidgetsLeaveEachOtherRoom) {
+TEST_P(ScreenLayout, MenuWidgetsLeaveEachOtherRoom) {
   GlobalData::UnlockedLevels.Set(23);
   ASSERT_TRUE(engine.LoadSceneNow("Menu"));
   engine.RunFrames(2);
@@ -169,7 +179,7 @@ TEST_F(ScreenLayout, MenuWidgetsLeaveEachOtherRoom) {
   }
 }
 
-TEST_F(ScreenLayout, DrivingHudWidgetsLeaveEachOtherRoom) {
+TEST_P(ScreenLayout, DrivingHudWidgetsLeaveEachOtherRoom) {
   GlobalData::UnlockedLevels.Set(3);  // a bonus level: its counter joins the top row
   ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
   engine.RunFrames(2);
@@ -190,5 +200,12 @@ TEST_F(ScreenLayout, DrivingHudWidgetsLeaveEachOtherRoom) {
       EXPECT_FALSE(both.w > 0 && both.h > 0) << widgets[i] << " overlaps " << widgets[j];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
+                         ::testing::Values(WindowSize{1280, 720}, WindowSize{800, 600}, WindowSize{1024, 768},
+                                           WindowSize{1920, 1080}, WindowSize{2560, 1080}),
+                         [](const ::testing::TestParamInfo<WindowSize>& i) {
+                           return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
 
 }  // namespace

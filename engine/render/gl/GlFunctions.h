@@ -8,31 +8,30 @@ namespace ff {
 #define FF_GL_FUNCTIONS(X)                                                                                   \
   X(PFNGLGETSTRINGPROC, GetString)                                                                           \
   X(PFNGLGETERRORPROC, GetError)                                                                             \
-  X(PFNGLGETINTEGERVPROC, GetIntegerv) X(PFNGLVIEWPORTPROC, Viewport) X(PFNGLCLEARPROC, Clear) X(            \
-      PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable)               \
-      X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) X(PFNGLDEPTHMASKPROC, DepthMask) X(                   \
-          PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLCULLFACEPROC, CullFace) X(PFNGLFRONTFACEPROC, FrontFace)     \
-          X(PFNGLSCISSORPROC, Scissor) X(PFNGLFINISHPROC, Finish) X(PFNGLREADPIXELSPROC, ReadPixels) X(      \
-              PFNGLPIXELSTOREIPROC, PixelStorei) X(PFNGLGENVERTEXARRAYSPROC,                                 \
-                                                   GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC,              \
-                                                                      BindVertexArray)                       \
-              X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) X(PFNGLGENBUFFERSPROC, GenBuffers) X(       \
-                  PFNGLBINDBUFFERPROC, BindBuffer) X(PFNGLBUFFERDATAPROC, BufferData)                        \
-                  X(PFNGLBUFFERSUBDATAPROC, BufferSubData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(       \
-                      PFNGLENABLEVERTEXATTRIBARRAYPROC,                                                      \
-                      EnableVertexAttribArray) X(PFNGLVERTEXATTRIBPOINTERPROC,                               \
-                                                 VertexAttribPointer) X(PFNGLVERTEXATTRIBDIVISORPROC,        \
-                                                                        VertexAttribDivisor)                 \
-                      X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f) X(PFNGLCREATESHADERPROC, CreateShader) X(   \
-                          PFNGLSHADERSOURCEPROC,                                                             \
-                          ShaderSource) X(PFNGLCOMPILESHADERPROC,                                            \
-                                          CompileShader) X(PFNGLGETSHADERIVPROC,                             \
-                                                           GetShaderiv) X(PFNGLGETSHADERINFOLOGPROC,         \
-                                                                          GetShaderInfoLog)                  \
-                          X(PFNGLCREATEPROGRAMPROC, CreateProgram) X(PFNGLATTACHSHADERPROC, AttachShader) X( \
-                              PFNGLLINKPROGRAMPROC,                                                          \
-                              LinkProgram) X(PFNGLGETPROGRAMIVPROC,                                          \
-                                             GetProgramiv) X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)  \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                       \
+  X(PFNGLVIEWPORTPROC, Viewport) X(PFNGLCLEARPROC, Clear) X(PFNGLCLEARCOLORPROC, ClearColor) X(              \
+      PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC,                                                           \
+                                 Disable) X(PFNGLBLENDFUNCSEPARATEPROC,                                      \
+                                            BlendFuncSeparate) X(PFNGLDEPTHMASKPROC,                         \
+                                                                 DepthMask) X(PFNGLDEPTHFUNCPROC, DepthFunc) \
+      X(PFNGLCULLFACEPROC, CullFace) X(PFNGLFRONTFACEPROC, FrontFace) X(PFNGLSCISSORPROC, Scissor) X(        \
+          PFNGLFINISHPROC, Finish) X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei)   \
+          X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) X(       \
+              PFNGLDELETEVERTEXARRAYSPROC,                                                                   \
+              DeleteVertexArrays) X(PFNGLGENBUFFERSPROC, GenBuffers) X(PFNGLBINDBUFFERPROC,                  \
+                                                                       BindBuffer) X(PFNGLBUFFERDATAPROC,    \
+                                                                                     BufferData)             \
+              X(PFNGLBUFFERSUBDATAPROC, BufferSubData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(           \
+                  PFNGLENABLEVERTEXATTRIBARRAYPROC,                                                          \
+                  EnableVertexAttribArray) X(PFNGLVERTEXATTRIBPOINTERPROC,                                   \
+                                             VertexAttribPointer) X(PFNGLVERTEXATTRIBDIVISORPROC,            \
+                                                                    VertexAttribDivisor)                     \
+                  X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f) X(PFNGLCREATESHADERPROC, CreateShader) X(       \
+                      PFNGLSHADERSOURCEPROC, ShaderSource) X(PFNGLCOMPILESHADERPROC, CompileShader)          \
+                      X(PFNGLGETSHADERIVPROC, GetShaderiv) X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog) X( \
+                          PFNGLCREATEPROGRAMPROC, CreateProgram) X(PFNGLATTACHSHADERPROC, AttachShader)      \
+                          X(PFNGLLINKPROGRAMPROC, LinkProgram) X(PFNGLGETPROGRAMIVPROC, GetProgramiv) X(     \
+                              PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                 \
                               X(PFNGLUSEPROGRAMPROC, UseProgram) X(PFNGLDELETESHADERPROC, DeleteShader) X(   \
                                   PFNGLDELETEPROGRAMPROC,                                                    \
                                   DeleteProgram) X(PFNGLGETUNIFORMLOCATIONPROC,                              \
@@ -67,7 +66,9 @@ namespace ff {
                                                                           X(PFNGLDELETERENDERBUFFERSPROC,    \
                                                                             DeleteRenderbuffers)             \
                                                                               X(PFNGLBLITFRAMEBUFFERPROC,    \
-                                                                                BlitFramebuffer) X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)
+                                                                                BlitFramebuffer)             \
+                                                                                  X(PFNGLTEXSUBIMAGE2DPROC,  \
+                                                                                    TexSubImage2D)
 
 // The OpenGL entry points we use, loaded from the current context through SDL.
 struct GlFunctions {

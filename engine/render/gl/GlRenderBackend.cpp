@@ -39,6 +39,7 @@ struct GlRenderBackend::Impl {
   struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
+    bool smooth = false;  // the colour texture's filter
   };
   Target capture;  // the whole picture, read back for screenshots
   // The 3D picture at a reduced render scale, stretched over the window afterwards.
@@ -97,7 +98,8 @@ struct GlRenderBackend::Impl {
       gl.DeleteRenderbuffers(1, &t.depth);
     }
     t.w = w, t.h = h;
-    t.color = cache->MakeTexture(w, h, nullptr, true, false);
+    t.color = cache->MakeTexture(w, h, nullptr, false, false);
+    t.smooth = false;
     gl.GenRenderbuffers(1, &t.depth);
     gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -115,7 +117,8 @@ struct GlRenderBackend::Impl {
     Color clear = f.hasCamera ? (f.hasSky ? f.skyHorizon : f.clearColor) : Color::Black();
     gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky is drawn wherever nothing else is, so with one only depth needs clearing.
+    gl.Clear(f.hasCamera && f.hasSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
   // Draws a frame into `target` at the frame's size (the 3D picture at its render scale, stretched); returns
@@ -131,8 +134,9 @@ struct GlRenderBackend::Impl {
       gl.BindFramebuffer(GL_FRAMEBUFFER, lowRes.fbo);
       Clear(f, sw, sh);
       calls += scene->Draw(f);
-      // A textured triangle over the window costs the software rasteriser less than a framebuffer blit;
-      // it covers every pixel and the UI does not depth test, so the window needs no clear.
+      // A textured triangle over the window costs the software rasteriser less than a framebuffer blit (and
+      // nearest filtering half as much again); it covers every pixel and the UI does not depth test, so the
+      // window needs no clear.
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       gl.Viewport(0, 0, w, h);
       gl.Disable(GL_DEPTH_TEST);
@@ -141,6 +145,12 @@ struct GlRenderBackend::Impl {
       gl.UseProgram(stretchProg);
       gl.ActiveTexture(GL_TEXTURE0);
       gl.BindTexture(GL_TEXTURE_2D, lowRes.color);
+      if (lowRes.smooth != f.smoothUpscale) {
+        lowRes.smooth = f.smoothUpscale;
+        GLint filter = f.smoothUpscale ? GL_LINEAR : GL_NEAREST;
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      }
       gl.BindVertexArray(stretchVao);
       gl.DrawArrays(GL_TRIANGLES, 0, 3);
       ++calls;

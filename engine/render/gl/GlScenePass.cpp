@@ -70,8 +70,6 @@ bool GlScenePass::Init(std::string* error) {
 int GlScenePass::Draw(const RenderFrame& f) {
   drawCalls_ = 0;
   DrawMeshes(f);
-  // The sky goes behind everything drawn, on the far plane, so only uncovered pixels pay for it.
-  if (f.hasSky) DrawSky(f);
   DrawParticles(f);
   return drawCalls_;
 }
@@ -182,6 +180,14 @@ void GlScenePass::DrawMeshes(const RenderFrame& f) {
     }
   };
   drawRuns(f.opaque, 0);
+  // The sky goes behind the opaque surfaces, on the far plane, so only uncovered pixels pay for it;
+  // see-through surfaces blend over it.
+  if (f.hasSky) {
+    gl_.Disable(GL_CULL_FACE);
+    DrawSky(f);
+    gl_.Enable(GL_CULL_FACE);
+    currentVariant_ = -1;
+  }
   if (!f.transparent.empty()) {
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -11,8 +11,8 @@ namespace ff {
 class GlResourceCache;
 class Material;
 
-// The 3D part of a frame: opaque meshes, then transparent ones back to front, each run of one mesh and one
-// material as one instanced call; the sky behind them; particles on top.
+// The 3D part of a frame: opaque meshes, the sky behind them, then transparent meshes back to front, each run
+// of one mesh and one material as one instanced call; particles on top.
 class GlScenePass {
  public:
   GlScenePass(GlFunctions& gl, GlResourceCache& cache) : gl_(gl), cache_(cache) {}

@@ -89,26 +89,27 @@ void main() {
 )";
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTanHalf;
+// The view ray through the pixel, linear over the screen.
+out vec3 vDir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vDir = uForward + p.x * uTanHalf.x * uRight + p.y * uTanHalf.y * uUp;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-uniform vec2 uTanHalf;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 out vec4 oColor;
 void main() {
-  vec3 d = uForward + vNdc.x * uTanHalf.x * uRight + vNdc.y * uTanHalf.y * uUp;
+  vec3 d = vDir;
   // Height of the view ray above the horizon, -1..1; square roots (cheap) shape the gradient.
   float t = d.y * inversesqrt(dot(d, d));
   float k = sqrt(abs(t));
@@ -177,7 +178,8 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProj;
 out vec2 vUv;
-out vec4 vColor;
+// Every UI triangle has one colour, so it need not be interpolated per pixel.
+flat out vec4 vColor;
 void main() {
   vUv = aUv;
   vColor = aColor;
@@ -187,7 +189,7 @@ void main() {
 
 inline constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -199,6 +200,24 @@ TEST_F(GlTest, DayAndNightSkiesGiveDifferentPixels) {
   EXPECT_GT(dayMean, nightMean + 10);
 }
 
+// A see-through surface with nothing but sky behind it still shows over the sky.
+TEST_F(GlTest, SeeThroughSurfacesShowAgainstTheSky) {
+  BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.5f, 0.55f, 0.6f));
+  GameObject* cam = engine.FindByPath("Main Camera");
+  ASSERT_NE(cam, nullptr);
+  cam->transform().LookAt({0, 8, 0});  // up into the sky, above the ground and the shapes
+  Pixels sky = Capture();
+  auto glass = Material::Unlit(Color(1, 0, 0, 0.5f));
+  glass->transparent = true;
+  GameObject* pane = GameObject::Create("Pane");
+  pane->transform().SetPosition(cam->transform().Position() + cam->transform().Forward() * 4);
+  pane->Add<MeshRenderer>(Mesh::Box({2, 2, 2}), glass);
+  Pixels through = Capture();
+  Color before = sky.ColorAt(kW / 2, kH / 2), after = through.ColorAt(kW / 2, kH / 2);
+  EXPECT_GT(after.r, before.r + 0.1f);
+  EXPECT_LT(after.b, before.b - 0.2f);
+}
+
 TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
   BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
   auto box = Mesh::Box({0.3f, 0.3f, 0.3f});
@@ -323,8 +342,8 @@ TEST_F(GlTest, FogCoversTheGroundByItsDistanceFromTheCamera) {
   }
 }
 
-// Below full scale the 3D picture is drawn small and stretched over the whole window, the right way up;
-// the UI is drawn at the window's own size over it, exactly as at full scale.
+// Below full scale the 3D picture is drawn small and stretched over the whole window, the right way up,
+// smoothly or in sharp blocks; the UI is drawn at the window's own size over it, exactly as at full scale.
 TEST_F(GlTest, AReducedRenderScaleStretchesTheSceneOverTheWindowAndKeepsTheUiSharp) {
   BuildScene(Color::FromBytes(60, 130, 220), Color::FromBytes(200, 230, 250), Color(0.5f, 0.55f, 0.6f));
   // A dark panel with text in the top-left corner: 60..660 x 60..300 reference = 20..220 x 20..100 window.
@@ -335,25 +354,40 @@ TEST_F(GlTest, AReducedRenderScaleStretchesTheSceneOverTheWindowAndKeepsTheUiSha
   label->fontSize = 90;
   label->color = Color::White();
   label->SetText("Sharp 42");
-
   Pixels full = Capture();
-  RenderQuality half;
-  half.renderScale = 0.5f;
-  renderer->SetQuality(half);
-  Pixels scaled = Capture();
 
-  EXPECT_EQ(scaled.CountDiffering(full, 20, 20, 220, 100, 0), 0) << "the UI changed with the render scale";
-  // Every part of the window shows the same part of the scene as at full scale.
-  const int cols = 4, rows = 4;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      int x0 = c * kW / cols, y0 = r * kH / rows, x1 = x0 + kW / cols, y1 = y0 + kH / rows;
-      if (x0 < 220 && y0 < 100) continue;  // the panel
-      double a, b, v;
-      full.Stats(x0, y0, x1, y1, a, v);
-      scaled.Stats(x0, y0, x1, y1, b, v);
-      EXPECT_NEAR(a, b, 6) << "region " << c << "," << r;
-    }
+  for (bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth ? "smooth" : "sharp");
+    RenderQuality half;
+    half.renderScale = 0.5f;
+    half.smoothUpscale = smooth;
+    renderer->SetQuality(half);
+    Pixels scaled = Capture();
+
+    EXPECT_EQ(scaled.CountDiffering(full, 20, 20, 220, 100, 0), 0) << "the UI changed with the render scale";
+    // Every part of the window shows the same part of the scene as at full scale.
+    const int cols = 4, rows = 4;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        int x0 = c * kW / cols, y0 = r * kH / rows, x1 = x0 + kW / cols, y1 = y0 + kH / rows;
+        if (x0 < 220 && y0 < 100) continue;  // the panel
+        double a, b, v;
+        full.Stats(x0, y0, x1, y1, a, v);
+        scaled.Stats(x0, y0, x1, y1, b, v);
+        EXPECT_NEAR(a, b, 6) << "region " << c << "," << r;
+      }
+    // Sharp: each drawn pixel is a 2x2 block of one colour; smooth: edges blend across blocks.
+    int mixedBlocks = 0;
+    for (int y = 120; y + 1 < kH; y += 2)
+      for (int x = 0; x + 1 < kW; x += 2)
+        mixedBlocks += std::memcmp(scaled.At(x, y), scaled.At(x + 1, y), 3) ||
+                       std::memcmp(scaled.At(x, y), scaled.At(x, y + 1), 3) ||
+                       std::memcmp(scaled.At(x, y), scaled.At(x + 1, y + 1), 3);
+    if (smooth)
+      EXPECT_GT(mixedBlocks, 100);
+    else
+      EXPECT_EQ(mixedBlocks, 0);
+  }
 }
 
 TEST_F(GlTest, TheUiMeasuresTextWithTheRealFont) {
@@ -484,6 +518,31 @@ TEST_F(GlTest, AWrappedLabelIsMeasuredAndDrawnInTheLinesOfItsLayout) {
   }
   EXPECT_EQ(bands, int(lines));
   EXPECT_LE(lastInk, 10 + label->WrappedHeight() / 3);
+}
+
+// Text is drawn at a whole pixel size, which is rarely the laid-out size times the window's scale: the ink of
+// a label fitted to its text must still lie inside the laid-out box, centred when the label centres.
+TEST_F(GlTest, TextInkStaysInsideTheWidthItWasLaidOutAt) {
+  GameObject* g = Element("Fitted", 30, 30, 10, 10);
+  Label* label = g->Add<Label>();
+  label->bold = true;
+  label->alignment = TextAlign::Center;
+  label->resizeToFit = true;
+  for (float size : {37.f, 40.f, 42.f, 44.f, 50.f, 55.f, 61.f}) {
+    SCOPED_TRACE(size);
+    label->fontSize = size;
+    label->SetText("Stop next to the passenger to pick them up");
+    Pixels p = Capture();
+    const Rect box = ui->ReferenceRectOf(*g).Scaled(ui->ReferenceScale());
+    int left = kW, right = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (p.At(x, y)[0] > 100) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left) << "no text drawn";
+    EXPECT_GE(left, std::floor(box.x) - 1);
+    EXPECT_LE(right, std::ceil(box.Right()) + 1);
+    EXPECT_NEAR(left - box.x, box.Right() - (right + 1), 2.5f) << "not centred";
+  }
 }
 
 TEST_F(GlTest, AScreenOfSpritesAndLabelsDrawsInFewUiCallsWithEveryPictureInPlace) {

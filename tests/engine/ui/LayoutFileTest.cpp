@@ -31,6 +31,8 @@ const char* kTheme = R"({
     "card": {"color": "white", "shape": "rounded", "open": "pop"},
     "button": {"color": "teal", "shape": "rounded", "textColor": "white"},
     "button.dim": {"extends": "button", "alpha": 0.5},
+    "button.inset": {"extends": "button", "textInset": 20},
+    "field": {"color": "white", "shape": "rounded", "textInset": 24},
     "text": {"font": "body", "textColor": "ink", "wrap": true}
   }
 })";
@@ -126,6 +128,32 @@ TEST_F(LayoutFile, AWrappedLabelThatFitsTakesTheHeightOfItsLines) {
   EXPECT_EQ(r.w, 300);
   EXPECT_GT(story.WrappedHeight(), 40 * 1.2f * 1.5f) << "more than one line";
   EXPECT_FLOAT_EQ(r.h, story.WrappedHeight());
+}
+
+// A style's text inset keeps a caption and a field's texts off the ends of their picture; without one they
+// fill it.
+TEST_F(LayoutFile, TextInsetKeepsCaptionsAndFieldTextsOffTheEnds) {
+  Load(R"({"kind": "button", "name": "Plain", "style": "button", "text": "Go", "anchor": [0, 0],
+           "size": [200, 100]},
+          {"kind": "button", "name": "Inset", "style": "button.inset", "text": "Go", "anchor": [0, 0],
+           "offset": [0, 200], "size": [200, 100]},
+          {"kind": "input", "name": "Name", "style": "field", "placeholder": "Type", "anchor": [0, 0],
+           "offset": [0, 400], "size": [300, 100]})");
+  ui.LayoutNow();
+  const struct {
+    const char* path;
+    float x, w;
+  } cases[] = {{"Canvas/Plain/Text", 0, 200},
+               {"Canvas/Inset/Text", 20, 160},
+               {"Canvas/Name/Placeholder", 24, 252},
+               {"Canvas/Name/Text", 24, 252}};
+  for (const auto& c : cases) {
+    GameObject* o = engine.FindByPath(c.path);
+    ASSERT_NE(o, nullptr) << c.path;
+    const Rect r = ui.ReferenceRectOf(*o);
+    EXPECT_FLOAT_EQ(r.x, c.x) << c.path;
+    EXPECT_FLOAT_EQ(r.w, c.w) << c.path;
+  }
 }
 
 TEST_F(LayoutFile, GridItemsAreCopiesWithTheirOwnIdsAndActions) {
