@@ -126,7 +126,8 @@ std::string AppOptions::Usage() {
          "lit\n"
          "                     cubes), trophy (the heaviest trophy chase), guide (that chase with the "
          "minimap\n"
-         "                     and route line on and off in turns) or first-frame (start-up time)\n"
+         "                     and route line on and off in turns), menu, garage, or first-frame[:SCENE]\n"
+         "                     (start-up time to the first frame of SCENE, Loading by default)\n"
          "  --version          show the program's version\n"
          "  --help             show this text\n";
 }
