@@ -54,7 +54,10 @@ std::string FormatLine(const LocalAdService::FullScreenAd& ad) {
 AdOverlay* AdOverlay::Create() {
   GameObject* o = GameObject::Create("AdOverlay");
   o->Add<UIRect>()->Fill();
-  o->Add<Canvas>()->sortOrder = kSortOrder;
+  auto* canvas = o->Add<Canvas>();
+  canvas->sortOrder = kSortOrder;
+  // The same scale as the game's screens, so a banner lands where their safe areas expect it.
+  canvas->keepReferenceInside = true;
   auto* overlay = o->Add<AdOverlay>();
   o->KeepAcrossLoads();
   overlay->Build();
