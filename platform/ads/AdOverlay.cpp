@@ -125,8 +125,12 @@ void AdOverlay::OnStarted() {
 
 void AdOverlay::OnFrame() {
   LocalAdService& service = LocalAdService::Get();
-  if (service.Version() != shownVersion_) {
+  Canvas* canvas = gameObject().Get<Canvas>();
+  Vec2 size = canvas ? canvas->Size() : Vec2(1920, 1080);
+  if (service.Version() != shownVersion_ || size.x != shownWidth_ || size.y != shownHeight_) {
     shownVersion_ = service.Version();
+    shownWidth_ = size.x;
+    shownHeight_ = size.y;
     Rebuild();
   }
   UpdateFullScreen();

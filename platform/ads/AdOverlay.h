@@ -35,6 +35,8 @@ class AdOverlay : public Component {
   Ref<Image> progress_;
   Ref<GameObject> progressBack_, close_;
   uint64_t shownVersion_ = 0;
+  // The canvas size the banners were placed for; a resized window places them again.
+  float shownWidth_ = 0, shownHeight_ = 0;
   bool built_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "platform/ads/AdCallbackQueue.h"
 #include "platform/ads/AppOpenAd.h"
 #include "platform/ads/AppStateNotifier.h"
@@ -255,6 +256,37 @@ TEST_F(AdNetworks, BannersKeepTheirAnchorAndHudElementsMoveOutOfTheirWay) {
   RunSeconds(1);
   EXPECT_EQ(coins->Shift(), 0);
   EXPECT_TRUE(Service().VisibleBanners().empty());
+}
+
+// The overlay draws a banner where the screens' safe areas expect it at every window shape, also after the
+// window changes size: an element laid out clear of the banner at 16:9 is neither covered nor moved.
+TEST_F(AdNetworks, ADrawnBannerCoversNoElementThatStayedInPlace) {
+  UISystem& ui = UISystem::Of(engine);
+  ui.SetViewport(1280, 720);
+  GameObject* canvas = GameObject::Create("HUD");
+  canvas->Add<UIRect>()->Fill();
+  canvas->Add<Canvas>()->keepReferenceInside = true;
+  GameObject* pill = GameObject::Create("Coins", &canvas->transform());
+  pill->Add<UIRect>()->SetAnchor({1, 0}).SetPivot({1, 0}).SetSize({440, 116}).SetPosition({-490, 36});
+  BannerSafeArea* safe = pill->Add<BannerSafeArea>();
+  BannerView top(PrimetAds::kTestBanner, AdSize::SimpleBanner, AdPosition::TopRight);
+  top.LoadAd({});
+  Answer();
+  top.Show();
+  const struct { int w, h; } windows[] = {{1280, 720}, {800, 600}, {2560, 1080}, {1080, 1920}, {1280, 720}};
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+    ui.SetViewport(win.w, win.h);
+    RunSeconds(1);
+    GameObject* strip = engine.FindByPath("AdOverlay/Banners/Banner0");
+    ASSERT_NE(strip, nullptr);
+    const Rect drawn = ui.ReferenceRectOf(*strip);
+    const Vec2 window = ui.WindowToReference({float(win.w), float(win.h)});
+    EXPECT_NEAR(drawn.Right(), window.x, 0.5f) << "the banner keeps its corner";
+    EXPECT_NEAR(drawn.y, 0, 0.5f);
+    const Rect both = Rect::Intersect(drawn, ui.ReferenceRectOf(*pill));
+    EXPECT_FALSE(both.w > 0 && both.h > 0) << "covered while its safe area shifted it by " << safe->Shift();
+  }
 }
 
 }  // namespace
