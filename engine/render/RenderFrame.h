@@ -48,7 +48,6 @@ struct RenderFrame {
   std::vector<MeshDraw> transparent;  // sorted back to front
   std::vector<ParticleDraw> particles;
   const std::vector<UIDrawItem>* ui = nullptr;  // the UI pass, in draw order, window pixels
-  float uiScale = 1;                            // window pixels per reference pixel (sprite slices)
   // Share of width and height the 3D picture is drawn at before it is stretched over the window.
   float renderScale = 1;
   bool smoothUpscale = true;  // how that stretch filters

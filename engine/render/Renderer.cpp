@@ -104,7 +104,6 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     if (ui->ViewportWidth() != width || ui->ViewportHeight() != height) ui->SetViewport(width, height);
     ui->BuildDrawList(*ui_);
     f.ui = ui_.get();
-    f.uiScale = ui->ReferenceScale();
   }
 
   Camera* cam = Camera::Main();

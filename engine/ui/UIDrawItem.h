@@ -24,6 +24,7 @@ struct UIDrawItem {
   bool clipped = false;  // draw only inside clip
   Rect clip;             // window pixels
   int canvasSortOrder = 0;
+  float canvasScale = 1;  // window pixels per reference pixel of the element's canvas
 
   // Images.
   const Sprite* sprite = nullptr;  // nullptr: a plain rectangle of color

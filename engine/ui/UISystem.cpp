@@ -151,6 +151,7 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
       it.clipped = n.clipped;
       it.clip = clip;
       it.canvasSortOrder = n.sortOrder;
+      it.canvasScale = n.scale;
       it.sprite = img->sprite.get();
       it.fillMethod = img->fillMethod;
       it.fillAmount = img->FillAmount();

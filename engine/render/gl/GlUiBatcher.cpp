@@ -60,7 +60,7 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
   for (const UIDrawItem& it : *f.ui) {
     if (it.clipped && (it.clip.w <= 0 || it.clip.h <= 0)) continue;
     if (it.kind == UIDrawItem::Kind::Image)
-      Image(it, f.uiScale);
+      Image(it);
     else if (it.kind == UIDrawItem::Kind::Shape)
       Shape(it);
     else
@@ -118,7 +118,7 @@ void GlUiBatcher::Quad(const GlResourceCache::Picture& p, float x0, float y0, fl
   verts_.insert(verts_.end(), {a, b, cc, a, cc, d});
 }
 
-void GlUiBatcher::Image(const UIDrawItem& it, float uiScale) {
+void GlUiBatcher::Image(const UIDrawItem& it) {
   Rect r = it.rect;
   if (r.w <= 0 || r.h <= 0 || it.color.a <= 0) return;
   const Sprite* s = it.sprite;
@@ -154,9 +154,10 @@ void GlUiBatcher::Image(const UIDrawItem& it, float uiScale) {
     Quad(pic, r.x, r.y, r.Right(), r.Bottom(), 0, 0, 1, 1, it.color);
     return;
   }
-  // Nine-slice: the corners keep their size (scaled with the UI), the edges and centre stretch.
-  float l = s->sliceLeft * uiScale, t = s->sliceTop * uiScale, rt = s->sliceRight * uiScale,
-        b = s->sliceBottom * uiScale;
+  // Nine-slice: the corners keep their size (scaled with the element's canvas), the edges and centre stretch.
+  const float scale = it.canvasScale;
+  float l = s->sliceLeft * scale, t = s->sliceTop * scale, rt = s->sliceRight * scale,
+        b = s->sliceBottom * scale;
   float k = std::min({1.0f, (l + rt) > 0 ? r.w / (l + rt) : 1.0f, (t + b) > 0 ? r.h / (t + b) : 1.0f});
   l *= k, t *= k, rt *= k, b *= k;
   float xs[4] = {r.x, r.x + l, r.Right() - rt, r.Right()};

@@ -45,7 +45,7 @@ class GlUiBatcher {
   void SetState(GLuint tex, bool clipped, const Rect& clip);
   void Quad(const GlResourceCache::Picture& p, float x0, float y0, float x1, float y1, float u0, float v0,
             float u1, float v1, const Color& c);
-  void Image(const UIDrawItem& it, float uiScale);
+  void Image(const UIDrawItem& it);
   void Radial(const GlResourceCache::Picture& pic, const Rect& r, float amount, const Color& c);
   void Text(const UIDrawItem& it);
   void Shape(const UIDrawItem& it);

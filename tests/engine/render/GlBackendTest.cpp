@@ -579,6 +579,35 @@ TEST_F(GlTest, AScreenOfSpritesAndLabelsDrawsInFewUiCallsWithEveryPictureInPlace
   }
 }
 
+// A nine-slice sprite's corners scale with the canvas the image is on, not with the window's default UI
+// scale: on a canvas of half the reference size (twice the scale) the red left edge is twice as wide.
+TEST_F(GlTest, NineSliceCornersScaleWithTheirOwnCanvas) {
+  std::vector<uint8_t> rgba(64 * 8 * 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* px = &rgba[size_t(y * 64 + x) * 4];
+      px[0] = x < 32 ? 255 : 0, px[1] = 0, px[2] = x < 32 ? 0 : 255, px[3] = 255;
+    }
+  auto sprite = Sprite::Make("Edges", 64, 8, rgba);
+  sprite->sliceLeft = sprite->sliceRight = 32;
+  GameObject* small = GameObject::Create("SmallCanvas");
+  ff::Canvas* c = small->Add<ff::Canvas>();
+  c->referenceWidth = 960;
+  c->referenceHeight = 540;
+  GameObject* g = GameObject::Create("Bar", &small->transform());
+  g->Add<UIRect>()->SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({600, 60}).SetPosition({0, 0});
+  g->Add<Image>()->SetSprite(sprite);
+  Pixels p = Capture();
+  // 32 sprite pixels at 640 / 960 window pixels each: red to about x = 21, then the stretched middle.
+  auto red = [&](int x) {
+    const uint8_t* px = p.At(x, 20);
+    return px[0] > 200 && px[2] < 50;
+  };
+  EXPECT_TRUE(red(4));
+  EXPECT_TRUE(red(17)) << "the corner was drawn at the default UI scale";
+  EXPECT_FALSE(red(26));
+}
+
 TEST_F(GlTest, TextShownAgainAfterNewTextsRefilledTheAtlasLooksAsBefore) {
   // Between two showings of the fare, sixteen counters show new large texts for three frames: more than the
   // shared pages hold, so the page that kept the fare's text is reused while the text is still cached.
