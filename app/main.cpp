@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
+#include "engine/os/AppInfo.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -16,8 +17,10 @@ int main(int argc, char** argv) {
     std::printf("%s", ff::AppOptions::Usage().c_str());
     return 0;
   }
+  // The one version of the program: the build's, shown by --version and on the loading screen.
+  ff::AppInfo::SetVersion(FF_VERSION);
   if (parsed.options.version) {
-    std::printf("fossilfares %s\n", FF_VERSION);
+    std::printf("fossilfares %s\n", ff::AppInfo::Version().c_str());
     return 0;
   }
   ff::GameApp app(parsed.options);

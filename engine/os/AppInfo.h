@@ -16,7 +16,7 @@ class AppInfo {
   static void SetPlatformName(std::string name) { platform_ = std::move(name); }
 
  private:
-  static inline std::string version_ = "1.0.0";
+  static inline std::string version_ = "0.0.0";  // the program sets its build's version at start
   static inline std::string identifier_ = "com.fossilfares.taxi";
 #if defined(__APPLE__) && defined(FF_IOS)
   static inline std::string platform_ = "iOS";

@@ -171,6 +171,22 @@ TEST_F(Executable, HeadlessFramesRunAndStop) {
   EXPECT_FALSE(p.ReadLine(1).has_value());  // nothing on standard output outside automation
 }
 
+// The loading screen shows the version the program reports, which is the build's.
+TEST_F(Executable, TheLoadingScreenShowsTheVersionThatVersionPrints) {
+  ChildProcess v(kProgram, {"--version"});
+  auto line = v.ReadLine();
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(v.Wait(), 0);
+  const std::string prefix = "fossilfares ";
+  ASSERT_EQ(line->rfind(prefix, 0), 0u) << *line;
+  const std::string version = line->substr(prefix.size());
+  EXPECT_EQ(version, FOSSILFARES_VERSION);
+  auto game = StartAutomation();
+  EXPECT_EQ(Value(*game, "get LoadingUI/LoadingScreen/Version")["text"], "v" + version);
+  Value(*game, "quit");
+  EXPECT_EQ(game->Wait(), 0);
+}
+
 TEST_F(Executable, RejectsBadCommandLinesAndUnusableFolders) {
   std::string file = dir + "/plain-file";
   std::ofstream(file) << "x";

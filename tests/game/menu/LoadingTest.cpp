@@ -160,10 +160,11 @@ TEST_F(LoadingScreen, AFailedLoadIsNotRequestedAgain) {
 
 TEST_F(LoadingScreen, ShowsTheVersionAndRequestsBanners) {
   withAds = true;
+  const std::string before = AppInfo::Version();
   AppInfo::SetVersion("2.3.4");
   Load();
   EXPECT_EQ(version->Text(), "v2.3.4");
-  AppInfo::SetVersion("1.0.0");
+  AppInfo::SetVersion(before);
   Ref<AdsManager_new> ads(AdsManager_new::ins);
   ASSERT_TRUE(ads);
   EXPECT_EQ(ads->requests, std::vector<std::string>{"ShowBanner MedRec BottomLeft"});
