@@ -13,6 +13,14 @@
 
 namespace ff {
 
+namespace {
+// A picture drawn within 2% of its size in texels: the nearest texel is what filtering would give.
+bool OneToOne(const Rect& r, const Sprite& s) {
+  return s.width > 0 && s.height > 0 && std::abs(r.w / float(s.width) - 1) <= 0.02f &&
+         std::abs(r.h / float(s.height) - 1) <= 0.02f;
+}
+}  // namespace
+
 bool GlUiBatcher::Init(std::string* error) {
   std::string err;
   program_ = gl_.BuildProgram(GlShaders::kUiVertex, GlShaders::kUiFragment, &err);
@@ -35,6 +43,11 @@ bool GlUiBatcher::Init(std::string* error) {
   gl_.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(4 * sizeof(float)));
   gl_.BindVertexArray(0);
+  gl_.GenSamplers(1, &nearest_);
+  gl_.SamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.SamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl_.SamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl_.SamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   return true;
 }
 
@@ -52,6 +65,7 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl_.BindVertexArray(vao_);
   tex_ = 0;
+  exact_ = true;
   clipOn_ = false;
   height_ = f.height;
   verts_.clear();
@@ -67,6 +81,7 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
       Text(it);
   }
   Submit();
+  gl_.BindSampler(0, 0);
   gl_.Disable(GL_SCISSOR_TEST);
   return drawCalls_;
 }
@@ -74,7 +89,7 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
 // Closes the vertices added since the last state change into a batch; all batches are drawn after one upload.
 void GlUiBatcher::Flush() {
   if (verts_.size() == batchStart_) return;
-  batches_.push_back({tex_, clipOn_, clip_, batchStart_, verts_.size() - batchStart_});
+  batches_.push_back({tex_, exact_, clipOn_, clip_, batchStart_, verts_.size() - batchStart_});
   batchStart_ = verts_.size();
 }
 
@@ -84,6 +99,7 @@ void GlUiBatcher::Submit() {
   vertexBuffer_.Upload(gl_, verts_.data(), verts_.size() * sizeof(Vertex));
   for (const Batch& b : batches_) {
     gl_.BindTexture(GL_TEXTURE_2D, b.tex);
+    gl_.BindSampler(0, b.exact ? nearest_ : 0);
     if (b.clipped) {
       gl_.Enable(GL_SCISSOR_TEST);
       int x = int(std::floor(b.clip.x)), y = int(std::floor(b.clip.y));
@@ -98,11 +114,15 @@ void GlUiBatcher::Submit() {
   }
 }
 
-void GlUiBatcher::SetState(GLuint tex, bool clipped, const Rect& clip) {
+void GlUiBatcher::SetState(GLuint tex, bool clipped, const Rect& clip, Sampling sampling) {
   bool clipChange = clipped != clipOn_ || (clipped && !(clip == clip_));
-  if (tex != tex_ || clipChange) {
+  bool samplingChange =
+      (sampling == Sampling::Exact && !exact_) || (sampling == Sampling::Filtered && exact_);
+  if (tex != tex_ || clipChange || samplingChange) {
     Flush();
     tex_ = tex;
+    // A batch that an item of either kind starts reads unfiltered, the cheaper way.
+    exact_ = sampling != Sampling::Filtered;
     clipOn_ = clipped;
     clip_ = clip;
   }
@@ -133,7 +153,11 @@ void GlUiBatcher::Image(const UIDrawItem& it) {
       r = {r.x + (r.w - w) * 0.5f, r.y, w, r.h};
     }
   }
-  SetState(pic.tex, it.clipped, it.clip);
+  const bool sliced = s && !pic.blank && (s->sliceLeft || s->sliceTop || s->sliceRight || s->sliceBottom);
+  const Sampling sampling = !s || pic.blank              ? Sampling::Any
+                            : !sliced && OneToOne(r, *s) ? Sampling::Exact
+                                                         : Sampling::Filtered;
+  SetState(pic.tex, it.clipped, it.clip, sampling);
   float amount = Mathf::Clamp01(it.fillAmount);
   switch (it.fillMethod) {
     case FillMethod::Horizontal:
@@ -149,7 +173,6 @@ void GlUiBatcher::Image(const UIDrawItem& it) {
     case FillMethod::None:
       break;
   }
-  bool sliced = s && !pic.blank && (s->sliceLeft || s->sliceTop || s->sliceRight || s->sliceBottom);
   if (!sliced) {
     Quad(pic, r.x, r.y, r.Right(), r.Bottom(), 0, 0, 1, 1, it.color);
     return;
@@ -173,7 +196,7 @@ void GlUiBatcher::Image(const UIDrawItem& it) {
 void GlUiBatcher::Shape(const UIDrawItem& it) {
   if (it.triangles.size() < 3) return;
   const GlResourceCache::Picture white = cache_.WhitePicture();
-  SetState(white.tex, it.clipped, it.clip);
+  SetState(white.tex, it.clipped, it.clip, Sampling::Any);
   size_t n = it.triangles.size() - it.triangles.size() % 3;
   for (size_t i = 0; i < n; ++i) {
     const UIDrawItem::ShapeVertex& v = it.triangles[i];
@@ -233,7 +256,8 @@ void GlUiBatcher::Text(const UIDrawItem& it) {
     float x = col == 0 ? it.rect.x : col == 1 ? it.rect.x + (it.rect.w - w) * 0.5f : it.rect.Right() - w;
     for (size_t i = 0; i < line.runs.size(); ++i) {
       if (const GlResourceCache::Text* t = cache_.TextFor(line.runs[i].text, px, it.bold)) {
-        SetState(t->pic.tex, it.clipped, it.clip);
+        // At whole pixels and at the size it was rasterised: one texel per pixel.
+        SetState(t->pic.tex, it.clipped, it.clip, Sampling::Any);
         float x0 = std::round(x), y0 = std::round(y);
         Quad(t->pic, x0, y0, x0 + t->width, y0 + t->height, 0, 0, 1, 1, line.runs[i].color);
       }

@@ -33,8 +33,13 @@ class GlUiBatcher {
   struct Vertex {
     float x, y, u, v, r, g, b, a;
   };
+  // How an item's texels are read: unfiltered where they lie one to one on the pixels, filtered where the
+  // picture is scaled, either way where both give the same pixels (text drawn at its size, one-colour
+  // shapes). Unfiltered reads cost a software rasteriser much less.
+  enum class Sampling { Any, Exact, Filtered };
   struct Batch {
     GLuint tex;
+    bool exact;
     bool clipped;
     Rect clip;
     size_t first, count;
@@ -42,7 +47,7 @@ class GlUiBatcher {
 
   void Flush();
   void Submit();
-  void SetState(GLuint tex, bool clipped, const Rect& clip);
+  void SetState(GLuint tex, bool clipped, const Rect& clip, Sampling sampling);
   void Quad(const GlResourceCache::Picture& p, float x0, float y0, float x1, float y1, float u0, float v0,
             float u1, float v1, const Color& c);
   void Image(const UIDrawItem& it);
@@ -54,6 +59,7 @@ class GlUiBatcher {
   GlResourceCache& cache_;
   TtfFonts& fonts_;
   GLuint program_ = 0, vao_ = 0;
+  GLuint nearest_ = 0;  // sampler object for unfiltered batches
   GLint projLoc_ = -1, texLoc_ = -1;
   GlGrowingBuffer vertexBuffer_;
 
@@ -61,6 +67,7 @@ class GlUiBatcher {
   std::vector<Batch> batches_;
   size_t batchStart_ = 0;
   GLuint tex_ = 0;
+  bool exact_ = true;
   bool clipOn_ = false;
   Rect clip_;
   int height_ = 0;

@@ -608,6 +608,31 @@ TEST_F(GlTest, NineSliceCornersScaleWithTheirOwnCanvas) {
   EXPECT_FALSE(red(26));
 }
 
+// A sprite drawn at its own size shows every texel as it is; the same sprite scaled up is filtered, so its
+// edges between black and white texels blend.
+TEST_F(GlTest, SpritesAtTheirOwnSizeKeepTheirTexelsAndScaledOnesAreFiltered) {
+  std::vector<uint8_t> rgba(16 * 16 * 4);
+  auto texel = [](int x, int y) -> uint8_t { return (x + y) % 2 ? 255 : 0; };
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* px = &rgba[size_t(y * 16 + x) * 4];
+      px[0] = px[1] = px[2] = texel(x, y), px[3] = 255;
+    }
+  auto checker = Sprite::Make("Checker", 16, 16, rgba);
+  // Reference pixels are a third of a window pixel here: 48 reference pixels draw 16 window pixels.
+  Element("Own", 30, 30, 48, 48)->Add<Image>()->SetSprite(checker);
+  Element("Scaled", 300, 30, 192, 192)->Add<Image>()->SetSprite(checker);
+  Pixels p = Capture();
+  int wrong = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) wrong += std::abs(int(p.At(10 + x, 10 + y)[0]) - texel(x, y)) > 2;
+  EXPECT_EQ(wrong, 0) << "texels of the sprite drawn at its own size";
+  int blended = 0;
+  for (int y = 10; y < 74; ++y)
+    for (int x = 100; x < 164; ++x) blended += p.At(x, y)[0] > 40 && p.At(x, y)[0] < 215;
+  EXPECT_GT(blended, 64 * 64 / 4) << "the scaled sprite was not filtered";
+}
+
 TEST_F(GlTest, TextShownAgainAfterNewTextsRefilledTheAtlasLooksAsBefore) {
   // Between two showings of the fare, sixteen counters show new large texts for three frames: more than the
   // shared pages hold, so the page that kept the fare's text is reused while the text is still cached.
