@@ -5,76 +5,83 @@
 
 namespace ff {
 
-#define FF_GL_FUNCTIONS(X)                                                                                       \
-  X(PFNGLGETSTRINGPROC, GetString)                                                                               \
-  X(PFNGLGETERRORPROC, GetError)                                                                                 \
-  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                           \
-  X(PFNGLVIEWPORTPROC, Viewport)                                                                                 \
-  X(PFNGLCLEARPROC, Clear) X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLENABLEPROC, Enable) X(                      \
-      PFNGLDISABLEPROC, Disable) X(PFNGLBLENDFUNCSEPARATEPROC,                                                   \
-                                   BlendFuncSeparate) X(PFNGLDEPTHMASKPROC, DepthMask) X(PFNGLDEPTHFUNCPROC,     \
-                                                                                         DepthFunc)              \
-      X(PFNGLCULLFACEPROC, CullFace) X(PFNGLFRONTFACEPROC, FrontFace) X(PFNGLSCISSORPROC, Scissor) X(            \
-          PFNGLFINISHPROC, Finish) X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei)       \
-          X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) X(           \
-              PFNGLDELETEVERTEXARRAYSPROC,                                                                       \
-              DeleteVertexArrays) X(PFNGLGENBUFFERSPROC, GenBuffers) X(PFNGLBINDBUFFERPROC,                      \
-                                                                       BindBuffer) X(PFNGLBUFFERDATAPROC,        \
-                                                                                     BufferData)                 \
-              X(PFNGLBUFFERSUBDATAPROC, BufferSubData) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(               \
-                  PFNGLENABLEVERTEXATTRIBARRAYPROC,                                                              \
-                  EnableVertexAttribArray) X(PFNGLVERTEXATTRIBPOINTERPROC,                                       \
-                                             VertexAttribPointer) X(PFNGLVERTEXATTRIBDIVISORPROC,                \
-                                                                    VertexAttribDivisor)                         \
-                  X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f) X(PFNGLCREATESHADERPROC, CreateShader) X(           \
-                      PFNGLSHADERSOURCEPROC,                                                                     \
-                      ShaderSource) X(PFNGLCOMPILESHADERPROC,                                                    \
-                                      CompileShader) X(PFNGLGETSHADERIVPROC,                                     \
-                                                       GetShaderiv) X(PFNGLGETSHADERINFOLOGPROC,                 \
-                                                                      GetShaderInfoLog)                          \
-                      X(PFNGLCREATEPROGRAMPROC, CreateProgram) X(PFNGLATTACHSHADERPROC, AttachShader) X(         \
-                          PFNGLLINKPROGRAMPROC,                                                                  \
-                          LinkProgram) X(PFNGLGETPROGRAMIVPROC,                                                  \
-                                         GetProgramiv) X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)          \
-                          X(PFNGLUSEPROGRAMPROC, UseProgram) X(PFNGLDELETESHADERPROC, DeleteShader) X(           \
-                              PFNGLDELETEPROGRAMPROC,                                                            \
-                              DeleteProgram) X(PFNGLGETUNIFORMLOCATIONPROC,                                      \
-                                               GetUniformLocation) X(PFNGLUNIFORM1IPROC, Uniform1i)              \
-                              X(PFNGLUNIFORM1FPROC, Uniform1f) X(PFNGLUNIFORM2FPROC, Uniform2f) X(               \
-                                  PFNGLUNIFORM3FPROC,                                                            \
-                                  Uniform3f) X(PFNGLUNIFORM4FPROC,                                               \
-                                               Uniform4f) X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)         \
-                                  X(PFNGLDRAWARRAYSPROC, DrawArrays) X(                                          \
-                                      PFNGLDRAWELEMENTSINSTANCEDPROC,                                            \
-                                      DrawElementsInstanced) X(PFNGLDRAWARRAYSINSTANCEDPROC,                     \
-                                                               DrawArraysInstanced)                              \
-                                      X(PFNGLGENTEXTURESPROC, GenTextures) X(                                    \
-                                          PFNGLBINDTEXTUREPROC,                                                  \
-                                          BindTexture) X(PFNGLTEXIMAGE2DPROC,                                    \
-                                                         TexImage2D) X(PFNGLTEXPARAMETERIPROC,                   \
-                                                                       TexParameteri) X(PFNGLDELETETEXTURESPROC, \
-                                                                                        DeleteTextures)          \
-                                          X(PFNGLACTIVETEXTUREPROC, ActiveTexture) X(                            \
-                                              PFNGLGENFRAMEBUFFERSPROC,                                          \
-                                              GenFramebuffers) X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)      \
-                                              X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D) X(          \
-                                                  PFNGLFRAMEBUFFERRENDERBUFFERPROC,                              \
-                                                  FramebufferRenderbuffer) X(PFNGLGENRENDERBUFFERSPROC,          \
-                                                                             GenRenderbuffers)                   \
-                                                  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer) X(              \
-                                                      PFNGLRENDERBUFFERSTORAGEPROC,                              \
-                                                      RenderbufferStorage) X(PFNGLCHECKFRAMEBUFFERSTATUSPROC,    \
-                                                                             CheckFramebufferStatus)             \
-                                                      X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers) X(      \
-                                                          PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)     \
-                                                          X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)           \
-                                                              X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)           \
-                                                                  X(PFNGLGENSAMPLERSPROC, GenSamplers) X(        \
-                                                                      PFNGLDELETESAMPLERSPROC,                   \
-                                                                      DeleteSamplers)                            \
-                                                                      X(PFNGLBINDSAMPLERPROC, BindSampler)       \
-                                                                          X(PFNGLSAMPLERPARAMETERIPROC,          \
-                                                                            SamplerParameteri)
+// clang-format off
+#define FF_GL_FUNCTIONS(X) \
+  X(PFNGLGETSTRINGPROC, GetString) \
+  X(PFNGLGETERRORPROC, GetError) \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv) \
+  X(PFNGLVIEWPORTPROC, Viewport) \
+  X(PFNGLCLEARPROC, Clear) \
+  X(PFNGLCLEARCOLORPROC, ClearColor) \
+  X(PFNGLENABLEPROC, Enable) \
+  X(PFNGLDISABLEPROC, Disable) \
+  X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) \
+  X(PFNGLDEPTHMASKPROC, DepthMask) \
+  X(PFNGLDEPTHFUNCPROC, DepthFunc) \
+  X(PFNGLCULLFACEPROC, CullFace) \
+  X(PFNGLFRONTFACEPROC, FrontFace) \
+  X(PFNGLSCISSORPROC, Scissor) \
+  X(PFNGLFINISHPROC, Finish) \
+  X(PFNGLREADPIXELSPROC, ReadPixels) \
+  X(PFNGLPIXELSTOREIPROC, PixelStorei) \
+  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) \
+  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) \
+  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) \
+  X(PFNGLGENBUFFERSPROC, GenBuffers) \
+  X(PFNGLBINDBUFFERPROC, BindBuffer) \
+  X(PFNGLBUFFERDATAPROC, BufferData) \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData) \
+  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor) \
+  X(PFNGLVERTEXATTRIB4FPROC, VertexAttrib4f) \
+  X(PFNGLCREATESHADERPROC, CreateShader) \
+  X(PFNGLSHADERSOURCEPROC, ShaderSource) \
+  X(PFNGLCOMPILESHADERPROC, CompileShader) \
+  X(PFNGLGETSHADERIVPROC, GetShaderiv) \
+  X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog) \
+  X(PFNGLCREATEPROGRAMPROC, CreateProgram) \
+  X(PFNGLATTACHSHADERPROC, AttachShader) \
+  X(PFNGLLINKPROGRAMPROC, LinkProgram) \
+  X(PFNGLGETPROGRAMIVPROC, GetProgramiv) \
+  X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog) \
+  X(PFNGLUSEPROGRAMPROC, UseProgram) \
+  X(PFNGLDELETESHADERPROC, DeleteShader) \
+  X(PFNGLDELETEPROGRAMPROC, DeleteProgram) \
+  X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) \
+  X(PFNGLUNIFORM1IPROC, Uniform1i) \
+  X(PFNGLUNIFORM1FPROC, Uniform1f) \
+  X(PFNGLUNIFORM2FPROC, Uniform2f) \
+  X(PFNGLUNIFORM3FPROC, Uniform3f) \
+  X(PFNGLUNIFORM4FPROC, Uniform4f) \
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv) \
+  X(PFNGLDRAWARRAYSPROC, DrawArrays) \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced) \
+  X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced) \
+  X(PFNGLGENTEXTURESPROC, GenTextures) \
+  X(PFNGLBINDTEXTUREPROC, BindTexture) \
+  X(PFNGLTEXIMAGE2DPROC, TexImage2D) \
+  X(PFNGLTEXPARAMETERIPROC, TexParameteri) \
+  X(PFNGLDELETETEXTURESPROC, DeleteTextures) \
+  X(PFNGLACTIVETEXTUREPROC, ActiveTexture) \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers) \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D) \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers) \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer) \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage) \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers) \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers) \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer) \
+  X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D) \
+  X(PFNGLGENSAMPLERSPROC, GenSamplers) \
+  X(PFNGLDELETESAMPLERSPROC, DeleteSamplers) \
+  X(PFNGLBINDSAMPLERPROC, BindSampler) \
+  X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
+// clang-format on
 
 // The OpenGL entry points we use, loaded from the current context through SDL.
 struct GlFunctions {
