@@ -398,9 +398,8 @@ int BenchScenes::RunFirstFrame(int launches, const std::string& scene) {
     if (i >= kWarmupLaunches) ms.push_back(t);
   }
   std::printf(
-      "bench first-frame%s%s cold %.1f ms, then warm-up %d launches %d median %.1f ms p95 %.1f ms max %.1f "
-      "ms "
-      "%s\n",
+      "bench first-frame%s%s cold %.1f ms, then warm-up %d launches %d median %.1f ms p95 %.1f ms "
+      "max %.1f ms %s\n",
       scene.empty() ? "" : " scene ", scene.c_str(), cold, kWarmupLaunches, int(ms.size()),
       Percentile(ms, 0.5), Percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()), renderer.c_str());
   std::fflush(stdout);

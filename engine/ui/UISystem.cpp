@@ -89,10 +89,9 @@ void UISystem::Walk(std::vector<Node>& out) {
         if (!child.IsActive() || child.IsDestroyPending()) continue;
         if (Canvas* nested = child.Get<Canvas>(); nested && !nested->IsEnabled()) continue;
         UIRect* r = child.Get<UIRect>();
-        // Labels learn the scale they are drawn at (the one Place gives the element) before they fit.
-        const float drawScale = scale * std::fabs(parent.frame.scale.y * (r ? ct->LocalScale().y : 1));
         if (Label* l = child.Get<Label>()) {
-          l->SetDrawScale(drawScale);
+          // Labels learn the scale they are drawn at (the one Place gives the element) before they fit.
+          l->SetDrawScale(scale * std::fabs(parent.frame.scale.y * (r ? ct->LocalScale().y : 1)));
           if (l->resizeToFit && l->IsEnabled()) l->FitToText();
         }
         WalkState s;
@@ -189,7 +188,6 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
       it.color = label->color;
       it.color.a *= n.opacity;
       if (it.color.a <= 0) continue;
-      label->SetDrawScale(n.scale * n.elementScale);
       const TextLayout& layout = label->Layout();
       bool empty = true;
       for (const TextLine& line : layout.lines) empty = empty && line.runs.empty();

@@ -24,12 +24,7 @@ GlResourceCache::GlResourceCache(GlFunctions& gl, TtfFonts& fonts) : gl_(gl), fo
 
 GlResourceCache::~GlResourceCache() {
   for (auto* copies : {&meshes_, &facetedMeshes_})
-    for (auto& [id, m] : *copies) {
-      if (!m.vao) continue;
-      gl_.DeleteVertexArrays(1, &m.vao);
-      gl_.DeleteBuffers(1, &m.vbo);
-      gl_.DeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [id, m] : *copies) Drop(m);
   for (auto& [id, t] : textures_) gl_.DeleteTextures(1, &t.tex);
   for (auto& [id, t] : sprites_)
     if (t.region.page < 0 && t.tex) gl_.DeleteTextures(1, &t.tex);
@@ -226,15 +221,18 @@ const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, i
   return slot.pic.tex ? &slot : nullptr;
 }
 
+void GlResourceCache::Drop(const Mesh& m) {
+  if (!m.vao) return;
+  gl_.DeleteVertexArrays(1, &m.vao);
+  gl_.DeleteBuffers(1, &m.vbo);
+  gl_.DeleteBuffers(1, &m.ibo);
+}
+
 void GlResourceCache::Evict() {
   for (auto* copies : {&meshes_, &facetedMeshes_})
     for (auto it = copies->begin(); it != copies->end();) {
       if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
-        if (it->second.vao) {
-          gl_.DeleteVertexArrays(1, &it->second.vao);
-          gl_.DeleteBuffers(1, &it->second.vbo);
-          gl_.DeleteBuffers(1, &it->second.ibo);
-        }
+        Drop(it->second);
         it = copies->erase(it);
       } else {
         ++it;

@@ -79,6 +79,8 @@ class GlResourceCache {
   void Evict();
   // Drops a sprite's or text's copy: its atlas region, or its own texture.
   void Drop(GLuint& tex, const GlUiAtlas::Region& region);
+  // Frees a mesh copy's vertex array and buffers (none for a mesh that was not drawn).
+  void Drop(const Mesh& m);
 
   GlFunctions& gl_;
   TtfFonts& fonts_;
