@@ -123,8 +123,12 @@ void BuildGround(const ParkData& d, Transform* root) {
 
 void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
   const float w = d.roadWidth;
-  Mesh box = *Mesh::Box();
-  Mesh disc = *Mesh::Cylinder(0.5f, 1.0f, 16);
+  // Roads and stripes are a few centimetres above the grass: only their tops can be seen, so they are built
+  // of top faces alone (a box would spend ten of its twelve triangles on edges a centimetre high and a
+  // bottom lying on the grass).
+  Mesh top = *Mesh::Plane(1, 1, 1);
+  Mesh disc = *Mesh::Disc(0.5f, 16);
+  constexpr float kRoadTop = 0.04f, kStripeTop = 0.05f;
   MeshBuilder mb;
   for (const RoadNetwork::Edge& e : net.Edges()) {
     const Vec3& a = net.Nodes()[e.a].position;
@@ -132,7 +136,7 @@ void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
     Vec3 mid = (a + b) * 0.5f;
     float yaw = std::atan2(b.x - a.x, b.z - a.z) * Mathf::Rad2Deg;
     Quat rot = Quat::Euler(0, yaw, 0);
-    mb.Add(box, Vec3(mid.x, 0.02f, mid.z), rot, Vec3(w, 0.04f, e.length), d.colors.road);
+    mb.Add(top, Vec3(mid.x, kRoadTop, mid.z), rot, Vec3(w, 1, e.length), d.colors.road);
     // Edge stripes stop short of junctions, where crossing roads meet.
     float cutA = net.Nodes()[e.a].edges.size() > 2 ? w * 0.5f : 0.0f;
     float cutB = net.Nodes()[e.b].edges.size() > 2 ? w * 0.5f : 0.0f;
@@ -143,12 +147,12 @@ void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
       Vec3 c = a + dir * (cutA + len * 0.5f);
       for (float s : {-1.0f, 1.0f}) {
         Vec3 p = c + side * (s * (w * 0.5f - 0.45f));
-        mb.Add(box, Vec3(p.x, 0.045f, p.z), rot, Vec3(0.35f, 0.01f, len), d.colors.roadEdge);
+        mb.Add(top, Vec3(p.x, kStripeTop, p.z), rot, Vec3(0.35f, 1, len), d.colors.roadEdge);
       }
     }
   }
   for (const RoadNetwork::Node& n : net.Nodes())
-    mb.Add(disc, Vec3(n.position.x, 0.02f, n.position.z), Quat::Identity(), Vec3(w, 0.04f, w), d.colors.road);
+    mb.Add(disc, Vec3(n.position.x, kRoadTop, n.position.z), Quat::Identity(), Vec3(w, 1, w), d.colors.road);
   GameObject* roads = Child("Roads", root, Vec3::Zero(), 0);
   roads->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
   // Each junction says what kind of crossroad it is: three roads meet at a T, four or more at a standard one.

@@ -197,6 +197,17 @@ std::shared_ptr<const Mesh> Mesh::Capsule(float radius, float height, int segmen
   return Finish(std::move(m));
 }
 
+std::shared_ptr<const Mesh> Mesh::Disc(float radius, int segments) {
+  segments = std::max(segments, 3);
+  Mesh m;
+  for (int i = 0; i < segments; ++i) {
+    Vec3 r0 = Ring(radius, 2 * Mathf::Pi * i / segments, 0),
+         r1 = Ring(radius, 2 * Mathf::Pi * (i + 1) / segments, 0);
+    Tri(m, Vec3::Zero(), r0, r1, {0.5f, 0.5f}, CapUv(r0, radius), CapUv(r1, radius), Vec3::Up(), false);
+  }
+  return Finish(std::move(m));
+}
+
 std::shared_ptr<const Mesh> Mesh::Plane(float width, float depth, float tile) {
   Mesh m;
   float hx = width * 0.5f, hz = depth * 0.5f;

@@ -39,6 +39,8 @@ class Mesh {
   static std::shared_ptr<const Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 10);
   // width along x, depth along z; uv runs 0..tile over the surface.
   static std::shared_ptr<const Mesh> Plane(float width = 10.0f, float depth = 10.0f, float tile = 1.0f);
+  // A flat round face at y = 0 facing up: the top cap of a cylinder alone.
+  static std::shared_ptr<const Mesh> Disc(float radius = 0.5f, int segments = 12);
 
  private:
   ResourceId id_;

@@ -73,6 +73,21 @@ TEST(Mesh, PlaneFacesUpAndTilesItsUv) {
   EXPECT_FLOAT_EQ(m->boundsMax.z - m->boundsMin.z, 4);
 }
 
+// A disc is a cylinder's top cap alone: flat, facing up, as wide as the cylinder, a triangle per segment.
+TEST(Mesh, DiscIsAFlatUpwardCap) {
+  auto m = Mesh::Disc(2, 16);
+  ExpectOutwardAndValid(*m, Vec3(0, -1, 0), "disc");
+  EXPECT_EQ(m->TriangleCount(), 16);
+  for (const auto& v : m->vertices) {
+    EXPECT_EQ(v.normal, Vec3::Up());
+    EXPECT_EQ(v.position.y, 0);
+  }
+  auto cyl = Mesh::Cylinder(2, 1, 16);
+  EXPECT_FLOAT_EQ(m->boundsMin.x, cyl->boundsMin.x);
+  EXPECT_FLOAT_EQ(m->boundsMax.z, cyl->boundsMax.z);
+  EXPECT_EQ(Mesh::Disc(1, 1)->TriangleCount(), 3);
+}
+
 TEST(Mesh, SharedCornersAreStoredOnce) {
   // A sphere's inner grid points are shared by four triangles each; a triangle soup would need 3 per
   // triangle.
