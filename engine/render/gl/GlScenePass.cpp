@@ -9,6 +9,12 @@
 
 namespace ff {
 
+namespace {
+// Triangles drawn between flushes: about a quarter of a level's view, so setting up the rest overlaps with
+// drawing; far fewer would add the fixed cost of each handed-over part for little more overlap.
+constexpr size_t kFlushTriangles = 3000;
+}  // namespace
+
 GlScenePass::~GlScenePass() {
   for (auto& p : meshProgs_)
     if (p.program) gl_.DeleteProgram(p.program);
@@ -133,11 +139,11 @@ void GlScenePass::SetMaterial(const Material& m) {
 }
 
 // Draws draws[begin, end), which share one mesh and one material, as one instanced call.
-void GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end,
-                            size_t instanceBase) {
+size_t GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end,
+                              size_t instanceBase) {
   const MeshDraw& d = draws[begin];
   const GlResourceCache::Mesh& g = cache_.MeshFor(*d.mesh, Faceted(*d.material));
-  if (g.count == 0) return;
+  if (g.count == 0) return 0;
   SetMaterial(*d.material);
   gl_.BindVertexArray(g.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_.Id());
@@ -146,6 +152,7 @@ void GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, si
                             reinterpret_cast<void*>((instanceBase * 16 + i * 4) * sizeof(float)));
   gl_.DrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(end - begin));
   ++drawCalls_;
+  return size_t(g.count / 3) * (end - begin);
 }
 
 void GlScenePass::UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
@@ -158,6 +165,7 @@ void GlScenePass::UploadInstances(const std::vector<MeshDraw>& a, const std::vec
 
 void GlScenePass::DrawMeshes(const RenderFrame& f) {
   UploadInstances(f.opaque, f.transparent);
+  trianglesSinceFlush_ = 0;
   frame_ = &f;
   currentVariant_ = -1;
 
@@ -175,7 +183,14 @@ void GlScenePass::DrawMeshes(const RenderFrame& f) {
       size_t j = i + 1;
       while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].material == draws[i].material)
         ++j;
-      DrawBatch(draws, i, j, base + i);
+      trianglesSinceFlush_ += DrawBatch(draws, i, j, base + i);
+      // A software rasteriser starts on the triangles handed over so far while the rest are still being set
+      // up on this thread, instead of waiting for the whole scene; to a graphics card a flush is a cheap
+      // hint.
+      if (trianglesSinceFlush_ >= kFlushTriangles) {
+        gl_.Flush();
+        trianglesSinceFlush_ = 0;
+      }
       i = j;
     }
   };

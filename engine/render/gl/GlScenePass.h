@@ -43,7 +43,8 @@ class GlScenePass {
   // Lit flat-shaded materials draw their meshes from faceted copies, lit per vertex.
   static bool Faceted(const Material& m);
   void SetMaterial(const Material& m);
-  void DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t instanceBase);
+  // Returns the triangles drawn.
+  size_t DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t instanceBase);
   void UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b);
 
   GlFunctions& gl_;
@@ -56,6 +57,7 @@ class GlScenePass {
   int currentVariant_ = -1;
   const RenderFrame* frame_ = nullptr;
   int drawCalls_ = 0;
+  size_t trianglesSinceFlush_ = 0;
 };
 
 }  // namespace ff
