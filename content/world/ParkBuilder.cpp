@@ -32,7 +32,7 @@ Color Shade(const Color& c, float f) {
 }
 
 // Side of the square patches of ground whose small props share one mesh, metres.
-constexpr float kPatch = 80.0f;
+constexpr float kPatch = 40.0f;
 
 // Shared meshes and materials of the park's kinds, tinted per part and drawn with one white material.
 struct Kit {
