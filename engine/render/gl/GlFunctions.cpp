@@ -18,6 +18,11 @@ bool GlFunctions::Load(std::string* missing) {
   return true;
 }
 
+void GlFunctions::AllocateColour(int w, int h) {
+  // An unsized internal format lets the driver match the storage to the given order.
+  TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+}
+
 GLuint GlFunctions::BuildProgram(const char* vs, const char* fs, std::string* error) {
   auto compile = [&](GLenum kind, const char* src) -> GLuint {
     GLuint s = CreateShader(kind);

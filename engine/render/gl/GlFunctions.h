@@ -94,6 +94,10 @@ struct GlFunctions {
   bool Load(std::string* missing);
   // Compiles and links a program; 0 with the compiler's message in *error.
   GLuint BuildProgram(const char* vertexSrc, const char* fragmentSrc, std::string* error);
+  // Gives the bound 2D texture colour storage of w x h, contents undefined. It asks for blue, green, red,
+  // alpha order, the order the software rasteriser's fast paths for copies and simple blends read and write
+  // (a graphics card's driver picks its own); uploads in red, green, blue, alpha order are converted.
+  void AllocateColour(int w, int h);
 };
 
 }  // namespace ff

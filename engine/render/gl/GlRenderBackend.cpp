@@ -35,15 +35,18 @@ struct GlRenderBackend::Impl {
   std::unique_ptr<GlScenePass> scene;
   std::unique_ptr<GlUiBatcher> ui;
 
-  // A frame buffer with a colour texture and a depth buffer, remade when its size changes.
+  // A frame buffer with a colour texture and, if asked for, a depth buffer; remade when its size changes.
   struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
     bool smooth = false;  // the colour texture's filter
+    bool complete = false, reported = false;
   };
   Target capture;  // the whole picture, read back for screenshots
-  // The 3D picture at a reduced render scale, stretched over the window afterwards.
-  Target lowRes;  // the 3D picture drawn below the window's size
+  // The 3D picture, at the render scale, put on the window afterwards. The window itself has no depth
+  // buffer: the software rasteriser takes its fast paths for plain copies and simple blends (the 3D picture
+  // put on the window, much of the UI) only into a frame buffer without one, even with depth testing off.
+  Target scenePicture;
   GLuint stretchProg = 0, stretchVao = 0;
 
   ~Impl() {
@@ -90,26 +93,33 @@ struct GlRenderBackend::Impl {
     return true;
   }
 
-  bool Ensure(Target& t, int w, int h, const char* incomplete) {
-    if (t.fbo && w == t.w && h == t.h) return true;
+  // Whether t is a complete frame buffer of w x h; a failure is logged once per target.
+  bool Ensure(Target& t, int w, int h, bool withDepth, const char* incomplete) {
+    if (t.fbo && w == t.w && h == t.h) return t.complete;
     if (t.fbo) {
       gl.DeleteFramebuffers(1, &t.fbo);
       gl.DeleteTextures(1, &t.color);
-      gl.DeleteRenderbuffers(1, &t.depth);
+      if (t.depth) gl.DeleteRenderbuffers(1, &t.depth);
+      t.depth = 0;
     }
     t.w = w, t.h = h;
     t.color = cache->MakeTexture(w, h, nullptr, false, false);
     t.smooth = false;
-    gl.GenRenderbuffers(1, &t.depth);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    if (withDepth) {
+      gl.GenRenderbuffers(1, &t.depth);
+      gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
     gl.GenFramebuffers(1, &t.fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!ok) Log::Warning(incomplete);
-    return ok;
+    if (withDepth) gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!t.complete && !t.reported) {
+      Log::Warning(incomplete);
+      t.reported = true;
+    }
+    return t.complete;
   }
 
   void Clear(const RenderFrame& f, int w, int h) {
@@ -121,45 +131,54 @@ struct GlRenderBackend::Impl {
     gl.Clear(f.hasCamera && f.hasSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
-  // Draws a frame into `target` at the frame's size (the 3D picture at its render scale, stretched); returns
-  // the draw calls issued.
+  // Draws a frame into `target` at the frame's size (the 3D picture at its render scale, put over the whole
+  // target, then the UI); returns the draw calls issued.
   int DrawScene(const RenderFrame& f, GLuint target) {
     int w = std::max(1, f.width), h = std::max(1, f.height);
     int calls = 0;
-    int sw = std::max(1, int(float(w) * f.renderScale + 0.5f)),
-        sh = std::max(1, int(float(h) * f.renderScale + 0.5f));
-    bool scaled = f.hasCamera && (sw < w || sh < h) &&
-                  Ensure(lowRes, sw, sh, "Scaled frame buffer incomplete; drawing at the window's size");
-    if (scaled) {
-      gl.BindFramebuffer(GL_FRAMEBUFFER, lowRes.fbo);
+    int sw = std::clamp(int(float(w) * f.renderScale + 0.5f), 1, w),
+        sh = std::clamp(int(float(h) * f.renderScale + 0.5f), 1, h);
+    bool offscreen = f.hasCamera && Ensure(scenePicture, sw, sh, true,
+                                           "Frame buffer for the 3D picture incomplete; drawing it without "
+                                           "depth testing");
+    uiDrawCalls = 0;
+    if (offscreen) {
+      gl.BindFramebuffer(GL_FRAMEBUFFER, scenePicture.fbo);
       Clear(f, sw, sh);
       calls += scene->Draw(f);
-      // A textured triangle over the window costs the software rasteriser less than a framebuffer blit (and
-      // nearest filtering half as much again); it covers every pixel and the UI does not depth test, so the
-      // window needs no clear.
+      // At full scale the UI goes onto the picture first, so that putting it on the target is a plain copy
+      // everywhere; below it the UI is drawn on the target at the target's size.
+      const bool full = sw == w && sh == h;
+      if (full) uiDrawCalls = ui->Draw(f);
+      // Two triangles over the whole target, which the software rasteriser fills as one rectangle on its fast
+      // path; they cover every pixel and the UI does not depth test, so the target needs no clear. At full
+      // scale, or stretched sharply, each pixel takes the nearest texel.
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       gl.Viewport(0, 0, w, h);
       gl.Disable(GL_DEPTH_TEST);
       gl.Disable(GL_BLEND);
       gl.Disable(GL_CULL_FACE);
+      gl.Disable(GL_SCISSOR_TEST);
       gl.UseProgram(stretchProg);
       gl.ActiveTexture(GL_TEXTURE0);
-      gl.BindTexture(GL_TEXTURE_2D, lowRes.color);
-      if (lowRes.smooth != f.smoothUpscale) {
-        lowRes.smooth = f.smoothUpscale;
-        GLint filter = f.smoothUpscale ? GL_LINEAR : GL_NEAREST;
+      gl.BindTexture(GL_TEXTURE_2D, scenePicture.color);
+      const bool smooth = f.smoothUpscale && !full;
+      if (scenePicture.smooth != smooth) {
+        scenePicture.smooth = smooth;
+        GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
       }
       gl.BindVertexArray(stretchVao);
-      gl.DrawArrays(GL_TRIANGLES, 0, 3);
+      gl.DrawArrays(GL_TRIANGLES, 0, 6);
       ++calls;
+      if (!full) uiDrawCalls = ui->Draw(f);
     } else {
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       Clear(f, w, h);
       if (f.hasCamera) calls += scene->Draw(f);
+      uiDrawCalls = ui->Draw(f);
     }
-    uiDrawCalls = ui->Draw(f);
     calls += uiDrawCalls;
     gl.BindVertexArray(0);
     return calls;
@@ -175,9 +194,7 @@ struct GlRenderBackend::Impl {
 
   bool Capture(const RenderFrame& f, int& w, int& h, std::vector<uint8_t>& rgba) {
     w = std::max(1, f.width), h = std::max(1, f.height);
-    Ensure(capture, w, h, "Offscreen frame buffer incomplete; no screenshots");
-    gl.BindFramebuffer(GL_FRAMEBUFFER, capture.fbo);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!Ensure(capture, w, h, false, "Offscreen frame buffer incomplete; no screenshots")) {
       gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
       return false;
     }
@@ -217,7 +234,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // No depth buffer: the 3D picture is drawn off screen with its own (see Impl::scenePicture).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   // Without high-DPI mode, window and drawable pixels are the same, so pointer positions match the UI's
   // viewport.
   Uint32 flags = SDL_WINDOW_OPENGL;

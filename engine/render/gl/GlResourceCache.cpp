@@ -46,10 +46,13 @@ GLuint GlResourceCache::MakeTexture(int w, int h, const void* rgba, bool smooth,
   GLuint t = 0;
   gl_.GenTextures(1, &t);
   gl_.BindTexture(GL_TEXTURE_2D, t);
-  gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  gl_.AllocateColour(w, h);
+  if (rgba) {
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);

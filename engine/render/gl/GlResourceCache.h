@@ -66,6 +66,7 @@ class GlResourceCache {
   GLuint White() const { return white_; }
   int AtlasPages() const { return atlas_.Pages(); }
 
+  // Pixels are given in red, green, blue, alpha order.
   GLuint MakeTexture(int w, int h, const void* rgba, bool smooth, bool repeat, int rowPixels = 0);
 
  private:

@@ -118,14 +118,15 @@ void main() {
 }
 )";
 
-// The reduced-scale 3D picture stretched over the window: one triangle covering the screen, filtered
-// linearly.
+// The 3D picture put over the whole window: two triangles, (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1), which
+// the software rasteriser recognises as one rectangle.
 inline constexpr const char* kStretchVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vUv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
+  int i = gl_VertexID;
+  vec2 c = vec2(i == 1 || i == 2 || i == 4 ? 1.0 : 0.0, i == 2 || i == 4 || i == 5 ? 1.0 : 0.0);
+  vUv = c;
+  gl_Position = vec4(c * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 

@@ -99,7 +99,7 @@ int GlUiAtlas::NewPage() {
   p.generation = ++generations_;
   gl_.GenTextures(1, &p.tex);
   gl_.BindTexture(GL_TEXTURE_2D, p.tex);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl_.AllocateColour(kPageSize, kPageSize);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

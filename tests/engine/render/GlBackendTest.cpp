@@ -228,9 +228,9 @@ TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
     g->Add<MeshRenderer>(box, mat);
   }
   engine.RunFrames(1);
-  // Ground, box, ball, cone, 200 crates (one batch), sky.
+  // Ground, box, ball, cone, 200 crates (one batch), sky, and the picture put on the window.
   EXPECT_EQ(renderer->LastFrame().opaque.size(), 204u);
-  EXPECT_EQ(backend->LastDrawCalls(), 6);
+  EXPECT_EQ(backend->LastDrawCalls(), 7);
 }
 
 // Flat lighting follows the true face of each triangle: shared corners, their stored normals and a
