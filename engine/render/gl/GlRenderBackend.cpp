@@ -131,6 +131,13 @@ struct GlRenderBackend::Impl {
     gl.Clear(f.hasCamera && f.hasSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
+  // The 3D picture drawn so far goes to the rasteriser first, which draws it while the UI is being laid into
+  // triangles (and, below full scale, apart from the UI: the plain stretch stays on its fast path).
+  void DrawUi(const RenderFrame& f) {
+    if (f.hasCamera) gl.Flush();
+    uiDrawCalls = ui->Draw(f);
+  }
+
   // Draws a frame into `target` at the frame's size (the 3D picture at its render scale, put over the whole
   // target, then the UI); returns the draw calls issued.
   int DrawScene(const RenderFrame& f, GLuint target) {
@@ -149,7 +156,7 @@ struct GlRenderBackend::Impl {
       // At full scale the UI goes onto the picture first, so that putting it on the target is a plain copy
       // everywhere; below it the UI is drawn on the target at the target's size.
       const bool full = sw == w && sh == h;
-      if (full) uiDrawCalls = ui->Draw(f);
+      if (full) DrawUi(f);
       // Two triangles over the whole target, which the software rasteriser fills as one rectangle on its fast
       // path; they cover every pixel and the UI does not depth test, so the target needs no clear. At full
       // scale, or stretched sharply, each pixel takes the nearest texel.
@@ -172,12 +179,12 @@ struct GlRenderBackend::Impl {
       gl.BindVertexArray(stretchVao);
       gl.DrawArrays(GL_TRIANGLES, 0, 6);
       ++calls;
-      if (!full) uiDrawCalls = ui->Draw(f);
+      if (!full) DrawUi(f);
     } else {
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       Clear(f, w, h);
       if (f.hasCamera) calls += scene->Draw(f);
-      uiDrawCalls = ui->Draw(f);
+      DrawUi(f);
     }
     calls += uiDrawCalls;
     gl.BindVertexArray(0);
