@@ -131,8 +131,9 @@ struct GlRenderBackend::Impl {
     gl.Clear(f.hasCamera && f.hasSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
-  // The 3D picture drawn so far goes to the rasteriser first, which draws it while the UI is being laid into
-  // triangles (and, below full scale, apart from the UI: the plain stretch stays on its fast path).
+  // The 3D picture drawn so far goes to the rasteriser first, which draws it while the UI is being turned
+  // into triangles, and apart from the UI, so that putting the picture on the target stays on the fast path:
+  // in one go the rasteriser takes the slow path for everything in a tile that also holds a UI triangle.
   void DrawUi(const RenderFrame& f) {
     if (f.hasCamera) gl.Flush();
     uiDrawCalls = ui->Draw(f);
@@ -153,10 +154,6 @@ struct GlRenderBackend::Impl {
       gl.BindFramebuffer(GL_FRAMEBUFFER, scenePicture.fbo);
       Clear(f, sw, sh);
       calls += scene->Draw(f);
-      // At full scale the UI goes onto the picture first, so that putting it on the target is a plain copy
-      // everywhere; below it the UI is drawn on the target at the target's size.
-      const bool full = sw == w && sh == h;
-      if (full) DrawUi(f);
       // Two triangles over the whole target, which the software rasteriser fills as one rectangle on its fast
       // path; they cover every pixel and the UI does not depth test, so the target needs no clear. At full
       // scale, or stretched sharply, each pixel takes the nearest texel.
@@ -169,7 +166,7 @@ struct GlRenderBackend::Impl {
       gl.UseProgram(stretchProg);
       gl.ActiveTexture(GL_TEXTURE0);
       gl.BindTexture(GL_TEXTURE_2D, scenePicture.color);
-      const bool smooth = f.smoothUpscale && !full;
+      const bool smooth = f.smoothUpscale && (sw < w || sh < h);
       if (scenePicture.smooth != smooth) {
         scenePicture.smooth = smooth;
         GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
@@ -179,7 +176,7 @@ struct GlRenderBackend::Impl {
       gl.BindVertexArray(stretchVao);
       gl.DrawArrays(GL_TRIANGLES, 0, 6);
       ++calls;
-      if (!full) DrawUi(f);
+      DrawUi(f);
     } else {
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       Clear(f, w, h);
