@@ -268,6 +268,15 @@ bool GameApp::OpenWindow(bool forBench) {
     w.finishEachFrame = true;
     w.resizable = false;
   }
+  // A depth buffer only when the quality the first scene will start with draws at full scale on a software
+  // rasteriser (the renderer is not known before the window): a graphics card pays next to nothing for the
+  // copy either way, and a quality changed later still draws correctly on the other path.
+  {
+    QualitySets::Machine m = QualitySets::Probe("", w.width, w.height);
+    m.softwareRasteriser = true;
+    int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();
+    w.depthBuffer = qualitySets_.Resolve(level, m).renderScale >= 1;
+  }
   std::string error;
   auto backend = GlRenderBackend::Create(w, &error);
   // With no display SDL may settle for a driver that shows nothing; that counts as no window unless asked

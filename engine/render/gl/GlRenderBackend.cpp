@@ -27,6 +27,7 @@ struct GlRenderBackend::Impl {
   std::string rendererName;
   bool finish = false;
   bool fullscreen = false;
+  bool windowDepth = false;  // the window has a depth buffer
   int drawCalls = 0, uiDrawCalls = 0;
 
   std::shared_ptr<TtfFonts> fonts;
@@ -43,9 +44,10 @@ struct GlRenderBackend::Impl {
     bool complete = false, reported = false;
   };
   Target capture;  // the whole picture, read back for screenshots
-  // The 3D picture, at the render scale, put on the window afterwards. The window itself has no depth
-  // buffer: the software rasteriser takes its fast paths for plain copies and simple blends (the 3D picture
-  // put on the window, much of the UI) only into a frame buffer without one, even with depth testing off.
+  // The 3D picture, at the render scale, put on the window afterwards (unless it goes straight into a window
+  // with a depth buffer at full scale): the software rasteriser takes its fast paths for plain copies and
+  // simple blends (the picture put on the window, much of the UI) only into a frame buffer without a depth
+  // buffer, even with depth testing off.
   Target scenePicture;
   GLuint stretchProg = 0, stretchVao = 0;
 
@@ -146,9 +148,12 @@ struct GlRenderBackend::Impl {
     int calls = 0;
     int sw = std::clamp(int(float(w) * f.renderScale + 0.5f), 1, w),
         sh = std::clamp(int(float(h) * f.renderScale + 0.5f), 1, h);
-    bool offscreen = f.hasCamera && Ensure(scenePicture, sw, sh, true,
-                                           "Frame buffer for the 3D picture incomplete; drawing it without "
-                                           "depth testing");
+    // A full-scale picture goes straight into a window with a depth buffer.
+    const bool direct = target == 0 && windowDepth && sw == w && sh == h;
+    bool offscreen = f.hasCamera && !direct &&
+                     Ensure(scenePicture, sw, sh, true,
+                            "Frame buffer for the 3D picture incomplete; drawing it without "
+                            "depth testing");
     uiDrawCalls = 0;
     if (offscreen) {
       gl.BindFramebuffer(GL_FRAMEBUFFER, scenePicture.fbo);
@@ -181,7 +186,7 @@ struct GlRenderBackend::Impl {
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       Clear(f, w, h);
       if (f.hasCamera) calls += scene->Draw(f);
-      DrawUi(f);
+      uiDrawCalls = ui->Draw(f);
     }
     calls += uiDrawCalls;
     gl.BindVertexArray(0);
@@ -238,8 +243,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // No depth buffer: the 3D picture is drawn off screen with its own (see Impl::scenePicture).
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.depthBuffer ? 24 : 0);
   // Without high-DPI mode, window and drawable pixels are the same, so pointer positions match the UI's
   // viewport.
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -265,6 +269,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   // reason to give up the window.
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   impl->fullscreen = o.fullscreen;
+  int depthBits = 0;
+  impl->windowDepth =
+      o.depthBuffer && SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
   impl->finish = o.finishEachFrame;
   std::string why;
   if (!impl->Init(&why)) {

@@ -15,10 +15,15 @@ struct WindowOptions {
   bool vsync = true;
   // Wait for the GPU at the end of every frame, so wall-clock frame times include the drawing (benchmarks).
   bool finishEachFrame = false;
+  // With a depth buffer a full-scale 3D picture is drawn straight into the window. Without one every 3D
+  // picture is drawn in a frame buffer of its own and then put on the window, which the software rasteriser
+  // does on its fast path only into a window without a depth buffer: the cheaper choice for a reduced render
+  // scale, a copy's cost (about 0.35 ms at 1280x720) at full scale.
+  bool depthBuffer = false;
 };
 
-// The SDL2 window with an OpenGL 3.3 core context. Frames go straight to the window; a screenshot draws the
-// frame again into an offscreen buffer of the same size and reads that back.
+// The SDL2 window with an OpenGL 3.3 core context. Frames go to the window; a screenshot draws the frame
+// again into an offscreen buffer of the same size and reads that back.
 class GlRenderBackend : public RenderBackend {
  public:
   // Opens the window and context; returns nullptr and a one-line reason in *error when there is no display or

@@ -68,11 +68,13 @@ struct Pixels {
 
 class GlTest : public ::testing::Test {
  protected:
+  virtual bool WindowDepth() const { return false; }
   void SetUp() override {
     WindowOptions o;
     o.width = kW;
     o.height = kH;
     o.vsync = false;
+    o.depthBuffer = WindowDepth();
     std::string error;
     auto gl = GlRenderBackend::Create(o, &error);
     ASSERT_NE(gl, nullptr) << error;
@@ -231,6 +233,27 @@ TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
   // Ground, box, ball, cone, 200 crates (one batch), sky, and the picture put on the window.
   EXPECT_EQ(renderer->LastFrame().opaque.size(), 204u);
   EXPECT_EQ(backend->LastDrawCalls(), 7);
+}
+
+class GlDepthWindowTest : public GlTest {
+ protected:
+  bool WindowDepth() const override { return true; }
+};
+
+// Into a window with a depth buffer a full-scale picture is drawn straight, a reduced one through its own
+// frame buffer and one more call that puts it on the window.
+TEST_F(GlDepthWindowTest, OnlyAFullScalePictureGoesStraightIntoTheWindow) {
+  BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
+  engine.RunFrames(1);
+  const int full = backend->LastDrawCalls();
+  RenderQuality half;
+  half.renderScale = 0.5f;
+  renderer->SetQuality(half);
+  engine.RunFrames(1);
+  EXPECT_EQ(backend->LastDrawCalls(), full + 1);
+  renderer->SetQuality(RenderQuality());
+  engine.RunFrames(1);
+  EXPECT_EQ(backend->LastDrawCalls(), full);
 }
 
 // Flat lighting follows the true face of each triangle: shared corners, their stored normals and a
