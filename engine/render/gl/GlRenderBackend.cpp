@@ -133,14 +133,6 @@ struct GlRenderBackend::Impl {
     gl.Clear(f.hasCamera && f.hasSky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
-  // The 3D picture drawn so far goes to the rasteriser first, which draws it while the UI is being turned
-  // into triangles, and apart from the UI, so that putting the picture on the target stays on the fast path:
-  // in one go the rasteriser takes the slow path for everything in a tile that also holds a UI triangle.
-  void DrawUi(const RenderFrame& f) {
-    if (f.hasCamera) gl.Flush();
-    uiDrawCalls = ui->Draw(f);
-  }
-
   // Draws a frame into `target` at the frame's size (the 3D picture at its render scale, put over the whole
   // target, then the UI); returns the draw calls issued.
   int DrawScene(const RenderFrame& f, GLuint target) {
@@ -154,7 +146,6 @@ struct GlRenderBackend::Impl {
                      Ensure(scenePicture, sw, sh, true,
                             "Frame buffer for the 3D picture incomplete; drawing it without "
                             "depth testing");
-    uiDrawCalls = 0;
     if (offscreen) {
       gl.BindFramebuffer(GL_FRAMEBUFFER, scenePicture.fbo);
       Clear(f, sw, sh);
@@ -181,13 +172,16 @@ struct GlRenderBackend::Impl {
       gl.BindVertexArray(stretchVao);
       gl.DrawArrays(GL_TRIANGLES, 0, 6);
       ++calls;
-      DrawUi(f);
+      // The picture goes to the rasteriser before the UI, which it draws while the UI is being turned into
+      // triangles, and apart from the UI, so that it stays on the fast path: in one go the rasteriser takes
+      // the slow path for everything in a tile that also holds a UI triangle.
+      gl.Flush();
     } else {
       gl.BindFramebuffer(GL_FRAMEBUFFER, target);
       Clear(f, w, h);
       if (f.hasCamera) calls += scene->Draw(f);
-      uiDrawCalls = ui->Draw(f);
     }
+    uiDrawCalls = ui->Draw(f);
     calls += uiDrawCalls;
     gl.BindVertexArray(0);
     return calls;

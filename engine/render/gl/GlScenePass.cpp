@@ -166,7 +166,6 @@ void GlScenePass::UploadInstances(const std::vector<MeshDraw>& a, const std::vec
 
 void GlScenePass::DrawMeshes(const RenderFrame& f) {
   UploadInstances(f.opaque, f.transparent);
-  trianglesSinceFlush_ = 0;
   frame_ = &f;
   currentVariant_ = -1;
 
@@ -179,18 +178,19 @@ void GlScenePass::DrawMeshes(const RenderFrame& f) {
   // screen.
   gl_.FrontFace(GL_CW);
   gl_.Disable(GL_BLEND);
+  size_t trianglesSinceFlush = 0;
   auto drawRuns = [&](const std::vector<MeshDraw>& draws, size_t base) {
     for (size_t i = 0; i < draws.size();) {
       size_t j = i + 1;
       while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].material == draws[i].material)
         ++j;
-      trianglesSinceFlush_ += DrawBatch(draws, i, j, base + i);
+      trianglesSinceFlush += DrawBatch(draws, i, j, base + i);
       // A software rasteriser starts on the triangles handed over so far while the rest are still being set
       // up on this thread, instead of waiting for the whole scene; to a graphics card a flush is a cheap
       // hint.
-      if (trianglesSinceFlush_ >= kFlushTriangles) {
+      if (trianglesSinceFlush >= kFlushTriangles) {
         gl_.Flush();
-        trianglesSinceFlush_ = 0;
+        trianglesSinceFlush = 0;
       }
       i = j;
     }

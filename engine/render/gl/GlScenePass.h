@@ -57,7 +57,6 @@ class GlScenePass {
   int currentVariant_ = -1;
   const RenderFrame* frame_ = nullptr;
   int drawCalls_ = 0;
-  size_t trianglesSinceFlush_ = 0;
 };
 
 }  // namespace ff
