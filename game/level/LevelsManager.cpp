@@ -1,4 +1,4 @@
-#include "game/menu/LevelsManager.h"
+#include "game/level/LevelsManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
