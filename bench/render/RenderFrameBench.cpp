@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/common/ParticlePresets.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -127,7 +128,7 @@ void BuildPark(int objects) {
   }
   GameObject* smoke = GameObject::Create("Exhaust", &car->transform());
   smoke->transform().SetLocalPosition({0.5f, 0.4f, -2.1f});
-  auto* fx = smoke->Add<ParticleEmitter>(ParticleEmitter::Preset::Smoke);
+  auto* fx = smoke->Add<ParticleEmitter>(ParticlePresets::Named("Smoke"));
   fx->playOnStart = true;
 
   GameObject* canvas = GameObject::Create("HUD");

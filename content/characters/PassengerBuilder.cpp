@@ -4,8 +4,9 @@
 #include <string>
 
 #include "content/art/ProceduralSounds.h"
+#include "content/common/ParticlePresets.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterClips.h"
+#include "content/characters/CharacterClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -206,7 +207,7 @@ GameObject* PassengerBuilder::Build(int outfit) {
   GameObject* disc = Part("Disc", &marker->transform(), Vec3(0, 0.06f, 0));
   disc->transform().SetLocalScale(Vec3(3.2f, 0.02f, 3.2f));
   disc->Add<MeshRenderer>(Kit().marker, Kit().markerMat);
-  auto* glow = marker->Add<ParticleEmitter>(ParticleEmitter::Preset::ZoneMarker);
+  auto* glow = marker->Add<ParticleEmitter>(ParticlePresets::Named("ZoneMarker"));
   glow->playOnStart = true;
   glow->emitRadius = 1.4f;
 

@@ -32,10 +32,10 @@ void CoinPickup::OnTriggerEntered(Collider& other) {
   collected_ = true;
   if (UIManager::instance) UIManager::instance->CoinCollect();
   // A burst of coins where it was, which clears itself away.
-  GameObject* burst = GameObject::Create("CoinBurst");
-  burst->transform().SetPosition(transform().Position());
-  burst->Add<ParticleEmitter>(ParticleEmitter::Preset::Coins)->Play();
-  burst->Add<DestroyObject>();
+  GameObject* coins = GameObject::Create("CoinBurst");
+  coins->transform().SetPosition(transform().Position());
+  coins->Add<ParticleEmitter>(burst)->Play();
+  coins->Add<DestroyObject>();
   gameObject().SetActive(false);
 }
 

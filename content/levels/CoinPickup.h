@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -16,6 +17,7 @@ class CoinPickup : public Component {
   Ref<Transform> glow;  // swells and shrinks
   float bobHeight = 0.2f;
   float cyclesPerSecond = 0.8f;
+  ParticleSettings burst;  // the coins that fly up where it was collected
 
   bool Collected() const { return collected_; }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "content/common/ParticlePresets.h"
 #include "content/levels/CoinPickup.h"
 #include "content/levels/LevelData.h"
 #include "content/police/PoliceAlarm.h"
@@ -37,7 +38,7 @@ void BuildMarker(GameObject& zone, const LevelData::Zone& data) {
   GameObject* marker = GameObject::Create("Marker", &zone.transform());
   float radius = std::max(1.0f, std::min(data.size.x, data.size.z) * 0.5f);
   if (data.marker == "particles") {
-    auto* p = marker->Add<ParticleEmitter>(ParticleEmitter::Preset::ZoneMarker);
+    auto* p = marker->Add<ParticleEmitter>(ParticlePresets::Named("ZoneMarker"));
     p->emitRadius = radius;
     p->playOnStart = true;
     return;
@@ -71,6 +72,7 @@ void BuildCoin(Transform& parent, int index, const Vec3& position) {
   GameObject* coin = Child(parent, "Coin" + std::to_string(index), position);
   coin->Add<SphereCollider>(1.5f)->SetTrigger(true);
   auto* pickup = coin->Add<CoinPickup>();
+  pickup->burst = ParticlePresets::Named("Coins");
   pickup->spinDegreesPerSecond = 160;
   GameObject* body = GameObject::Create("Body", &coin->transform());
   pickup->body = &body->transform();

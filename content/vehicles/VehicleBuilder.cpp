@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/common/ParticlePresets.h"
 #include "content/common/WheelVisual.h"
 #include "content/vehicles/CameraPointFrame.h"
 #include "content/vehicles/PlayWhileActive.h"
@@ -266,7 +267,7 @@ GameObject* TrophyItems(const VehicleData& d, Transform* root, float roof, float
   return items;
 }
 
-GameObject* Effect(const char* name, Transform* root, const Vec3& pos, ParticleEmitter::Preset preset,
+GameObject* Effect(const char* name, Transform* root, const Vec3& pos, const ParticleSettings& preset,
                    bool loop) {
   GameObject* o = Node(name, root, pos);
   auto* e = o->Add<ParticleEmitter>(preset);
@@ -348,16 +349,16 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   pc->trophyItems = TrophyItems(d, rt, roof, sh.cabinZ - sh.cabin.z * 0.2f, briefcase);
   pc->briefcaseAnim = briefcase;
   pc->moneyParticles = Effect("MoneyParticles", rt, Vec3(0.3f, roof + 0.5f, sh.cabinZ - sh.cabin.z * 0.2f),
-                              ParticleEmitter::Preset::Coins, true);
+                              ParticlePresets::Named("Coins"), true);
   if (auto* money = pc->moneyParticles->Get<ParticleEmitter>()) {
     money->colorStart = Color::FromBytes(129, 199, 132);
     money->colorEnd = Color(0.3f, 0.7f, 0.35f, 0);
     money->rate = 18;
   }
   pc->smokeParticles = Effect("SmokeParticles", rt, Vec3(0, top + 0.1f, b.z * 0.5f - 0.4f),
-                              ParticleEmitter::Preset::Smoke, true);
+                              ParticlePresets::Named("Smoke"), true);
   GameObject* spark =
-      Effect("HitSpark", rt, Vec3(0, ride, b.z * 0.5f), ParticleEmitter::Preset::Sparks, false);
+      Effect("HitSpark", rt, Vec3(0, ride, b.z * 0.5f), ParticlePresets::Named("Sparks"), false);
   pc->hitSpark = spark->Get<ParticleEmitter>();
   // Shown at each knock, the sparks hide themselves once the burst is over.
   spark->Add<DisableScript>()->delay = 1.0f;

@@ -244,8 +244,21 @@ bool DataReader::NodeVec(const json& v, const std::string& path, float* out, siz
 bool DataReader::NodeColor(const json& v, const std::string& path, Color& out) {
   std::optional<Color> c;
   if (v.is_string()) c = Color::FromHex(v.get<std::string>());
+  // [r, g, b] or [r, g, b, a], each from 0 to 1: for colours between the 256 steps of the hexadecimal form.
+  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+    float ch[4] = {0, 0, 0, 1};
+    bool ok = true;
+    for (size_t i = 0; i < v.size() && ok; ++i) {
+      ok = v[i].is_number() && v[i].get<double>() >= 0 && v[i].get<double>() <= 1;
+      if (ok) ch[i] = v[i].get<float>();
+    }
+    if (ok) c = Color(ch[0], ch[1], ch[2], ch[3]);
+  }
   if (!c) {
-    WrongAt(path, "a colour written \"#rrggbb\" or \"#rrggbbaa\"", &v);
+    WrongAt(path,
+            v.is_array() ? "a colour written [r, g, b] or [r, g, b, a], each from 0 to 1"
+                         : "a colour written \"#rrggbb\" or \"#rrggbbaa\"",
+            &v);
     return false;
   }
   out = *c;

@@ -44,7 +44,7 @@ struct IntRange {
 //   for a float, 4294967296 for an int) leaves `out` as it is and records a problem; Read returns false.
 // - An array longer than its limit is refused as a whole (nothing of it is read).
 // - Every problem names the file, the field path and what was expected, for example
-//   `levels/Level3.json: field "passengers[2].position[0]" must be a number from -1000 to 1000 (found
+//   `levels/Level3.json: field "riders[2].position[0]" must be a number from -1000 to 1000 (found
 //   3000000000.0)`. Problems go to the log as errors unless the reader was made quiet (for callers that log
 //   them themselves).
 // A reader made for a nested object or a list element shares the problem list of the reader it came from.
@@ -77,7 +77,7 @@ class DataReader {
   bool Read(std::string_view field, Vec3& out, FloatRange each = {});
   bool Read(std::string_view field, std::optional<Vec3>& out, FloatRange each = {});
   bool Read(std::string_view field, Vec2& out, FloatRange each = {});
-  // "#rrggbb" or "#rrggbbaa".
+  // "#rrggbb" or "#rrggbbaa", or [r, g, b] / [r, g, b, a] with channels from 0 to 1.
   bool Read(std::string_view field, Color& out);
   // An array of texts; beyond `maxItems`, or with an item that is no text, refused as a whole.
   bool Read(std::string_view field, std::vector<std::string>& out, size_t maxItems = kDefaultMaxItems);
@@ -126,7 +126,7 @@ class DataReader {
   void FileProblem(std::string_view what);
 
   const std::string& FileName() const { return file_; }
-  // The field path of this reader's node ("" for the file's top level, "passengers[2]" for an element).
+  // The field path of this reader's node ("" for the file's top level, "riders[2]" for an element).
   const std::string& Path() const { return prefix_; }
   // Every problem met so far, in this reader and the readers made from it.
   const std::vector<std::string>& Problems() const;

@@ -14,40 +14,12 @@ namespace {
 std::atomic<uint64_t> seedCounter{0x853C49E6748FEA9Bull};
 }
 
-void ParticleEmitter::ApplyPreset(Preset p) {
-  switch (p) {
-    case Preset::Sparks:
-      rate = 60, duration = 0.3f, loop = false, maxParticles = 128;
-      lifeMin = 0.25f, lifeMax = 0.6f, speedMin = 3, speedMax = 7, spread = 0.8f;
-      gravity = Vec3(0, -9.81f, 0), drag = 0.5f, sizeStart = 0.12f, sizeEnd = 0.02f;
-      colorStart = Color::FromBytes(255, 230, 120), colorEnd = Color(1, 0.4f, 0.1f, 0), shape = Shape::Square;
-      emitRadius = 0;
-      break;
-    case Preset::Smoke:
-      rate = 12, duration = 1, loop = true, maxParticles = 96;
-      lifeMin = 1.2f, lifeMax = 2.2f, speedMin = 0.4f, speedMax = 1.2f, spread = 0.35f;
-      gravity = Vec3(0, 0.6f, 0), drag = 0.8f, sizeStart = 0.35f, sizeEnd = 1.2f;
-      colorStart = Color(0.85f, 0.85f, 0.85f, 0.7f), colorEnd = Color(0.7f, 0.7f, 0.7f, 0),
-      shape = Shape::Disc;
-      emitRadius = 0.1f;
-      break;
-    case Preset::Coins:
-      rate = 40, duration = 0.25f, loop = false, maxParticles = 64;
-      lifeMin = 0.8f, lifeMax = 1.2f, speedMin = 3, speedMax = 5, spread = 0.5f;
-      gravity = Vec3(0, -9.81f, 0), drag = 0, sizeStart = 0.3f, sizeEnd = 0.25f;
-      colorStart = Color::FromBytes(255, 204, 51), colorEnd = Color(1, 0.75f, 0.1f, 0.2f),
-      shape = Shape::Disc;
-      emitRadius = 0.2f;
-      break;
-    case Preset::ZoneMarker:
-      rate = 16, duration = 1, loop = true, maxParticles = 96;
-      lifeMin = 1.0f, lifeMax = 1.6f, speedMin = 0.8f, speedMax = 1.4f, spread = 0.05f;
-      gravity = Vec3::Zero(), drag = 0, sizeStart = 0.25f, sizeEnd = 0.05f;
-      colorStart = Color::FromBytes(64, 224, 208, 220), colorEnd = Color(0.25f, 0.9f, 0.8f, 0),
-      shape = Shape::Disc;
-      emitRadius = 2.0f;
-      break;
-  }
+void ParticleEmitter::Apply(const ParticleSettings& settings) {
+  const bool play = playOnStart;
+  const Vec3 dir = direction;
+  static_cast<ParticleSettings&>(*this) = settings;
+  playOnStart = play;
+  direction = dir;
 }
 
 float ParticleEmitter::Rand01() {

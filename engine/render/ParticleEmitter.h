@@ -16,18 +16,10 @@ struct Particle {
   float size = 0.2f;
 };
 
-// A simple CPU particle effect simulated in scaled time (a time scale of 0 freezes it) and drawn as small
-// camera-facing squares or discs. Emit(n) bursts at once; Play() emits at `rate` per second for `duration`
-// seconds (looping when `loop`), Stop() ends emission and lets live particles finish. The renderer's quality
-// thins out what is emitted (its particleShare).
-// Particle randomness has its own generator, so effects never change the game's random draws.
-class ParticleEmitter : public Component {
-  FF_COMPONENT(ParticleEmitter)
- public:
-  enum class Preset { Sparks, Smoke, Coins, ZoneMarker };
+// How an effect emits and draws its particles: designer data (the content's particle presets) fills it.
+struct ParticleSettings {
   enum class Shape { Square, Disc };
 
-  // Settings (ApplyPreset fills them).
   float rate = 20;     // per second while playing
   float duration = 1;  // seconds of emission per Play
   bool loop = false;
@@ -44,10 +36,21 @@ class ParticleEmitter : public Component {
   Color colorEnd = Color(1, 1, 1, 0);
   float emitRadius = 0;  // particles start on a disc of this radius around the object (x/z)
   Shape shape = Shape::Square;
+};
 
+// A simple CPU particle effect simulated in scaled time (a time scale of 0 freezes it) and drawn as small
+// camera-facing squares or discs. Emit(n) bursts at once; Play() emits at `rate` per second for `duration`
+// seconds (looping when `loop`), Stop() ends emission and lets live particles finish. The renderer's quality
+// thins out what is emitted (its particleShare).
+// Particle randomness has its own generator, so effects never change the game's random draws.
+class ParticleEmitter : public Component, public ParticleSettings {
+  FF_COMPONENT(ParticleEmitter)
+ public:
   ParticleEmitter() = default;
-  explicit ParticleEmitter(Preset p) { ApplyPreset(p); }
-  void ApplyPreset(Preset p);
+  // Starts from the given settings (a preset); playOnStart and direction are the caller's to set after.
+  explicit ParticleEmitter(const ParticleSettings& settings) { Apply(settings); }
+  // Takes every setting of a preset but playOnStart and direction, which belong to where the effect sits.
+  void Apply(const ParticleSettings& settings);
 
   void Emit(int count);
   void Play();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/common/ContentData.h"
+#include "content/common/ParticlePresets.h"
 #include "content/scenes/QualitySets.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -105,7 +106,7 @@ Drawn DrawAt(const RenderQuality& quality) {
   car->Add<BlobShadow>();
   GameObject* sparks = GameObject::Create("Sparks");
   sparks->transform().SetPosition({0, 1, 6});
-  auto* e = sparks->Add<ParticleEmitter>(ParticleEmitter::Preset::Sparks);
+  auto* e = sparks->Add<ParticleEmitter>(ParticlePresets::Named("Sparks"));
   e->gravity = Vec3::Zero();
   engine.RunFrames(1);
   e->Emit(60);

@@ -147,6 +147,35 @@ TEST(DataReader, NumbersBeyondTheirTypeOrRangeAreRefusedAndNamed) {
   EXPECT_TRUE(edge.Ok()) << edge.Problems().front();
 }
 
+// A colour is "#rrggbb(aa)" or three or four channels from 0 to 1; anything else keeps the default.
+TEST(DataReader, ColoursAreReadAsHexOrAsChannels) {
+  struct Case {
+    const char* value;
+    bool ok;
+    Color expected;
+  };
+  const Case cases[] = {
+      {R"("#ff8000")", true, Color::FromBytes(255, 128, 0)},
+      {R"("#ff800040")", true, Color::FromBytes(255, 128, 0, 64)},
+      {"[0.25, 0.5, 1]", true, Color(0.25f, 0.5f, 1, 1)},
+      {"[1, 0.4, 0.1, 0]", true, Color(1, 0.4f, 0.1f, 0)},
+      {"[1, 0.4]", false, Color::White()},
+      {"[1, 0.4, 0.1, 0, 1]", false, Color::White()},
+      {"[1.5, 0, 0]", false, Color::White()},
+      {R"([1, "0", 0])", false, Color::White()},
+      {R"("orange")", false, Color::White()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    DataReader r = DataReader::FromText(std::string(R"({"tint": )") + c.value + "}", "fx.json",
+                                        DataReader::Logging::Quiet);
+    Color k = Color::White();
+    EXPECT_EQ(r.Read("tint", k), c.ok);
+    EXPECT_EQ(k, c.expected);
+    EXPECT_EQ(r.Problems().empty(), c.ok);
+  }
+}
+
 TEST(DataReader, ArraysBeyondTheirLimitAreRefusedWhole) {
   auto coins = [](int n) {
     std::string text = R"({"coins": [)";

@@ -8,12 +8,31 @@
 namespace ff {
 namespace {
 
+// A short burst and a looping plume, as a game's presets would give them.
+ParticleSettings Burst() {
+  ParticleSettings s;
+  s.rate = 60, s.duration = 0.3f, s.loop = false, s.maxParticles = 128;
+  s.lifeMin = 0.25f, s.lifeMax = 0.6f, s.speedMin = 3, s.speedMax = 7, s.spread = 0.8f;
+  s.gravity = Vec3(0, -9.81f, 0), s.drag = 0.5f, s.sizeStart = 0.12f, s.sizeEnd = 0.02f;
+  s.colorStart = Color::FromBytes(255, 230, 120), s.colorEnd = Color(1, 0.4f, 0.1f, 0);
+  return s;
+}
+
+ParticleSettings Plume() {
+  ParticleSettings s;
+  s.rate = 12, s.duration = 1, s.loop = true, s.maxParticles = 96;
+  s.lifeMin = 1.2f, s.lifeMax = 2.2f, s.speedMin = 0.4f, s.speedMax = 1.2f, s.spread = 0.35f;
+  s.gravity = Vec3(0, 0.6f, 0), s.drag = 0.8f, s.sizeStart = 0.35f, s.sizeEnd = 1.2f;
+  s.shape = ParticleSettings::Shape::Disc, s.emitRadius = 0.1f;
+  return s;
+}
+
 class ParticleTest : public ::testing::Test {
  protected:
   ParticleTest() {
     GameObject* g = GameObject::Create("Fx");
     g->transform().SetPosition({1, 2, 3});
-    fx = g->Add<ParticleEmitter>(ParticleEmitter::Preset::Sparks);
+    fx = g->Add<ParticleEmitter>(Burst());
     engine.RunFrames(1);
   }
   ~ParticleTest() override { Time::SetScale(1); }
@@ -85,7 +104,7 @@ TEST_F(ParticleTest, DisablingClearsAndPlayOnStartStarts) {
   fx->SetEnabled(false);
   EXPECT_FALSE(fx->IsPlaying());
   GameObject* g = GameObject::Create("Smoke");
-  auto* smoke = g->Add<ParticleEmitter>(ParticleEmitter::Preset::Smoke);
+  auto* smoke = g->Add<ParticleEmitter>(Plume());
   smoke->playOnStart = true;
   engine.RunFrames(2);
   EXPECT_TRUE(smoke->IsEmitting());
