@@ -1,4 +1,4 @@
-#include "engine/anim/CharacterClips.h"
+#include "content/characters/CharacterClips.h"
 
 #include <cmath>
 

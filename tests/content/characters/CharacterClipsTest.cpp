@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/CharacterClips.h"
+#include "content/characters/CharacterClips.h"
 #include "engine/core/Mathf.h"
 #include "engine/scene/Engine.h"
 
