@@ -3,9 +3,14 @@
 
 namespace ff {
 
-// The application's version and identifier (the identifier also forms the store-page link).
+// Who the running program is: its version, identifier (which also forms the store-page link), the short name
+// its folders go by and the title of its window. The program sets them at start; the engine has none of its own.
 class AppInfo {
  public:
+  static const std::string& Name() { return name_; }
+  static const std::string& Title() { return title_; }
+  static void SetName(std::string name) { name_ = std::move(name); }
+  static void SetTitle(std::string title) { title_ = std::move(title); }
   static const std::string& Version() { return version_; }
   static const std::string& Identifier() { return identifier_; }
   static void SetVersion(std::string v) { version_ = std::move(v); }
@@ -17,7 +22,9 @@ class AppInfo {
 
  private:
   static inline std::string version_ = "0.0.0";  // the program sets its build's version at start
-  static inline std::string identifier_ = "com.fossilfares.taxi";
+  static inline std::string identifier_;
+  static inline std::string name_;
+  static inline std::string title_;
 #if defined(__APPLE__) && defined(FF_IOS)
   static inline std::string platform_ = "iOS";
 #elif defined(__ANDROID__)

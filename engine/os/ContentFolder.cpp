@@ -15,7 +15,8 @@ std::vector<ContentFolder::Place> ContentFolder::Candidates(const std::string& e
   places.push_back({(exe / "data").lexically_normal().string(), "next to the executable"});
   if (!dataFromBin.empty())
     places.push_back({(exe / dataFromBin).lexically_normal().string(), "in the install prefix"});
-  std::ifstream pointer(exe / kBuildTreeFile);
+  if (signs_.buildTreeFile.empty()) return places;
+  std::ifstream pointer(exe / signs_.buildTreeFile);
   std::string line;
   if (pointer && std::getline(pointer, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -27,7 +28,9 @@ std::vector<ContentFolder::Place> ContentFolder::Candidates(const std::string& e
 bool ContentFolder::HoldsContent(const std::string& folder) {
   std::error_code ec;
   const fs::path f(folder);
-  return fs::is_regular_file(f / "vehicles.json", ec) || fs::is_directory(f / "levels", ec);
+  for (const std::string& mark : signs_.marks)
+    if (!mark.empty() && fs::exists(f / mark, ec)) return true;
+  return false;
 }
 
 std::optional<ContentFolder::Place> ContentFolder::Find(const std::vector<Place>& places) {

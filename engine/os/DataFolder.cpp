@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/os/AppInfo.h"
 
 namespace ff {
 namespace fs = std::filesystem;
@@ -35,13 +36,15 @@ std::string DataFolder::Path() {
     if (home.empty()) return {};
     base = fs::path(home) / ".local" / "share";
   }
-  return (base / kSubfolder).string();
+  if (AppInfo::Name().empty()) return {};
+  return (base / AppInfo::Name()).string();
 }
 
 std::optional<std::string> DataFolder::Prepare() {
   std::string path = Path();
   if (path.empty()) {
-    Log::Error("Data folder: no home folder is known; set HOME or pass --data-dir");
+    Log::Error(AppInfo::Name().empty() ? "Data folder: the program has not named its folder; pass --data-dir"
+                                       : "Data folder: no home folder is known; set HOME or pass --data-dir");
     return std::nullopt;
   }
   std::error_code ec;

@@ -5,13 +5,11 @@
 
 namespace ff {
 
-// The folder that holds the player's data (preference store, log, analytics file):
-// $XDG_DATA_HOME/fossilfares, else ~/.local/share/fossilfares, unless an override (--data-dir) names another.
+// The folder that holds the player's data (preference store, log, analytics file): $XDG_DATA_HOME/NAME, else
+// ~/.local/share/NAME, where NAME is the program's (AppInfo::Name), unless an override (--data-dir) names another.
 class DataFolder {
  public:
-  static constexpr std::string_view kSubfolder = "fossilfares";
-
-  // The folder in use; empty when neither an override nor a home folder is known.
+  // The folder in use; empty when there is no override and no home folder or program name is known.
   static std::string Path();
   // Creates the folder (and its parents) when missing. The folder, or nothing with a log line saying why.
   static std::optional<std::string> Prepare();

@@ -7,7 +7,7 @@
 namespace ff {
 
 struct WindowOptions {
-  std::string title = "Fossil Fares";
+  std::string title;  // the program names its window
   int width = 1280;
   int height = 720;
   bool resizable = true;

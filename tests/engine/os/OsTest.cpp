@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/os/AppInfo.h"
 #include "engine/os/ContentFolder.h"
 #include "engine/os/DataFolder.h"
 #include "engine/os/UrlOpener.h"
@@ -52,6 +53,7 @@ TEST(DataFolder, FollowsTheUserDataFolderUnlessOverridden) {
       {"", "/home/rex", "/home/rex/.local/share/fossilfares"},
       {"relative/xdg", "/home/rex", "/home/rex/.local/share/fossilfares"},  // relative values are ignored
   };
+  AppInfo::SetName("fossilfares");
   DataFolder::SetOverride("");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
@@ -126,6 +128,7 @@ TEST(UrlOpener, PassesAbsoluteAddressesAndRefusesOthers) {
 }
 
 TEST(ContentFolder, LooksBesideTheExecutableThenInThePrefixThenInTheBuildTree) {
+  ContentFolder::Use({"game.content-dir", {"vehicles.json", "levels"}});
   TempDir dir;
   const std::string bin = dir.File("prefix/bin");
   fs::create_directories(bin);
@@ -137,7 +140,7 @@ TEST(ContentFolder, LooksBesideTheExecutableThenInThePrefixThenInTheBuildTree) {
   EXPECT_EQ(wheres(ContentFolder::Candidates(bin, "../share/fossilfares")),
             (std::vector<std::string>{bin + "/data next to the executable",
                                       dir.File("prefix/share/fossilfares") + " in the install prefix"}));
-  TempDir::Write(bin + "/" + ContentFolder::kBuildTreeFile, dir.File("src/content/data") + "\n");
+  TempDir::Write(bin + "/" + ContentFolder::UsedSigns().buildTreeFile, dir.File("src/content/data") + "\n");
   auto places = ContentFolder::Candidates(bin, "../share/fossilfares");
   ASSERT_EQ(places.size(), 3u);
   EXPECT_EQ(places[2].path, dir.File("src/content/data"));
