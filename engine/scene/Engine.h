@@ -30,7 +30,7 @@ class EngineSystem {
   virtual void SceneLoaded() {}
 };
 
-// A reference to a template by path, as designer data holds it ("Levels/Level3", "UI/Coin").
+// A reference to a template by path, as designer data holds it ("Levels/Level3", "UI/Badge").
 struct Template {
   std::string path;
   bool Empty() const { return path.empty(); }

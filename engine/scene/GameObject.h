@@ -46,7 +46,7 @@ class GameObject {
 
   // Unique path from the scene root: one segment per object, joined with "/". A segment is the object's name;
   // when siblings (or roots) share a name, each of them gets its index among them, counted from 0 in child
-  // order: "Passengers/Passenger[0]", "Passengers/Passenger[1]". Engine::FindByPath reads the same form.
+  // order: "Riders/Rider[0]", "Riders/Rider[1]". Engine::FindByPath reads the same form.
   std::string Path() const;
   // This object's segment of Path().
   std::string PathSegment() const;

@@ -7,7 +7,7 @@ namespace ff {
 
 // A layout or theme file that cannot be built as written. The message names the file, the widget path (or the
 // theme entry) and the field, for example
-//   content/data/ui/level_hud.json: MainControls/Coins: field "widgets[0].children[5].style" must be a style
+//   content/data/ui/hud.json: TopBar/Score: field "widgets[0].children[5].style" must be a style
 //   of theme.json (found "pil")
 class LayoutError : public std::runtime_error {
  public:
