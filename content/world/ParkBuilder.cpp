@@ -41,7 +41,7 @@ struct Kit {
 
   explicit Kit(const ParkData::Colors& c) {
     Mesh cyl = *Mesh::Cylinder(0.5f, 1.0f, 6);
-    Mesh cone = *Mesh::Cone(0.5f, 1.0f, 7);
+    Mesh cone7 = *Mesh::Cone(0.5f, 1.0f, 7);
     Mesh ball = *Mesh::Sphere(0.5f, 4, 7);
     Mesh box = *Mesh::Box();
     tree = MeshBuilder()
@@ -52,9 +52,9 @@ struct Kit {
                .Build();
     pine = MeshBuilder()
                .Add(cyl, Vec3(0, 0.8f, 0), Quat::Identity(), Vec3(0.45f, 1.6f, 0.45f), c.trunk)
-               .Add(cone, Vec3(0, 2.4f, 0), Quat::Identity(), Vec3(3.4f, 2.6f, 3.4f), c.pine)
-               .Add(cone, Vec3(0, 3.7f, 0), Quat::Identity(), Vec3(2.6f, 2.2f, 2.6f), Shade(c.pine, 1.1f))
-               .Add(cone, Vec3(0, 4.8f, 0), Quat::Identity(), Vec3(1.7f, 1.8f, 1.7f), Shade(c.pine, 1.2f))
+               .Add(cone7, Vec3(0, 2.4f, 0), Quat::Identity(), Vec3(3.4f, 2.6f, 3.4f), c.pine)
+               .Add(cone7, Vec3(0, 3.7f, 0), Quat::Identity(), Vec3(2.6f, 2.2f, 2.6f), Shade(c.pine, 1.1f))
+               .Add(cone7, Vec3(0, 4.8f, 0), Quat::Identity(), Vec3(1.7f, 1.8f, 1.7f), Shade(c.pine, 1.2f))
                .Build();
     MeshBuilder pb;
     pb.Add(cyl, Vec3(0, 1.0f, 0), Quat::Euler(0, 0, 4), Vec3(0.45f, 2.0f, 0.45f), c.trunk)
@@ -86,7 +86,7 @@ struct Kit {
     this->cone =
         MeshBuilder()
             .Add(box, Vec3(0, 0.04f, 0), Quat::Identity(), Vec3(0.7f, 0.08f, 0.7f), Shade(c.cone, 0.8f))
-            .Add(cone, Vec3(0, 0.45f, 0), Quat::Identity(), Vec3(0.55f, 0.8f, 0.55f), c.cone)
+            .Add(cone7, Vec3(0, 0.45f, 0), Quat::Identity(), Vec3(0.55f, 0.8f, 0.55f), c.cone)
             .Add(cyl, Vec3(0, 0.5f, 0), Quat::Identity(), Vec3(0.42f, 0.12f, 0.42f), Color::White())
             .Build();
     crate =

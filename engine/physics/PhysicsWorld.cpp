@@ -21,12 +21,6 @@ namespace {
 constexpr int kStandaloneCollider = 1;
 constexpr int kBody = 2;
 
-// Broad-phase groups: what may touch what.
-constexpr int kDynamicGroup = PhysicsWorld::kDynamicGroup;
-constexpr int kStaticGroup = PhysicsWorld::kStaticGroup;
-constexpr int kKinematicGroup = PhysicsWorld::kKinematicGroup;
-constexpr int kTriggerGroup = PhysicsWorld::kTriggerGroup;
-
 Vec3 AbsScale(const Transform& t) {
   Vec3 s = t.LossyScale();
   return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};

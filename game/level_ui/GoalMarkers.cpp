@@ -63,9 +63,9 @@ void GoalMarkers::Place(Marker* m, const Vec3& goal, const Vec3& taxi) {
   if (keepClear && keepClear->IsActive()) {
     if (UIRect* clear = keepClear->Get<UIRect>()) {
       Rect r = clear->CanvasRect();
-      float m = edgeMargin;
-      if (at.x > r.x - m && at.x < r.Right() + m && at.y > r.y - m && at.y < r.Bottom() + m)
-        at.x = r.Center().x < size.x * 0.5f ? r.Right() + m : r.x - m;
+      const float margin = edgeMargin;
+      if (at.x > r.x - margin && at.x < r.Right() + margin && at.y > r.y - margin && at.y < r.Bottom() + margin)
+        at.x = r.Center().x < size.x * 0.5f ? r.Right() + margin : r.x - margin;
     }
   }
   rect->SetPosition(at);

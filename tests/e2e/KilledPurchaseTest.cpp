@@ -272,9 +272,9 @@ TEST_P(KilledPurchase, AKillAtAnyWriteLeavesAllOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuActions, KilledPurchase, ::testing::ValuesIn(kActions),
-                         [](const ::testing::TestParamInfo<KilledAction>& info) {
+                         [](const ::testing::TestParamInfo<KilledAction>& param) {
                            std::string n;
-                           for (const char* c = info.param.name; *c; ++c)
+                           for (const char* c = param.param.name; *c; ++c)
                              if (std::isalnum(static_cast<unsigned char>(*c))) n += *c;
                            return n;
                          });

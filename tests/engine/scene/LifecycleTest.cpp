@@ -116,7 +116,7 @@ const LifecycleCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Engine, Lifecycle, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Lifecycle, ReferencesReadEmptyAfterDestroy) {
   Journal j;

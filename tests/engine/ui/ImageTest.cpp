@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Image, CrossFade,
                                            FadeCase{"PausedOnGameTime", 0, false, 0, 0},
                                            FadeCase{"RunningOnGameTime", 1, false, 0.5f, 1},
                                            FadeCase{"HalfSpeedOnGameTime", 0.5f, false, 0.25f, 0.6f}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param) { return param.param.name; });
 
 TEST_F(ImageTest, NewFadeStartsFromTheCurrentOpacityAndZeroDurationIsImmediate) {
   Image* img = Element("Fade", 0, 0, 10, 10)->Add<Image>();

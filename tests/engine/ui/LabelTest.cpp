@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"OtherTagsAreText", "<b>bold</b>", {{"<b>bold</b>", kBase}}},
         TagCase{"UnclosedBracketIsText", "a <#ffffff", {{"a <#ffffff", kBase}}},
         TagCase{"EmptyText", "", {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 using LabelTest = test::UiFixture;
 

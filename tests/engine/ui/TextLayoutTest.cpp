@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a \xF0\x9F\xA6\x96\xF0\x9F\xA6\x96 b",
                   30,
                   {"a", "\xF0\x9F\xA6\x96\xF0\x9F\xA6\x96", "b"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param) { return param.param.name; });
 
 TEST(TextLayout, ColourRunsKeepTheirColoursAcrossBreaks) {
   const Color red(1, 0, 0), blue(0, 0, 1);

@@ -72,9 +72,9 @@ TEST_F(GlobalDataTest, EveryPropertyReadsItsDefaultAndWritesItsOwnKeyAndKind) {
       **p = 1234;
       EXPECT_EQ(store().GetInt(row.key, -1), 1234);
       EXPECT_EQ(store().KindOf(row.key), PrefKind::Int);
-    } else if (auto* p = std::get_if<StoredFloat*>(&row.property)) {
-      EXPECT_EQ(static_cast<float>(**p), row.absent);
-      **p = 0.75f;
+    } else if (auto* f = std::get_if<StoredFloat*>(&row.property)) {
+      EXPECT_EQ(static_cast<float>(**f), row.absent);
+      **f = 0.75f;
       EXPECT_EQ(store().GetFloat(row.key, -1.0f), 0.75f);
       EXPECT_EQ(store().KindOf(row.key), PrefKind::Float);
     } else {

@@ -150,8 +150,8 @@ TEST_F(AdsManagerTest, EmptyUnitListsMakeNoLoadAndRequestsDoNothing) {
 }
 
 TEST_F(AdsManagerTest, SevenUnitsLoadAndUseOnlyTheFirstFive) {
-  AdsManager_new& m = Make([](AdsManager_new& m) {
-    for (int i = 0; i < 7; ++i) m.bannerID_simple_android.push_back("u/simple" + std::to_string(i));
+  AdsManager_new& m = Make([](AdsManager_new& a) {
+    for (int i = 0; i < 7; ++i) a.bannerID_simple_android.push_back("u/simple" + std::to_string(i));
   });
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(m.bannerView_simple[i]);
@@ -185,9 +185,9 @@ TEST_F(AdsManagerTest, ABannerStaysWhereItWasMadeAndSlotZeroIsAlwaysTheOneShown)
 }
 
 TEST_F(AdsManagerTest, ATestSwitchSwapsEveryUnitForThePublishedTestUnitsKeepingTheCounts) {
-  AdsManager_new& m = Make([](AdsManager_new& m) {
-    Standard(m);
-    m.testPrimet = true;
+  AdsManager_new& m = Make([](AdsManager_new& a) {
+    Standard(a);
+    a.testPrimet = true;
   });
   EXPECT_EQ(m.appOpenID_android, PrimetAds::kTestAppOpen);
   EXPECT_EQ(m.bannerID_simple_android, std::vector<std::string>(2, PrimetAds::kTestBanner));
