@@ -16,7 +16,9 @@
 
 #include "app/AutomationSession.h"
 #include "app/BenchScenes.h"
+#include "app/DrivingBindings.h"
 #include "app/GameAutomationHost.h"
+#include "app/GameIdentity.h"
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
@@ -28,11 +30,13 @@
 #include "content/scenes/SceneCatalog.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio_sdl/SdlMixerAudioBackend.h"
+#include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/input/Input.h"
+#include "engine/input/sdl/SdlInput.h"
+#include "engine/os/AppInfo.h"
 #include "engine/os/ContentFolder.h"
 #include "engine/os/DataFolder.h"
 #include "engine/render/Renderer.h"
@@ -64,7 +68,7 @@ double NowSeconds() {
 
 }  // namespace
 
-GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) { UseGameIdentity(); }
 
 GameApp::~GameApp() {
   for (int id : axisFeeds_) InputAxes::RemoveFeed(id);
@@ -248,18 +252,16 @@ void GameApp::SetUpEngine() {
   engine_->AddSystem(std::make_unique<StoreWatch>(*engine_));
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
-  for (const char* axis : {AxisNames::kHorizontal, AxisNames::kVertical})
+  BindDrivingAxes(*input);
+  for (const char* axis : {AxisNames::kHorizontal, AxisNames::kVertical, AxisNames::kHandbrake, AxisNames::kReverse})
     axisFeeds_.push_back(
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
-  axisFeeds_.push_back(
-      InputAxes::AddFeed(AxisNames::kHandbrake, [input] { return input->IsHeld("Space") ? 1.0f : 0.0f; }));
-  axisFeeds_.push_back(
-      InputAxes::AddFeed(AxisNames::kReverse, [input] { return input->IsHeld("R") ? 1.0f : 0.0f; }));
   SceneCatalog::RegisterAll(*engine_);
 }
 
 bool GameApp::OpenWindow(bool forBench) {
   WindowOptions w;
+  w.title = AppInfo::Title();
   w.width = options_.windowWidth;
   w.height = options_.windowHeight;
   w.fullscreen = !forBench && GlobalData::fullScreen == 1;
@@ -297,8 +299,9 @@ bool GameApp::OpenWindow(bool forBench) {
   }
   windowed_ = true;
   renderer_->SetBackend(std::move(backend));
+  sdlInput_ = std::make_unique<SdlInput>(*input_);
   // A gamepad is optional: without the subsystem the keyboard and touch controls still drive.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) input_->OpenGamepads();
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdlInput_->OpenGamepads();
   return true;
 }
 
@@ -328,7 +331,7 @@ bool GameApp::LoadStartScene() {
 void GameApp::StepFrame() {
   float dt = kFixedFrame;
   if (windowed_) {
-    input_->PumpSdlEvents();
+    sdlInput_->Pump();
     // Alt+F4 leaves where no window manager turns it into a close request.
     if (input_->WasPressed("F4") && (input_->IsHeld("LeftAlt") || input_->IsHeld("RightAlt")))
       engine_->RequestQuit();

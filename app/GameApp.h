@@ -12,6 +12,7 @@ namespace ff {
 class Engine;
 class Renderer;
 class Input;
+class SdlInput;
 
 // The fossilfares program: opens the data folder, log and preference store, sets up the engine with its
 // systems and scenes, and runs one of the modes (windowed play, headless, automation, bench).
@@ -66,6 +67,7 @@ class GameApp {
   std::unique_ptr<Engine> engine_;
   Renderer* renderer_ = nullptr;
   Input* input_ = nullptr;
+  std::unique_ptr<SdlInput> sdlInput_;  // windowed runs
   std::vector<int> axisFeeds_;
   bool windowed_ = false;
   double lastFrameSeconds_ = 0;

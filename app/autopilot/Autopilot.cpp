@@ -9,7 +9,7 @@
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/ui/Button.h"
 #include "game/core/GlobalData.h"
 #include "game/level/DropLocation.h"

@@ -1,7 +1,7 @@
 #include "content/scenes/DrivingControls.h"
 
 #include "engine/input/AxisHoldControl.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Layout.h"
 

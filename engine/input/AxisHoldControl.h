@@ -2,7 +2,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/AxisNames.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -20,7 +19,7 @@ class AxisHoldControl : public Component {
   AxisHoldControl() = default;
   AxisHoldControl(std::string axisName, float axisValue) : axis(std::move(axisName)), value(axisValue) {}
 
-  std::string axis = AxisNames::kHorizontal;
+  std::string axis;  // an axis the program binds, such as "Horizontal"
   float value = 1.0f;
   Ref<Button> button;
 

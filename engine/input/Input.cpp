@@ -1,7 +1,5 @@
 #include "engine/input/Input.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,7 +7,6 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/input/AxisHoldControl.h"
-#include "engine/input/WindowEvents.h"
 #include "engine/ui/UISystem.h"
 
 namespace ff {
@@ -65,104 +62,11 @@ const std::unordered_map<std::string, std::string>& KeyTable() {
   return table;
 }
 
-std::string FromSdlKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('A' + (k - SDLK_a)));
-  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
-  switch (k) {
-    case SDLK_LEFT:
-      return "Left";
-    case SDLK_RIGHT:
-      return "Right";
-    case SDLK_UP:
-      return "Up";
-    case SDLK_DOWN:
-      return "Down";
-    case SDLK_SPACE:
-      return "Space";
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return "Return";
-    case SDLK_ESCAPE:
-      return "Escape";
-    case SDLK_TAB:
-      return "Tab";
-    case SDLK_BACKSPACE:
-      return "Backspace";
-    case SDLK_DELETE:
-      return "Delete";
-    case SDLK_LSHIFT:
-      return "LeftShift";
-    case SDLK_RSHIFT:
-      return "RightShift";
-    case SDLK_LCTRL:
-      return "LeftCtrl";
-    case SDLK_RCTRL:
-      return "RightCtrl";
-    case SDLK_LALT:
-      return "LeftAlt";
-    case SDLK_RALT:
-      return "RightAlt";
-    default:
-      return {};
-  }
-}
-
-std::string FromPadButton(int b) {
-  switch (b) {
-    case SDL_CONTROLLER_BUTTON_A:
-      return "PadA";
-    case SDL_CONTROLLER_BUTTON_B:
-      return "PadB";
-    case SDL_CONTROLLER_BUTTON_X:
-      return "PadX";
-    case SDL_CONTROLLER_BUTTON_Y:
-      return "PadY";
-    case SDL_CONTROLLER_BUTTON_START:
-      return "PadStart";
-    case SDL_CONTROLLER_BUTTON_BACK:
-      return "PadBack";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-      return "PadLeftShoulder";
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return "PadRightShoulder";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return "PadUp";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return "PadDown";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return "PadLeft";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return "PadRight";
-    default:
-      return {};
-  }
-}
-
-float AxisFromShort(Sint16 v) {
-  return std::max(-1.0f, float(v) / 32767.0f);
-}
-
-// Touch ids are 64-bit and arbitrary; fingers are mapped to pointer ids from 1 up (0 is the mouse).
-std::unordered_map<SDL_FingerID, int> fingerIds;
-int nextFingerPointer = 1;
-
-int PointerIdForFinger(SDL_FingerID f) {
-  auto it = fingerIds.find(f);
-  if (it != fingerIds.end()) return it->second;
-  int id = nextFingerPointer++;
-  if (nextFingerPointer > 1000000) nextFingerPointer = 1;
-  fingerIds[f] = id;
-  return id;
-}
-
 }  // namespace
 
 Input::Input() = default;
 
-Input::~Input() {
-  for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
-}
+Input::~Input() = default;
 
 Input* Input::Current() {
   Engine* e = Engine::CurrentOrNull();
@@ -299,25 +203,42 @@ void Input::SetTriggers(float l, float r) {
   triggers_ = {Mathf::Clamp01(l), Mathf::Clamp01(r)};
 }
 
+void Input::BindAxis(std::string_view axis, AxisBinding binding) {
+  for (auto* keys : {&binding.negativeKeys, &binding.positiveKeys})
+    for (std::string& k : *keys)
+      if (std::string c = CanonicalKeyName(k); !c.empty()) k = c;
+  bindings_[Lower(axis)] = std::move(binding);
+}
+
+const AxisBinding* Input::Binding(std::string_view axis) const {
+  auto it = bindings_.find(Lower(axis));
+  return it == bindings_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+bool IsPadButton(const std::string& key) {
+  return key.rfind("Pad", 0) == 0;
+}
+
+}  // namespace
+
 float Input::KeyAxis(std::string_view axis) const {
-  std::string a = Lower(axis);
-  // Letters typed into a focused input field do not steer.
-  bool letters = true;
+  const AxisBinding* b = Binding(axis);
+  if (!b) return 0;
+  // Letters and digits typed into a focused input field do not count.
+  bool typing = false;
   if (Engine* e = Engine::CurrentOrNull())
-    if (UISystem* ui = UISystem::Find(*e)) letters = !ui->WantsTextInput();
-  float v = 0;
-  if (a == "horizontal") {
-    if (IsHeld("Left") || (letters && IsHeld("A"))) v -= 1;
-    if (IsHeld("Right") || (letters && IsHeld("D"))) v += 1;
-  } else if (a == "vertical") {
-    if (IsHeld("Up") || (letters && IsHeld("W"))) v += 1;
-    if (IsHeld("Down") || (letters && IsHeld("S"))) v -= 1;
-  }
-  return v;
+    if (UISystem* ui = UISystem::Find(*e)) typing = ui->WantsTextInput();
+  auto counts = [&](const std::string& k) { return !IsPadButton(k) && !(typing && k.size() == 1) && IsHeld(k); };
+  bool down = std::any_of(b->negativeKeys.begin(), b->negativeKeys.end(), counts);
+  bool up = std::any_of(b->positiveKeys.begin(), b->positiveKeys.end(), counts);
+  return float(int(up) - int(down));
 }
 
 float Input::PadAxis(std::string_view axis) const {
-  std::string a = Lower(axis);
+  const AxisBinding* b = Binding(axis);
+  if (!b) return 0;
   auto dz = [&](float v) {
     float m = std::fabs(v);
     if (m <= stickDeadZone) return 0.0f;
@@ -325,182 +246,34 @@ float Input::PadAxis(std::string_view axis) const {
     float s = (m - stickDeadZone) / (1 - stickDeadZone);
     return v < 0 ? -s : s;
   };
-  if (a == "horizontal") {
-    float v = dz(stick_.x);
-    if (IsHeld("PadLeft")) v -= 1;
-    if (IsHeld("PadRight")) v += 1;
-    return Mathf::Clamp(v, -1.0f, 1.0f);
-  }
-  if (a == "vertical") {
-    float v = dz(stick_.y) + triggers_.y - triggers_.x;
-    if (IsHeld("PadUp")) v += 1;
-    if (IsHeld("PadDown")) v -= 1;
-    return Mathf::Clamp(v, -1.0f, 1.0f);
-  }
-  return 0;
+  float v = b->stick == AxisBinding::Stick::X ? dz(stick_.x) : b->stick == AxisBinding::Stick::Y ? dz(stick_.y) : 0;
+  if (b->triggers) v += triggers_.y - triggers_.x;
+  for (const std::string& k : b->negativeKeys)
+    if (IsPadButton(k) && IsHeld(k)) v -= 1;
+  for (const std::string& k : b->positiveKeys)
+    if (IsPadButton(k) && IsHeld(k)) v += 1;
+  return Mathf::Clamp(v, -1.0f, 1.0f);
 }
 
 float Input::Axis(std::string_view axis) const {
   return Mathf::Clamp(KeyAxis(axis) + PadAxis(axis) + AxisHoldControl::Contribution(axis), -1.0f, 1.0f);
 }
 
-bool Input::HandleSdlEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      std::string k = FromSdlKey(e.key.keysym.sym);
-      if (k.empty()) return false;
-      if (e.type == SDL_KEYDOWN) {
-        KeyDown(k);
-        // Editing keys for a focused input field.
-        if (Engine* en = Engine::CurrentOrNull())
-          if (UISystem* ui = UISystem::Find(*en); ui && ui->WantsTextInput()) {
-            if (k == "Backspace") ui->Backspace();
-            if (k == "Return") ui->Submit();
-          }
-      } else {
-        KeyUp(k);
-      }
-      return true;
-    }
-    case SDL_TEXTINPUT:
-      TypeText(e.text.text);
-      return true;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      PointerDown(0, Vec2(float(e.button.x), float(e.button.y)));
-      return true;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      PointerUp(0, Vec2(float(e.button.x), float(e.button.y)));
-      return true;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      PointerMove(0, Vec2(float(e.motion.x), float(e.motion.y)));
-      return true;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-      // Finger positions are normalised to the window.
-      Vec2 p(e.tfinger.x * windowWidth_, e.tfinger.y * windowHeight_);
-      int id = PointerIdForFinger(e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN)
-        PointerDown(id, p);
-      else if (e.type == SDL_FINGERUP) {
-        PointerUp(id, p);
-        pointers_.erase(id);
-        fingerIds.erase(e.tfinger.fingerId);
-      } else
-        PointerMove(id, p);
-      return true;
-    }
-    case SDL_CONTROLLERAXISMOTION: {
-      float v = AxisFromShort(e.caxis.value);
-      switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-          stick_.x = v;
-          break;
-        case SDL_CONTROLLER_AXIS_LEFTY:
-          stick_.y = -v;
-          break;  // SDL's y grows downwards
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-          triggers_.x = std::max(0.0f, v);
-          break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          triggers_.y = std::max(0.0f, v);
-          break;
-        default:
-          return false;
-      }
-      return true;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      std::string k = FromPadButton(e.cbutton.button);
-      if (k.empty()) return false;
-      if (e.type == SDL_CONTROLLERBUTTONDOWN)
-        KeyDown(k);
-      else
-        KeyUp(k);
-      return true;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenGamepads();
-      return true;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
-        pads_.erase(std::remove(pads_.begin(), pads_.end(), static_cast<void*>(c)), pads_.end());
-        SDL_GameControllerClose(c);
-      }
-      // An unplugged pad leaves nothing pushed.
-      stick_ = {};
-      triggers_ = {};
-      for (auto& [name, s] : keys_)
-        if (name.rfind("Pad", 0) == 0 && s.held) s.held = false, s.released = true;
-      return true;
-    }
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        // Nothing stays held while the window cannot see the key going up.
-        for (auto& [name, s] : keys_)
-          if (s.held) s.held = false, s.released = true;
-        if (Engine* en = Engine::CurrentOrNull())
-          if (UISystem* ui = UISystem::Find(*en))
-            for (auto& [id, p] : pointers_)
-              if (p.down) ui->PointerCancel(id);
-        for (auto& [id, p] : pointers_) p.down = false;
-      }
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          WindowEvents::Raise(WindowEvents::Kind::FocusLost);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          WindowEvents::Raise(WindowEvents::Kind::FocusGained);
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          WindowEvents::Raise(WindowEvents::Kind::Minimized);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-          WindowEvents::Raise(WindowEvents::Kind::Restored);
-          break;
-      }
-      return true;
-    case SDL_QUIT:
-      if (Engine* en = Engine::CurrentOrNull()) en->RequestQuit();
-      return true;
-    default:
-      return false;
-  }
-}
-
-void Input::PumpSdlEvents(const std::function<void(const SDL_Event&)>& also) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_EVENTS)) return;
-  // Text events (and a phone's on-screen keyboard) only while an input field has the focus.
-  bool wantText = false;
+void Input::ReleaseEverything() {
+  for (auto& [name, s] : keys_)
+    if (s.held) s.held = false, s.released = true;
   if (Engine* en = Engine::CurrentOrNull())
-    if (UISystem* ui = UISystem::Find(*en)) wantText = ui->WantsTextInput();
-  if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
-    if (wantText)
-      SDL_StartTextInput();
-    else
-      SDL_StopTextInput();
-  }
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (also) also(e);
-    HandleSdlEvent(e);
-  }
+    if (UISystem* ui = UISystem::Find(*en))
+      for (auto& [id, p] : pointers_)
+        if (p.down) ui->PointerCancel(id);
+  for (auto& [id, p] : pointers_) p.down = false;
 }
 
-void Input::OpenGamepads() {
-  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (!SDL_IsGameController(i)) continue;
-    SDL_JoystickID jid = SDL_JoystickGetDeviceInstanceID(i);
-    if (SDL_GameControllerFromInstanceID(jid)) continue;  // already open
-    if (SDL_GameController* c = SDL_GameControllerOpen(i)) pads_.push_back(c);
-  }
+void Input::ReleasePad() {
+  stick_ = {};
+  triggers_ = {};
+  for (auto& [name, s] : keys_)
+    if (IsPadButton(name) && s.held) s.held = false, s.released = true;
 }
 
 }  // namespace ff

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,12 +8,21 @@
 #include "engine/core/Vec3.h"
 #include "engine/scene/Engine.h"
 
-union SDL_Event;
-
 namespace ff {
 
-// Keyboard, pointer, touch and gamepad state for the frame. Windowed runs feed it from SDL (PumpSdlEvents);
-// headless runs, automation and tests inject the same events by hand. Events arriving between frames take
+// What feeds a named axis (each part in [-1, 1], summed and clamped): keys and pad buttons pushing it down or
+// up, one stick direction (with the dead zone), and the triggers (right minus left). Keys of one letter or
+// digit do not count while an input field has the focus, so typing a name moves nothing.
+struct AxisBinding {
+  enum class Stick { None, X, Y };
+  std::vector<std::string> negativeKeys, positiveKeys;  // key names, pad buttons among them
+  Stick stick = Stick::None;
+  bool triggers = false;
+};
+
+// Keyboard, pointer, touch and gamepad state for the frame. Windowed runs feed it from the window system's
+// events (the input backend, engine/input/sdl); headless runs, automation and tests inject the same events by
+// hand. Events arriving between frames take
 // effect for the next frame: WasPressed/WasReleased hold for exactly one frame.
 //
 // Key names are ours: letters "A".."Z", digits "0".."9", "Left", "Right", "Up", "Down", "Space", "Return",
@@ -63,27 +71,28 @@ class Input : public EngineSystem {
   float RightTrigger() const { return triggers_.y; }
   float stickDeadZone = 0.15f;
 
-  // Axis helpers, each in [-1, 1].
-  // "Horizontal": Left/A = -1, Right/D = +1. "Vertical": Up/W = +1, Down/S = -1. Other names: 0. While an
-  // input field has the focus only the arrows count, so typing a name does not drive the car.
+  // Axes, each in [-1, 1], by the names the program binds (BindAxis); names are case-insensitive and an
+  // unbound name reads 0.
+  void BindAxis(std::string_view axis, AxisBinding binding);
+  void ClearAxisBindings() { bindings_.clear(); }
+  // The bound keys (letters and digits not while an input field has the focus).
   float KeyAxis(std::string_view axis) const;
-  // Stick with the dead zone applied; "Vertical" also adds right trigger minus left trigger.
+  // The bound stick direction with the dead zone applied, the triggers and the bound pad buttons.
   float PadAxis(std::string_view axis) const;
   // Keys + gamepad + held on-screen controls (AxisHoldControl), clamped.
   float Axis(std::string_view axis) const;
 
-  // Translates and applies one SDL event (keys, mouse, touch, text, controller, quit; window focus and
-  // minimise go to WindowEvents). Returns true when used.
-  bool HandleSdlEvent(const SDL_Event& e);
-  // Polls every pending SDL event; a quit request asks the engine to quit. `also` sees every event first.
-  void PumpSdlEvents(const std::function<void(const SDL_Event&)>& also = nullptr);
-  // Starts SDL's game controller support if needed and opens attached controllers; later ones open when they
-  // are plugged in (through PumpSdlEvents). Safe to call when there are none.
-  void OpenGamepads();
-
   // Window size used to map window pixels to the UI's reference pixels (taken from the UISystem when
   // present).
   void SetWindowSize(int width, int height);
+  Vec2 WindowSize() const { return Vec2(float(windowWidth_), float(windowHeight_)); }
+
+  // For input backends: let go of every held key and pointer (the window lost the focus and will not see them
+  // go up); let go of the pad's buttons, stick and triggers (the pad was unplugged); forget a pointer that
+  // ended (a lifted finger).
+  void ReleaseEverything();
+  void ReleasePad();
+  void ForgetPointer(int id) { pointers_.erase(id); }
 
   // Frame boundary: clears this frame's presses/releases and applies deferred releases.
   void Render() override;
@@ -97,13 +106,14 @@ class Input : public EngineSystem {
     Vec2 pos;
   };
   void ForwardPointer(int kind, int id, Vec2 windowPos);
+  const AxisBinding* Binding(std::string_view axis) const;
 
   std::unordered_map<std::string, KeyState> keys_;
+  std::unordered_map<std::string, AxisBinding> bindings_;  // by lower-case axis name
   std::unordered_map<int, PointerState> pointers_;
   std::string typed_;
   Vec2 stick_, triggers_;
   int windowWidth_ = 1280, windowHeight_ = 720;
-  std::vector<void*> pads_;
 };
 
 }  // namespace ff

@@ -1,7 +1,7 @@
 #include "game/level/CarControl.h"
 
 #include "engine/core/Log.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/scene/GameObject.h"
 #include "platform/traffic/CarMover.h"
 #include "platform/traffic/InputAxes.h"

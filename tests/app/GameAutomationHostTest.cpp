@@ -6,7 +6,7 @@
 #include "app/AutomationSession.h"
 #include "app/GameAutomationHost.h"
 #include "engine/core/Log.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"

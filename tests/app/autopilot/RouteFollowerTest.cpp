@@ -5,7 +5,7 @@
 #include "app/autopilot/RouteFollower.h"
 #include "content/world/ParkBuilder.h"
 #include "content/world/ParkData.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

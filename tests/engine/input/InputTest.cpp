@@ -1,10 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/input/AxisHoldControl.h"
 #include "engine/input/Input.h"
+#include "engine/input/sdl/SdlInput.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -33,6 +35,11 @@ class InputTest : public ::testing::Test {
  protected:
   InputTest() {
     input = engine.AddSystem(std::make_unique<Input>());
+    sdl = std::make_unique<SdlInput>(*input);
+    // A car's controls, as a game binds them.
+    using Stick = AxisBinding::Stick;
+    input->BindAxis("Horizontal", {{"Left", "A", "PadLeft"}, {"Right", "D", "PadRight"}, Stick::X, false});
+    input->BindAxis("Vertical", {{"Down", "S", "PadDown"}, {"Up", "W", "PadUp"}, Stick::Y, true});
     ui = &UISystem::Of(engine);
     ui->SetViewport(1920, 1080);
   }
@@ -53,6 +60,7 @@ class InputTest : public ::testing::Test {
 
   Engine engine;
   Input* input;
+  std::unique_ptr<SdlInput> sdl;
   UISystem* ui;
   GameObject* canvas = nullptr;
 };
@@ -133,6 +141,27 @@ TEST_F(InputTest, AxesFromKeysStickAndTriggers) {
   EXPECT_EQ(input->Axis("Sideways"), 0);
 }
 
+// The engine knows no axis of its own: an axis reads what the program bound to it, and a new binding replaces
+// the old one.
+TEST_F(InputTest, AxesReadWhatIsBoundToThem) {
+  EXPECT_EQ(input->Axis("Lift"), 0);
+  input->BindAxis("Lift", {{"Q"}, {"E", "PadY"}, AxisBinding::Stick::None, false});
+  input->KeyDown("E");
+  EXPECT_EQ(input->Axis("lift"), 1);
+  input->KeyDown("Q");
+  EXPECT_EQ(input->Axis("Lift"), 0);
+  input->KeyUp("E");
+  input->KeyUp("Q");
+  input->KeyDown("PadY");
+  EXPECT_EQ(input->Axis("Lift"), 1);
+  input->SetStick(1, 0);
+  EXPECT_EQ(input->Axis("Lift"), 1) << "no stick bound";
+  input->BindAxis("Lift", {{}, {"Up"}, AxisBinding::Stick::X, false});
+  EXPECT_EQ(input->Axis("Lift"), 1) << "the stick now";
+  input->SetStick(0, 0);
+  EXPECT_EQ(input->Axis("Lift"), 0) << "PadY is no longer bound";
+}
+
 TEST_F(InputTest, MouseClicksReachTheButtonThroughHitTesting) {
   int clicks = 0;
   MakeButton("Play", 500, 300, &clicks);
@@ -181,44 +210,44 @@ TEST_F(InputTest, SdlEventsAreTranslated) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_LEFT;
-  EXPECT_TRUE(input->HandleSdlEvent(e));
+  EXPECT_TRUE(sdl->Handle(e));
   EXPECT_TRUE(input->IsHeld("Left"));
   e.type = SDL_KEYUP;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_FALSE(input->IsHeld("Left"));
 
   e = {};
   e.type = SDL_CONTROLLERAXISMOTION;
   e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
   e.caxis.value = -32768;  // stick pushed up
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_FLOAT_EQ(input->Stick().y, 1);
   e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
   e.caxis.value = 32767;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_FLOAT_EQ(input->RightTrigger(), 1);
 
   e = {};
   e.type = SDL_CONTROLLERBUTTONDOWN;
   e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_TRUE(input->IsHeld("PadA"));
   // Unplugging the pad lets go of everything it held.
   e = {};
   e.type = SDL_CONTROLLERDEVICEREMOVED;
   e.cdevice.which = 99;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_FALSE(input->IsHeld("PadA"));
   EXPECT_EQ(input->Axis("Vertical"), 0);
 
   e = {};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_CAPSLOCK;  // no name of ours
-  EXPECT_FALSE(input->HandleSdlEvent(e));
+  EXPECT_FALSE(sdl->Handle(e));
 
   e = {};
   e.type = SDL_QUIT;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_TRUE(engine.QuitRequested());
 }
 
@@ -236,9 +265,9 @@ TEST_F(InputTest, TouchAndTextEventsReachTheUi) {
   e.tfinger.x = 0.5f;  // normalised to the window
   e.tfinger.y = 0.5f;
   input->SetWindowSize(1920, 1080);
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   e.type = SDL_FINGERUP;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(input->ActivePointerCount(), 0);
 
@@ -249,13 +278,13 @@ TEST_F(InputTest, TouchAndTextEventsReachTheUi) {
   e = {};
   e.type = SDL_TEXTINPUT;
   std::snprintf(e.text.text, sizeof e.text.text, "%s", "Rex");
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_EQ(field->Text(), "Rex");
   EXPECT_EQ(input->TypedText(), "Rex");
   e = {};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_BACKSPACE;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_EQ(field->Text(), "Re");
   // Typing letters into the field does not steer; the arrows still do.
   input->KeyDown("D");
@@ -273,7 +302,7 @@ TEST_F(InputTest, LosingFocusReleasesEverything) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  input->HandleSdlEvent(e);
+  sdl->Handle(e);
   EXPECT_FALSE(input->IsHeld("Up"));
   EXPECT_FALSE(b->IsHeld());
   EXPECT_EQ(input->ActivePointerCount(), 0);

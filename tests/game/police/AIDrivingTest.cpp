@@ -10,7 +10,7 @@
 #include "content/police/PoliceCarData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "game/level/StopAssist.h"
 #include "platform/traffic/InputAxes.h"
 #include "tests/game/taxi/TaxiScene.h"

@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "game/core/GlobalData.h"
 #include "game/level/TaxiSounds.h"
 #include "platform/traffic/InputAxes.h"

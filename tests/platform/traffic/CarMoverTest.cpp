@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"

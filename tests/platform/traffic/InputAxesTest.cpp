@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/input/AxisNames.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 
 namespace ff {
