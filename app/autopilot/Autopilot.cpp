@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/autopilot/ChaseAvoidance.h"
-#include "content/levels/CoinPickup.h"
+#include "game/props/CoinPickup.h"
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/autopilot/Autopilot.h"
-#include "content/scenes/MenuPanels.h"
+#include "game/menu/MenuPanels.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

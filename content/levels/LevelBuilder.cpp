@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "content/levels/CoinPickup.h"
+#include "game/props/CoinPickup.h"
 #include "content/levels/LevelData.h"
-#include "content/police/PoliceAlarm.h"
+#include "game/level/PoliceAlarm.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"

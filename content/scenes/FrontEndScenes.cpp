@@ -2,8 +2,8 @@
 
 #include "content/common/ContentData.h"
 #include "content/scenes/AdsSetup.h"
-#include "content/scenes/FillBarWidth.h"
-#include "content/scenes/UiKit.h"
+#include "engine/ui/FillBarWidth.h"
+#include "content/screens/UiKit.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"

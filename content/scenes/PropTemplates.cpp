@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "content/common/ContentData.h"
-#include "content/common/WheelVisual.h"
+#include "game/props/WheelVisual.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "content/common/WheelVisual.h"
-#include "content/vehicles/CameraPointFrame.h"
-#include "content/vehicles/PlayWhileActive.h"
+#include "game/props/WheelVisual.h"
+#include "game/level/CameraPointFrame.h"
+#include "game/props/PlayWhileActive.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Mathf.h"

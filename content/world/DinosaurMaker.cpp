@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "content/world/DinosaurIdle.h"
+#include "game/props/DinosaurIdle.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"

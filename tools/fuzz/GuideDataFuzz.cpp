@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/scenes/DirectionArrow.h"
-#include "content/scenes/GuideData.h"
+#include "content/readers/GuideData.h"
 #include "tools/fuzz/FuzzFile.h"
 
 namespace {

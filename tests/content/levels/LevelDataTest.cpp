@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "content/levels/CoinPickup.h"
+#include "game/props/CoinPickup.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/levels/LevelData.h"
 #include "engine/core/Log.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/police/PoliceAlarm.h"
+#include "game/level/PoliceAlarm.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/police/PoliceCarData.h"
 #include "engine/core/Log.h"
