@@ -43,6 +43,7 @@
 #include "game/level/PauseControl.h"
 #include "game/level/QuestComplete.h"
 #include "game/level/QuestFail.h"
+#include "game/level/TaxiSounds.h"
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/Speedometer.h"
@@ -218,6 +219,17 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   // The instructions name the kind of level once the level controller has made it.
   auto* links = canvas->Add<GameplayLinks>();
   links->rig = rig;
+  links->fillSounds = [](TaxiSounds& s) {
+    s.engineLayers = ProceduralSounds::EngineLayers();
+    s.skidClip = ProceduralSounds::Skid();
+    s.crashClip = ProceduralSounds::Crash();
+    s.sirenClip = ProceduralSounds::Siren();
+    s.coinClip = ProceduralSounds::Coin();
+    s.boardingClip = ProceduralSounds::Boarding();
+    s.tickClip = ProceduralSounds::TimerTick();
+    s.winClip = ProceduralSounds::Win();
+    s.loseClip = ProceduralSounds::Lose();
+  };
   links->normalTitle = d.normalTitle;
   links->normalText = d.normalText;
   links->trophyTitle = d.trophyTitle;

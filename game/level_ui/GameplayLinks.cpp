@@ -1,6 +1,5 @@
 #include "game/level_ui/GameplayLinks.h"
 
-#include "content/art/ProceduralSounds.h"
 #include "engine/ui/Label.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
@@ -20,15 +19,7 @@ void GameplayLinks::OnStarted() {
   }
   if (gm->currentPlayer && !gm->currentPlayer->gameObject().Get<TaxiSounds>()) {
     auto* s = gm->currentPlayer->gameObject().Add<TaxiSounds>();
-    s->engineLayers = ProceduralSounds::EngineLayers();
-    s->skidClip = ProceduralSounds::Skid();
-    s->crashClip = ProceduralSounds::Crash();
-    s->sirenClip = ProceduralSounds::Siren();
-    s->coinClip = ProceduralSounds::Coin();
-    s->boardingClip = ProceduralSounds::Boarding();
-    s->tickClip = ProceduralSounds::TimerTick();
-    s->winClip = ProceduralSounds::Win();
-    s->loseClip = ProceduralSounds::Lose();
+    if (fillSounds) fillSounds(*s);
   }
   Quest* quest = gm->currentQuest;
   Level* level = gm->CurrentLevel();
