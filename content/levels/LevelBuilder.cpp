@@ -2,9 +2,7 @@
 
 #include <filesystem>
 
-#include "game/props/CoinPickup.h"
 #include "content/levels/LevelData.h"
-#include "game/level/PoliceAlarm.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -16,7 +14,9 @@
 #include "game/level/DropLocation.h"
 #include "game/level/Level.h"
 #include "game/level/PassengerController.h"
+#include "game/level/PoliceAlarm.h"
 #include "game/level/Quest.h"
+#include "game/props/CoinPickup.h"
 
 namespace ff {
 

@@ -2,12 +2,12 @@
 
 #include "content/common/ContentData.h"
 #include "content/scenes/AdsSetup.h"
-#include "engine/ui/FillBarWidth.h"
 #include "content/screens/UiKit.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Tags.h"
+#include "engine/ui/FillBarWidth.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"

@@ -8,8 +8,6 @@
 #include "content/art/MenuArt.h"
 #include "content/art/ModelPicture.h"
 #include "content/readers/GarageData.h"
-#include "game/menu/GaragePriceTag.h"
-#include "game/props/Turntable.h"
 #include "content/vehicles/VehicleBuilder.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/anim/AnimClip.h"
@@ -27,9 +25,11 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Sprite.h"
 #include "game/menu/Album.h"
+#include "game/menu/GaragePriceTag.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "game/menu/Player.h"
 #include "game/menu/PlayerSelection.h"
+#include "game/props/Turntable.h"
 
 namespace ff {
 

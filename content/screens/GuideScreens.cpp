@@ -1,7 +1,6 @@
 #include "content/screens/GuideScreens.h"
 
 #include "content/readers/GuideData.h"
-#include "engine/ui/WidthFitsLabel.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIShape.h"
+#include "engine/ui/WidthFitsLabel.h"
 #include "game/level_ui/FailureReason.h"
 #include "game/level_ui/GoalMarkers.h"
 #include "game/level_ui/HudCounters.h"

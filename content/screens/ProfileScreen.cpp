@@ -1,8 +1,8 @@
 #include "content/screens/ProfileScreen.h"
 
-#include "engine/ui/FontFitsWidth.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontFitsWidth.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"

@@ -5,20 +5,20 @@
 #include <map>
 
 #include "content/art/TaskArt.h"
-#include "engine/ui/FontFitsWidth.h"
 #include "content/screens/RewardPopup.h"
-#include "game/menu/TaskCardRefresh.h"
 #include "engine/anim/AnimClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontFitsWidth.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Theme.h"
 #include "game/menu/DailyTaskManager.h"
+#include "game/menu/TaskCardRefresh.h"
 
 namespace ff {
 

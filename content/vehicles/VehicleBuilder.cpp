@@ -4,9 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "game/props/WheelVisual.h"
-#include "game/level/CameraPointFrame.h"
-#include "game/props/PlayWhileActive.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Mathf.h"
@@ -22,10 +19,13 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
+#include "game/level/CameraPointFrame.h"
 #include "game/level/PlayerController.h"
 #include "game/level/StopAssist.h"
 #include "game/props/BodyRefference.h"
 #include "game/props/DisableScript.h"
+#include "game/props/PlayWhileActive.h"
+#include "game/props/WheelVisual.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ff {

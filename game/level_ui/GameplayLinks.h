@@ -13,8 +13,8 @@ class Label;
 class TaxiSounds;
 
 // Scene wiring of the Gameplay scene for what is only known once the level controller has made the level and
-// the vehicle: the camera rig follows the vehicle, the vehicle gets its sounds (filled in by `fillSounds`), the
-// instructions name the kind of level, and the bonus counter shows in bonus levels.
+// the vehicle: the camera rig follows the vehicle, the vehicle gets its sounds (filled in by `fillSounds`),
+// the instructions name the kind of level, and the bonus counter shows in bonus levels.
 class GameplayLinks : public Component {
   FF_COMPONENT(GameplayLinks)
  public:

@@ -5,8 +5,8 @@
 
 #include "content/common/ContentData.h"
 #include "content/readers/FrontEndData.h"
-#include "content/scenes/ParkEnvironment.h"
 #include "content/readers/TestDriveData.h"
+#include "content/scenes/ParkEnvironment.h"
 #include "engine/core/Log.h"
 
 using namespace ff;

@@ -5,10 +5,10 @@
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
+#include "content/readers/TestDriveData.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/ParkEnvironment.h"
 #include "content/scenes/SceneCatalog.h"
-#include "content/readers/TestDriveData.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"

@@ -5,9 +5,9 @@
 
 #include "content/common/ContentData.h"
 #include "content/readers/DailyRewardsData.h"
-#include "content/screens/DailyRewardsScreen.h"
 #include "content/readers/FrontEndData.h"
 #include "content/readers/GarageData.h"
+#include "content/screens/DailyRewardsScreen.h"
 #include "content/screens/GarageScreen.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/core/Log.h"

@@ -6,8 +6,8 @@
 
 #include "content/common/ContentData.h"
 #include "content/readers/AvatarsData.h"
-#include "content/scenes/SceneCatalog.h"
 #include "content/readers/TasksData.h"
+#include "content/scenes/SceneCatalog.h"
 #include "content/screens/TasksScreen.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
