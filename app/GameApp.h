@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
-#include "content/scenes/QualitySets.h"
+#include "content/readers/QualitySets.h"
 #include "engine/os/ContentFolder.h"
 
 namespace ff {

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "app/autopilot/ChaseAvoidance.h"
-#include "content/levels/CoinPickup.h"
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -19,6 +18,7 @@
 #include "game/level/PlayerController.h"
 #include "game/level/Quest.h"
 #include "game/level_ui/UIManager.h"
+#include "game/level/CoinPickup.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "app/autopilot/Autopilot.h"
-#include "content/scenes/MenuPanels.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -24,6 +23,7 @@
 #include "game/level/GameManager.h"
 #include "game/level_ui/UIManager.h"
 #include "game/menu/DailyRewardHandler.h"
+#include "game/menu/MenuPanels.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "game/menu/Player.h"
 #include "game/menu/PlayerSelection.h"

@@ -3,9 +3,7 @@
 #include <filesystem>
 
 #include "content/common/ParticlePresets.h"
-#include "content/levels/CoinPickup.h"
 #include "content/levels/LevelData.h"
-#include "content/police/PoliceAlarm.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -17,7 +15,9 @@
 #include "game/level/DropLocation.h"
 #include "game/level/Level.h"
 #include "game/level/PassengerController.h"
+#include "game/level/PoliceAlarm.h"
 #include "game/level/Quest.h"
+#include "game/level/CoinPickup.h"
 
 namespace ff {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/FrontEndData.h"
+#include "content/readers/FrontEndData.h"
 
 namespace ff {
 

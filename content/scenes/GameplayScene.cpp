@@ -1,19 +1,16 @@
 #include "content/scenes/GameplayScene.h"
-#include "content/scenes/DrivingControls.h"
+#include "content/screens/DrivingControls.h"
 
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
-#include "content/scenes/AnalyticsOnShow.h"
 #include "content/scenes/DirectionArrow.h"
-#include "content/scenes/GameplayLinks.h"
-#include "content/scenes/GuideScreens.h"
 #include "content/scenes/ParkEnvironment.h"
-#include "content/scenes/SettingsPanel.h"
-#include "content/scenes/UiKit.h"
-#include "content/scenes/WidthFitsLabel.h"
+#include "content/screens/GuideScreens.h"
+#include "content/screens/SettingsPanel.h"
+#include "content/screens/UiKit.h"
 #include "content/world/ParkData.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -37,16 +34,20 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/WidthFitsLabel.h"
 #include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/PauseControl.h"
 #include "game/level/QuestComplete.h"
 #include "game/level/QuestFail.h"
+#include "game/level/TaxiSounds.h"
 #include "game/level_ui/CoinMover.h"
+#include "game/level_ui/GameplayLinks.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/Speedometer.h"
 #include "game/level_ui/UIManager.h"
+#include "game/services/AnalyticsOnShow.h"
 #include "game/services/GA_Analytics.h"
 #include "game/services/MetrionAnalyticsHandler.h"
 #include "platform/ads/BannerSafeArea.h"
@@ -218,6 +219,17 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   // The instructions name the kind of level once the level controller has made it.
   auto* links = canvas->Add<GameplayLinks>();
   links->rig = rig;
+  links->fillSounds = [](TaxiSounds& s) {
+    s.engineLayers = ProceduralSounds::EngineLayers();
+    s.skidClip = ProceduralSounds::Skid();
+    s.crashClip = ProceduralSounds::Crash();
+    s.sirenClip = ProceduralSounds::Siren();
+    s.coinClip = ProceduralSounds::Coin();
+    s.boardingClip = ProceduralSounds::Boarding();
+    s.tickClip = ProceduralSounds::TimerTick();
+    s.winClip = ProceduralSounds::Win();
+    s.loseClip = ProceduralSounds::Lose();
+  };
   links->normalTitle = d.normalTitle;
   links->normalText = d.normalText;
   links->trophyTitle = d.trophyTitle;

@@ -3,7 +3,6 @@
 #include <tuple>
 
 #include "content/common/ContentData.h"
-#include "content/common/WheelVisual.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -13,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
 #include "game/core/GameTags.h"
+#include "game/props/WheelVisual.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ff {

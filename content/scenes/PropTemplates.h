@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "content/scenes/TestDriveData.h"
+#include "content/readers/TestDriveData.h"
 
 namespace ff {
 

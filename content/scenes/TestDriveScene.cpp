@@ -1,11 +1,10 @@
 #include "content/scenes/TestDriveScene.h"
-#include "content/scenes/DrivingControls.h"
+#include "content/screens/DrivingControls.h"
 
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
 #include "content/scenes/ParkEnvironment.h"
-#include "content/scenes/TestDriveHud.h"
-#include "content/scenes/UiKit.h"
+#include "content/screens/UiKit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/UIRect.h"
 #include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
+#include "game/level_ui/TestDriveHud.h"
 #include "platform/vehicle/CameraRig.h"
 #include "platform/vehicle/CarController.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "content/scenes/TestDriveData.h"
+#include "content/readers/TestDriveData.h"
 
 namespace ff {
 

@@ -5,9 +5,6 @@
 #include <string>
 
 #include "content/common/ParticlePresets.h"
-#include "content/common/WheelVisual.h"
-#include "content/vehicles/CameraPointFrame.h"
-#include "content/vehicles/PlayWhileActive.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Mathf.h"
@@ -23,10 +20,13 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
+#include "game/level/CameraPointFrame.h"
 #include "game/level/PlayerController.h"
 #include "game/level/StopAssist.h"
 #include "game/props/BodyRefference.h"
 #include "game/props/DisableScript.h"
+#include "game/props/PlayWhileActive.h"
+#include "game/props/WheelVisual.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ff {

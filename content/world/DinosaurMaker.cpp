@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "content/world/DinosaurIdle.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/props/DinosaurIdle.h"
 
 namespace ff {
 namespace {

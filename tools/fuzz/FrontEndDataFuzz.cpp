@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "content/scenes/FrontEndData.h"
+#include "content/readers/FrontEndData.h"
 #include "engine/data/DataReader.h"
 #include "tools/fuzz/FuzzFile.h"
 

@@ -1,8 +1,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "content/readers/GuideData.h"
 #include "content/scenes/DirectionArrow.h"
-#include "content/scenes/GuideData.h"
 #include "tools/fuzz/FuzzFile.h"
 
 namespace {

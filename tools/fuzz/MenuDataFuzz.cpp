@@ -1,10 +1,10 @@
 #include <nlohmann/json.hpp>
 
-#include "content/scenes/AvatarsData.h"
-#include "content/scenes/DailyRewardsData.h"
-#include "content/scenes/GarageData.h"
-#include "content/scenes/QualitySets.h"
-#include "content/scenes/TasksData.h"
+#include "content/readers/AvatarsData.h"
+#include "content/readers/DailyRewardsData.h"
+#include "content/readers/GarageData.h"
+#include "content/readers/QualitySets.h"
+#include "content/readers/TasksData.h"
 #include "tools/fuzz/FuzzFile.h"
 
 // Each input is read as the menu's own data files: the daily-reward calendar, the garage's stand and

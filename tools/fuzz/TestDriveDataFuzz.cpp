@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "content/scenes/TestDriveData.h"
+#include "content/readers/TestDriveData.h"
 #include "tools/fuzz/FuzzFile.h"
 
 // A file that is not JSON must be reported with the file's name.

@@ -16,7 +16,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "content/scenes/DailyRewardsData.h"
+#include "content/readers/DailyRewardsData.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PreferenceTransaction.h"

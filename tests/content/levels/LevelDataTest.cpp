@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "content/levels/CoinPickup.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/levels/LevelData.h"
 #include "engine/core/Log.h"
@@ -17,6 +16,7 @@
 #include "game/level/Level.h"
 #include "game/level/Quest.h"
 #include "game/level_ui/UIManager.h"
+#include "game/level/CoinPickup.h"
 
 namespace ff {
 namespace {

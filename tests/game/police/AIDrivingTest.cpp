@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "content/police/PoliceAlarm.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/police/PoliceCarData.h"
 #include "engine/core/Log.h"
@@ -22,6 +21,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
 #include "game/level/PlayerController.h"
+#include "game/level/PoliceAlarm.h"
 #include "game/level/Quest.h"
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/InputAxes.h"

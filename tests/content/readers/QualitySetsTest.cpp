@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/common/ContentData.h"
+#include "content/common/ParticlePresets.h"
+#include "content/readers/QualitySets.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Tags.h"
+
+namespace ff {
+namespace {
+
+const QualitySets& Shipped() {
+  static const QualitySets sets = QualitySets::Load(ContentData::Path("quality.json"));
+  return sets;
+}
+
+TEST(QualitySets, ShippedLevelsAreAutoThenLowMediumHigh) {
+  const QualitySets& q = Shipped();
+  EXPECT_EQ(q.LevelName(0), "Auto");
+  EXPECT_EQ(q.LevelName(1), "Low");
+  EXPECT_EQ(q.LevelName(2), "Medium");
+  EXPECT_EQ(q.LevelName(3), "High");
+  // A stored level the buttons never write counts as Auto.
+  EXPECT_EQ(q.LevelName(7), "Auto");
+  EXPECT_EQ(q.LevelName(-1), "Auto");
+}
+
+TEST(QualitySets, AutoPicksFromTheMachine) {
+  struct Case {
+    const char* name;
+    QualitySets::Machine machine;
+    int stored;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"two cores on the software rasteriser", {true, 2, 1280 * 720}, 0, "Low"},
+      {"a large window on the software rasteriser", {true, 15, 2560LL * 1440}, 0, "Low"},
+      {"many cores, ordinary window, software", {true, 15, 1280 * 720}, 0, "High"},
+      {"a graphics card with two cores", {false, 2, 2560LL * 1440}, 0, "High"},
+      {"a fixed level ignores the machine", {true, 2, 1280 * 720}, 3, "High"},
+      {"a stored level beyond the sets is Auto", {true, 2, 1280 * 720}, 9, "Low"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shipped().Resolve(c.stored, c.machine).name, c.want);
+  }
+}
+
+TEST(QualitySets, ProbeKnowsTheSoftwareRasteriserAndTheThreadLimit) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  QualitySets::Machine m = QualitySets::Probe("llvmpipe (LLVM 15.0.6, 256 bits) (OpenGL 4.5)", 1280, 720);
+  unsetenv("LP_NUM_THREADS");
+  EXPECT_TRUE(m.softwareRasteriser);
+  EXPECT_LE(m.cores, 2);
+  EXPECT_EQ(m.pixels, 1280 * 720);
+  EXPECT_FALSE(QualitySets::Probe("Some Graphics Card (OpenGL 4.6)", 1, 1).softwareRasteriser);
+}
+
+TEST(QualitySets, ABrokenFileKeepsTheBuiltInSets) {
+  QualitySets q = QualitySets::Load("/nonexistent/quality.json");
+  ASSERT_EQ(q.sets.size(), 3u);
+  EXPECT_EQ(q.Resolve(0, {true, 2, 100}).name, "Low");
+}
+
+// What the renderer hands its backend for a small park corner: ground, a hut near the camera and one far
+// away, a car with its shadow, and a burst of sparks, in fog.
+struct Drawn {
+  float renderScale;
+  bool smoothUpscale;
+  int opaque, shadows, particles;
+  float fogEnd;
+};
+
+Drawn DrawAt(const RenderQuality& quality) {
+  Engine engine;
+  auto* renderer = engine.AddSystem(std::make_unique<Renderer>());
+  renderer->SetQuality(quality);
+  GameObject* env = GameObject::Create("Environment");
+  env->Add<RenderSettings>()->fogEnd = 300;
+  GameObject* cam = GameObject::Create("Camera");
+  cam->SetTag(Tags::kMainCamera);
+  cam->transform().SetPosition({0, 3, -8});
+  auto* c = cam->Add<Camera>();
+  c->isMain = true;
+  c->farClip = 500;
+  auto grass = Material::Lit(Color(0.4f, 0.7f, 0.3f));
+  GameObject::Create("Ground")->Add<MeshRenderer>(Mesh::Plane(600, 600), grass);
+  for (float z : {10.0f, 200.0f}) {
+    GameObject* hut = GameObject::Create("Hut");
+    hut->transform().SetPosition({0, 1, z});
+    hut->Add<MeshRenderer>(Mesh::Box(), Material::Lit(Color(0.9f, 0.5f, 0.3f)));
+  }
+  GameObject* car = GameObject::Create("Car");
+  car->transform().SetPosition({2, 0, 5});
+  car->Add<BlobShadow>();
+  GameObject* sparks = GameObject::Create("Sparks");
+  sparks->transform().SetPosition({0, 1, 6});
+  auto* e = sparks->Add<ParticleEmitter>(ParticlePresets::Named("Sparks"));
+  e->gravity = Vec3::Zero();
+  engine.RunFrames(1);
+  e->Emit(60);
+  RenderFrame f;
+  renderer->BuildFrame(1280, 720, f);
+  int shadows = 0;
+  for (const MeshDraw& d : f.transparent) shadows += d.material->kind == Material::Kind::Unlit;
+  return {f.renderScale, f.smoothUpscale, int(f.opaque.size()), shadows, int(f.particles.size()), f.fogEnd};
+}
+
+TEST(QualitySets, EachLevelChangesWhatIsDrawn) {
+  const QualitySets& q = Shipped();
+  Drawn low = DrawAt(*q.Named("Low")), medium = DrawAt(*q.Named("Medium")), high = DrawAt(*q.Named("High"));
+  // High draws everything the scene holds.
+  EXPECT_EQ(high.renderScale, 1);
+  EXPECT_EQ(high.opaque, 3);
+  EXPECT_EQ(high.shadows, 1);
+  EXPECT_EQ(high.particles, 60);
+  EXPECT_EQ(high.fogEnd, 300);
+  // Each cheaper level draws fewer pixels, fewer particles and nearer fog; Low also leaves out the far hut
+  // and the shadows.
+  EXPECT_LT(medium.renderScale, high.renderScale);
+  EXPECT_LT(low.renderScale, medium.renderScale);
+  EXPECT_LT(medium.particles, high.particles);
+  EXPECT_LT(low.particles, medium.particles);
+  EXPECT_LT(medium.fogEnd, high.fogEnd);
+  EXPECT_LT(low.fogEnd, medium.fogEnd);
+  EXPECT_EQ(low.opaque, 2);
+  EXPECT_EQ(low.shadows, 0);
+  // Medium's picture is stretched smoothly; Low's half-size one in sharp blocks, which costs the software
+  // rasteriser less.
+  EXPECT_TRUE(medium.smoothUpscale);
+  EXPECT_FALSE(low.smoothUpscale);
+}
+
+TEST(QualitySets, TheRendererAppliesTheQualityWhenEachSceneStarts) {
+  Engine engine;
+  auto* renderer = engine.AddSystem(std::make_unique<Renderer>());
+  int stored = 1;
+  renderer->qualityForScene = [&] { return Shipped().Resolve(stored, {}); };
+  engine.RegisterScene(0, "Scene", [](Engine&) { GameObject::Create("Thing"); });
+  ASSERT_TRUE(engine.LoadSceneNow("Scene"));
+  EXPECT_EQ(renderer->Quality().name, "Low");
+  // A new choice is stored only; it takes effect with the next scene.
+  stored = 3;
+  engine.RunFrames(2);
+  EXPECT_EQ(renderer->Quality().name, "Low");
+  ASSERT_TRUE(engine.LoadSceneNow("Scene"));
+  EXPECT_EQ(renderer->Quality().name, "High");
+}
+
+}  // namespace
+}  // namespace ff
