@@ -176,10 +176,11 @@ bool GameApp::OpenDataFolder() {
   FolderLock::Result lock = FolderLock::Take(dataDir_, kLockFileName);
   if (lock.outcome == FolderLock::Outcome::Held) {
     folderInUse_ = true;
-    std::fprintf(stderr,
-                 "fossilfares: the game is already running with the data folder %s; close it first, or choose "
-                 "another folder with --data-dir DIR\n",
-                 dataDir_.c_str());
+    std::fprintf(
+        stderr,
+        "fossilfares: the game is already running with the data folder %s; close it first, or choose "
+        "another folder with --data-dir DIR\n",
+        dataDir_.c_str());
     return false;
   }
   folderLock_ = std::move(lock.lock);

@@ -4,8 +4,8 @@
 
 namespace ff {
 
-// An exclusive lock on a lock file inside a folder, so that one process at a time uses the folder. The lock is
-// held on an open descriptor (flock), so the system lets it go when the process ends in any way, a kill
+// An exclusive lock on a lock file inside a folder, so that one process at a time uses the folder. The lock
+// is held on an open descriptor (flock), so the system lets it go when the process ends in any way, a kill
 // included; the lock file itself stays. Descriptors are not inherited by programs the process starts.
 class FolderLock {
  public:

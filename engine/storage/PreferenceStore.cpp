@@ -420,8 +420,8 @@ void PreferenceStore::Replay(ValueMap& file) {
     if (theirs != file.end() && from) {
       if (!from->has_value()) {
         fileWins = counter;
-      } else if (counter && std::holds_alternative<int>(mine->second) && std::holds_alternative<int>(**from) &&
-                 std::holds_alternative<int>(theirs->second)) {
+      } else if (counter && std::holds_alternative<int>(mine->second) &&
+                 std::holds_alternative<int>(**from) && std::holds_alternative<int>(theirs->second)) {
         const long long sum = static_cast<long long>(std::get<int>(theirs->second)) +
                               std::get<int>(mine->second) - std::get<int>(**from);
         const int bounded = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));

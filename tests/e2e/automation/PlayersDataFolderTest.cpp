@@ -127,7 +127,8 @@ TEST_F(PlayersDataFolder, ASessionBegunWithoutItsFileAddsWhatItEarnedToTheFile) 
        [&]() -> std::function<void()> {
          const std::string filler = data + "/filler";
          std::string block(4096, 'f');
-         for (std::ofstream out(filler, std::ios::binary); out.write(block.data(), block.size()) && out.flush();) {
+         for (std::ofstream out(filler, std::ios::binary);
+              out.write(block.data(), block.size()) && out.flush();) {
          }
          for (std::ofstream out(filler, std::ios::binary | std::ios::app); out.put('f') && out.flush();) {
          }
