@@ -39,6 +39,7 @@
 #include "engine/os/AppInfo.h"
 #include "engine/os/ContentFolder.h"
 #include "engine/os/DataFolder.h"
+#include "engine/os/FolderLock.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/RenderBench.h"
@@ -98,7 +99,7 @@ int GameApp::Run() {
     return 2;
   }
   if (!FindContent()) return kExitNoContent;
-  if (!OpenDataFolder()) return kExitFailed;
+  if (!OpenDataFolder()) return folderInUse_ ? kExitFolderInUse : kExitFailed;
   qualitySets_ = QualitySets::Load(ContentData::Path("quality.json"));
   if (!options_.quality.empty()) {
     std::string error;
@@ -175,7 +176,22 @@ bool GameApp::OpenDataFolder() {
     return false;
   }
   dataDir_ = *dir;
+  // One game per folder: a second one would write over the first one's progress with its own.
+  FolderLock::Result lock = FolderLock::Take(dataDir_, kLockFileName);
+  if (lock.outcome == FolderLock::Outcome::Held) {
+    folderInUse_ = true;
+    std::fprintf(
+        stderr,
+        "fossilfares: the game is already running with the data folder %s; close it first, or choose "
+        "another folder with --data-dir DIR\n",
+        dataDir_.c_str());
+    return false;
+  }
+  folderLock_ = std::move(lock.lock);
   Log::SetFile(DataFolder::FilePath("fossilfares.log"));
+  if (!folderLock_)
+    Log::Warning("The data folder could not be locked (" + lock.error +
+                 "); a second game started on it would not be stopped");
   // Pictures and sounds made at start are kept for the next start.
   BakeCache::UseFolder(DataFolder::FilePath("cache"));
   return true;
@@ -183,6 +199,7 @@ bool GameApp::OpenDataFolder() {
 
 void GameApp::OpenStore() {
   Prefs::Use(PreferenceStore::OpenInFolder(dataDir_));
+  GlobalData::RegisterCounters(Prefs::Current());
   AnalyticsService::Instance().UseFolder(dataDir_);
 }
 

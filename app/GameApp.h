@@ -12,6 +12,7 @@ namespace ff {
 class Engine;
 class Renderer;
 class Input;
+class FolderLock;
 class SdlInput;
 
 // The fossilfares program: opens the data folder, log and preference store, sets up the engine with its
@@ -31,10 +32,15 @@ class GameApp {
   static constexpr int kExitFailed = 1;
   // No content found, or none of its levels or vehicles loads.
   static constexpr int kExitNoContent = 4;
+  // Another running game holds the data folder's lock file.
+  static constexpr int kExitFolderInUse = 6;
+  // In the data folder: held locked by the game that uses the folder.
+  static constexpr const char* kLockFileName = "fossilfares.lock";
 
  private:
   // A bench or an autopilot is not a player's own run: it keeps its data out of the player's folder.
   bool RunsOnItsOwnData() const;
+  // Prepares the data folder and takes its lock; false with folderInUse_ set when another game holds it.
   bool OpenDataFolder();
   // Reads --quality (a level name or number) into qualityOverride_.
   bool ParseQuality(const std::string& text, std::string& error);
@@ -62,6 +68,8 @@ class GameApp {
 
   AppOptions options_;
   std::string dataDir_;
+  std::unique_ptr<FolderLock> folderLock_;
+  bool folderInUse_ = false;
   std::string temporaryDataDir_;  // made for this run when it runs on its own data; removed at the end
   ContentFolder::Place content_;
   std::unique_ptr<Engine> engine_;

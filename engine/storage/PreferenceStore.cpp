@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -385,14 +386,89 @@ void PreferenceStore::Adopt(Connection&& c) {
   if (db_) sqlite3_busy_timeout(db_, kBusyMs);
   // The file's values, with what this session wrote on top.
   ValueMap merged = std::move(c.values);
-  for (const std::string& key : unsaved_) {
-    auto it = cache_.find(key);
-    if (it != cache_.end()) merged.insert_or_assign(key, it->second);
+  if (readFile_) {
+    for (const std::string& key : unsaved_) {
+      auto it = cache_.find(key);
+      if (it != cache_.end()) merged.insert_or_assign(key, it->second);
+    }
+  } else {
+    Replay(merged);
   }
   cache_ = std::move(merged);
+  readFile_ = true;
+  seenDefaults_.clear();
+  starts_.clear();
   c.Release();
   // An immutable reading needs no connection afterwards.
   if (readOnly_) Close();
+}
+
+void PreferenceStore::Replay(ValueMap& file) {
+  size_t changes = 0, kept = 0;
+  for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+    auto mine = cache_.find(*it);
+    if (mine == cache_.end()) {
+      ++it;
+      continue;
+    }
+    auto theirs = file.find(*it);
+    auto start = starts_.find(*it);
+    // Without a known start the session wrote the key without reading it: an explicit setting.
+    const std::optional<Value>* from = start == starts_.end() ? nullptr : &start->second;
+    const bool counter = IsCounter(*it);
+    bool fileWins = false;
+    if (theirs != file.end() && from) {
+      if (!from->has_value()) {
+        fileWins = counter;
+      } else if (counter && std::holds_alternative<int>(mine->second) &&
+                 std::holds_alternative<int>(**from) && std::holds_alternative<int>(theirs->second)) {
+        const long long sum = static_cast<long long>(std::get<int>(theirs->second)) +
+                              std::get<int>(mine->second) - std::get<int>(**from);
+        const int bounded = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+        mine->second = Value(bounded);
+        ++changes;
+      } else {
+        fileWins = !(theirs->second == **from);
+      }
+    }
+    if (fileWins) {
+      ++kept;
+      it = unsaved_.erase(it);
+      continue;
+    }
+    file.insert_or_assign(mine->first, mine->second);
+    ++it;
+  }
+  if (changes || kept)
+    Log::Info("Preference store " + path_ + ": this session began without its values; " +
+              std::to_string(changes) + " counters go in as changes, and the file keeps " +
+              std::to_string(kept) + " values that the session only worked out from defaults");
+}
+
+void PreferenceStore::RegisterCounter(std::string_view pattern) {
+  if (pattern.size() > 1 && pattern.back() == '*')
+    counterPrefixes_.emplace_back(pattern.substr(0, pattern.size() - 1));
+  else if (pattern.size() > 1 && pattern.front() == '*')
+    counterSuffixes_.emplace_back(pattern.substr(1));
+  else
+    counterKeys_.emplace(pattern);
+}
+
+bool PreferenceStore::IsCounter(std::string_view key) const {
+  if (counterKeys_.find(key) != counterKeys_.end()) return true;
+  for (const std::string& p : counterPrefixes_)
+    if (key.size() > p.size() && key.substr(0, p.size()) == p) return true;
+  for (const std::string& p : counterSuffixes_)
+    if (key.size() > p.size() && key.substr(key.size() - p.size()) == p) return true;
+  return false;
+}
+
+void PreferenceStore::SawDefault(std::string_view key, Value defaultValue) const {
+  auto it = seenDefaults_.find(key);
+  if (it != seenDefaults_.end())
+    it->second = std::move(defaultValue);
+  else
+    seenDefaults_.emplace(std::string(key), std::move(defaultValue));
 }
 
 bool PreferenceStore::Upsert(std::string_view key, const Value& value, std::string& error) {
@@ -480,18 +556,21 @@ const PreferenceStore::Value* PreferenceStore::Find(std::string_view key) const 
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
   const Value* v = Find(key);
+  if (!v && !readFile_ && !path_.empty()) SawDefault(key, Value(defaultValue));
   const int* i = v ? std::get_if<int>(v) : nullptr;
   return i ? *i : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
   const Value* v = Find(key);
+  if (!v && !readFile_ && !path_.empty()) SawDefault(key, Value(defaultValue));
   const float* f = v ? std::get_if<float>(v) : nullptr;
   return f ? *f : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
   const Value* v = Find(key);
+  if (!v && !readFile_ && !path_.empty()) SawDefault(key, Value(std::string(defaultValue)));
   const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
   return s ? *s : std::string(defaultValue);
 }
@@ -520,9 +599,22 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 bool PreferenceStore::Write(std::string_view key, const Value& value) {
   auto it = cache_.find(key);
+  const bool tracksStarts = !readFile_ && !path_.empty();
+  const bool hadStart = tracksStarts && starts_.find(key) != starts_.end();
   if (transactionDepth_ > 0 && undo_.find(key) == undo_.end()) {
-    Undo u{it == cache_.end() ? std::nullopt : std::optional<Value>(it->second), unsaved_.count(key) > 0};
+    Undo u{it == cache_.end() ? std::nullopt : std::optional<Value>(it->second), unsaved_.count(key) > 0,
+           hadStart};
     undo_.emplace(std::string(key), std::move(u));
+  }
+  if (tracksStarts && !hadStart) {
+    // What the session held before its first write of the key: the default it read, if it read one.
+    auto seen = seenDefaults_.find(key);
+    std::optional<Value> from;
+    if (it != cache_.end())
+      from = it->second;
+    else if (seen != seenDefaults_.end())
+      from = seen->second;
+    starts_.emplace(std::string(key), std::move(from));
   }
   if (it != cache_.end())
     it->second = value;
@@ -619,6 +711,7 @@ void PreferenceStore::AbandonTransaction() {
       unsaved_.insert(key);
     else
       unsaved_.erase(key);
+    if (!u.hadStart) starts_.erase(key);
   }
   undo_.clear();
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,6 +33,17 @@ enum class PrefKind { Int = 0, Float = 1, String = 2 };
 // every write of the session), reports each write as not saved, and tries its file again on Retry() and now
 // and then on a write. Once the file can be written, every value the session wrote goes into it in one
 // transaction; values of the file that the session never wrote are kept. Only one thread may use a store.
+//
+// A session that never read its file started from defaults, so its values cannot simply replace the file's.
+// When such a session reaches its file, each key it wrote goes in by what the session knew of it:
+// - a counter (a key named with RegisterCounter) that the session read before writing goes in as a change:
+//   the file's value plus what the session added to the default it read (bounded to the int range);
+// - any other key that the session read before writing (so its value was worked out from a default) goes in
+//   only when the file does not hold it or holds that same default; otherwise the file wins;
+// - a key written without being read first is an explicit setting and goes in as written, except a counter,
+//   whose change cannot be known, so the file wins when it holds one;
+// - a key the file does not hold goes in as written.
+// Writes made inside a transaction follow the same rules, and all go in with the same write-through.
 class PreferenceStore {
  public:
   static constexpr std::string_view kFileName = "prefs.sqlite";
@@ -64,6 +76,12 @@ class PreferenceStore {
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
 
+  // Names a key that counts something (coins, a task counter, a stat), so that a session that never read its
+  // file adds its changes to the file's value instead of replacing it. A pattern ending in '*' names every
+  // key that begins with the rest; one beginning with '*' every key that ends with the rest.
+  void RegisterCounter(std::string_view pattern);
+  bool IsCounter(std::string_view key) const;
+
   // Tries to reach the file of a session store again and writes through what the session wrote. True when
   // the store saves to its file afterwards (at once for a store that already does, or one made in memory).
   // Nothing happens inside a transaction.
@@ -95,6 +113,7 @@ class PreferenceStore {
   struct Undo {
     std::optional<Value> value;
     bool unsaved;
+    bool hadStart;  // the session's starting point of the key was known before the transaction
   };
 
   PreferenceStore() = default;
@@ -110,6 +129,11 @@ class PreferenceStore {
   void BecomeSessionStore(const std::string& why);
   void MaybeRetry();
   const Value* Find(std::string_view key) const;
+  // A read of an absent key by a session that never read its file: remembers the default it was given.
+  void SawDefault(std::string_view key, Value defaultValue) const;
+  // Puts the session's values over the file's (values) by the rules above, for a session that never read
+  // its file; keys whose file value wins leave unsaved_.
+  void Replay(ValueMap& values);
 
   void BeginTransaction();
   bool CommitTransaction();
@@ -125,6 +149,13 @@ class PreferenceStore {
   ValueMap cache_;
   KeySet unsaved_;
   std::chrono::steady_clock::time_point lastRetry_{};
+  bool readFile_ = false;  // the file's values were read once; the session's values build on them
+  // Until then: the default last read for each absent key, and for each written key what the session held
+  // before its first write (the default it read, or nothing when it wrote without reading).
+  mutable ValueMap seenDefaults_;
+  std::unordered_map<std::string, std::optional<Value>, Hash, std::equal_to<>> starts_;
+  KeySet counterKeys_;
+  std::vector<std::string> counterPrefixes_, counterSuffixes_;
 
   int transactionDepth_ = 0;
   bool transactionOpen_ = false;  // BEGIN ran on the file

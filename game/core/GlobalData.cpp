@@ -21,4 +21,18 @@ void GlobalData::SetKillByName(std::string_view enemyName, int count) {
   store.SetInt(key, sum);
 }
 
+void GlobalData::RegisterCounters(PreferenceStore& store) {
+  for (const StoredInt* counter :
+       {&Coins, &QuestId_Global, &XP, &TotalUpgrades, &TotalPlayerPurchased, &QuestCoins, &WinStreak_Global,
+        &WinStreak_Local, &KillCount_Global, &KillCount_Local, &SoftPurchase_Any, &SoftPurchase_Upgrade})
+    store.RegisterCounter(counter->Key());
+  // Per-vehicle stats and counters: the fixed part followed by a vehicle identifier.
+  for (std::string_view fixedPart :
+       {Health.FixedPart(), Damage.FixedPart(), AttackSpeed.FixedPart(), Range.FixedPart(),
+        PrefKey::kHealthPref, PrefKey::kDamagePref, PrefKey::kAttackSpeedPref, PrefKey::kRangePref,
+        PrefKey::kCarVideosWatched})
+    store.RegisterCounter(std::string(fixedPart) + "*");
+  store.RegisterCounter("*" + std::string(PrefKey::kKilledSuffix));
+}
+
 }  // namespace ff

@@ -49,6 +49,10 @@ class GlobalData {
   static int GetKillByName(std::string_view enemyName);
   // Adds count to that counter (a negative count subtracts); it does not replace it.
   static void SetKillByName(std::string_view enemyName, int count);
+
+  // Names the keys that count something (coins, task counters, totals, vehicle stats) to the store, so that a
+  // session begun without the store's file adds its changes to the file's values on recovery.
+  static void RegisterCounters(PreferenceStore& store);
 };
 
 }  // namespace ff

@@ -24,6 +24,7 @@ class SelectedVehicleInt : public StoredOperators<SelectedVehicleInt, int> {
   // The key the property addresses now.
   std::string Key() const;
   int Default() const { return default_; }
+  std::string_view FixedPart() const { return fixedPart_; }
 
  private:
   std::string_view fixedPart_;

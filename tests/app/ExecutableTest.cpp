@@ -261,7 +261,8 @@ TEST_F(Executable, ScreenshotOfTheTestDriveUnderTheOffscreenDriver) {
 
 // Another program holding the store's file locked from before the start: the game runs on a session store,
 // answers every write "not saved", shows the player the notice, and after a scene load that finds the file
-// free again writes the session's values into it without losing the file's others.
+// free again writes the session's values into it (coins as what the session added) without losing the file's
+// others.
 TEST_F(Executable, LockedStoreAnswersNotSavedUntilItCanBeWritten) {
   const std::string path = dir + "/prefs.sqlite";
   {
@@ -297,10 +298,11 @@ TEST_F(Executable, LockedStoreAnswersNotSavedUntilItCanBeWritten) {
   ASSERT_TRUE(locked);
 
   auto game = StartAutomation();
-  json reply = Send(*game, "pref set int GameCoins 1300");
+  EXPECT_EQ(Value(*game, "pref get int GameCoins"), 0) << "the session begins from the default";
+  json reply = Send(*game, "pref set int GameCoins 66");
   EXPECT_EQ(reply.value("ok", true), false) << reply.dump();
   EXPECT_NE(reply.value("error", "").find("not saved"), std::string::npos) << reply.dump();
-  EXPECT_EQ(Value(*game, "pref get int GameCoins"), 1300) << "kept for the session";
+  EXPECT_EQ(Value(*game, "pref get int GameCoins"), 66) << "kept for the session";
   Value(*game, "frames 1");
   EXPECT_EQ(Value(*game, "find UnsavedProgressNotice"), json({"UnsavedProgressNotice"}));
   const std::string banner = "UnsavedProgressNotice/UnsavedProgressCanvas/UnsavedProgress";
@@ -315,6 +317,7 @@ TEST_F(Executable, LockedStoreAnswersNotSavedUntilItCanBeWritten) {
   Value(*game, "frames 1");
   EXPECT_EQ(Value(*game, "get " + banner)["active"], false);
   EXPECT_EQ(Value(*game, "pref get int UnlockedLevels"), 5);
+  EXPECT_EQ(Value(*game, "pref get int GameCoins"), 1300) << "the session's 66 added to the file's 1234";
   EXPECT_EQ(Value(*game, "pref set int XP 40"), 40);
   Value(*game, "quit");
   ASSERT_EQ(game->Wait(), 0) << game->Stderr();

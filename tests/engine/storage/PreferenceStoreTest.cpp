@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <variant>
 
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/PreferenceTransaction.h"
 #include "engine/storage/Prefs.h"
 #include "tests/engine/storage/TempDir.h"
 
@@ -546,7 +548,7 @@ class LockHolder {
 
 // A store that cannot be opened now is not a corrupt store: the file stays as it is, the game runs on a
 // session store that says its writes are not saved, and once the file can be reached again it holds the
-// session's writes and keeps its own other values.
+// session's writes (a counter's as a change) and keeps its own other values.
 TEST(PreferenceStore, StoreThatCannotBeOpenedIsKeptAndWrittenThroughOnceReachable) {
   QuietLog quiet;
   std::unique_ptr<FullDisk> disk;
@@ -621,6 +623,7 @@ TEST(PreferenceStore, StoreThatCannotBeOpenedIsKeptAndWrittenThroughOnceReachabl
     {
       LogCapture log;
       s = PreferenceStore::Open(path);
+      s->RegisterCounter("GameCoins");
       EXPECT_TRUE(s->MovedAsidePath().empty());
       EXPECT_FALSE(log.Contains("moved it to"));
       EXPECT_FALSE(s->SetInt("GameCoins", s->GetInt("GameCoins") + 20)) << "not saved, and it says so";
@@ -643,13 +646,119 @@ TEST(PreferenceStore, StoreThatCannotBeOpenedIsKeptAndWrittenThroughOnceReachabl
     auto again = PreferenceStore::Open(path);
     EXPECT_EQ(again->GetInt("UnlockedLevels"), 5);
     EXPECT_EQ(again->GetString("ProfileName"), "Rex");
-    EXPECT_EQ(again->GetInt("GameCoins"), sessionCoins);
+    EXPECT_EQ(sessionCoins, 20) << "the session began from the default";
+    EXPECT_EQ(again->GetInt("GameCoins"), 1234 + 20) << "what the session earned, added to the file's";
     EXPECT_EQ(again->GetInt("XP"), 7);
     again.reset();
     EXPECT_EQ(IntegrityOf(path), "ok");
     if (c.onSmallDisk && !disk->Real())
       std::printf("(a file size cap stood in for the full disk: no tmpfs)\n");
     disk.reset();
+  }
+}
+
+// A session that could not read its file at start began from defaults; when it reaches the file, counters
+// go in as changes, other keys worked out from a default leave the file's value, and explicit settings go in.
+TEST(PreferenceStore, SessionThatNeverReadItsFileReplaysChangesOverIt) {
+  QuietLog quiet;
+  using Session = std::function<void(PreferenceStore&)>;
+  auto add = [](PreferenceStore& s, const char* key, int amount, int defaultValue = 0) {
+    EXPECT_FALSE(s.SetInt(key, s.GetInt(key, defaultValue) + amount)) << key;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int>> file;
+    Session session;
+    // What the file holds afterwards; nothing for a key it must not hold.
+    std::vector<std::pair<std::string, std::optional<int>>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"counter added to",
+       {{"GameCoins", 50000}},
+       [&](PreferenceStore& s) { add(s, "GameCoins", 100); },
+       {{"GameCoins", 50100}}},
+      {"counter family spent from a non-zero default",
+       {{"health_pref2", 70}, {"GameCoins", 3000}},
+       [&](PreferenceStore& s) {
+         add(s, "GameCoins", 300);
+         add(s, "GameCoins", -200);
+         add(s, "health_pref2", 10, 40);
+       },
+       {{"GameCoins", 3100}, {"health_pref2", 80}}},
+      {"counter bounded to the int range",
+       {{"GameCoins", INT_MAX - 5}},
+       [&](PreferenceStore& s) { add(s, "GameCoins", 100); },
+       {{"GameCoins", INT_MAX}}},
+      {"other key worked out from a default is left to the file",
+       {{"DayIndex", 4}, {"UnlockedLevels", 12}},
+       [&](PreferenceStore& s) {
+         add(s, "DayIndex", 1);
+         add(s, "UnlockedLevels", 1);
+       },
+       {{"DayIndex", 4}, {"UnlockedLevels", 12}}},
+      {"other key the file holds at the session's default, or not at all, takes the session's value",
+       {{"Car2", 0}},
+       [&](PreferenceStore& s) {
+         add(s, "Car2", 1);
+         add(s, "Car3", 1);
+       },
+       {{"Car2", 1}, {"Car3", 1}}},
+      {"key the session set explicitly",
+       {{"qualityLevel", 1}, {"GameCoins", 500}},
+       [&](PreferenceStore& s) {
+         EXPECT_FALSE(s.SetInt("qualityLevel", 3));
+         EXPECT_FALSE(s.SetInt("GameCoins", 7)) << "a counter set without reading it: its change is unknown";
+       },
+       {{"qualityLevel", 3}, {"GameCoins", 500}}},
+      {"a transaction in session mode",
+       {{"GameCoins", 3000}, {"Car1", 0}},
+       [&](PreferenceStore& s) {
+         add(s, "GameCoins", 2600);
+         PreferenceTransaction purchase(s);
+         add(s, "GameCoins", -2500);
+         add(s, "Car1", 1);
+         EXPECT_FALSE(purchase.Commit()) << "kept for the session, not saved";
+       },
+       {{"GameCoins", 3100}, {"Car1", 1}}},
+      {"an abandoned transaction in session mode leaves nothing to replay",
+       {{"GameCoins", 3000}},
+       [&](PreferenceStore& s) {
+         PreferenceTransaction purchase(s);
+         add(s, "GameCoins", -2500);
+         add(s, "Car9", 1);
+       },
+       {{"GameCoins", 3000}, {"Car9", std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    {
+      auto s = PreferenceStore::Open(path);
+      for (auto& [key, v] : c.file) ASSERT_TRUE(s->SetInt(key, v));
+    }
+    std::unique_ptr<PreferenceStore> s;
+    {
+      LockHolder lock(path);
+      ASSERT_TRUE(lock.Locked());
+      s = PreferenceStore::Open(path);
+      ASSERT_TRUE(s->IsSessionStore());
+      s->RegisterCounter("GameCoins");
+      s->RegisterCounter("health_pref*");
+      c.session(*s);
+      EXPECT_FALSE(s->Retry());
+    }
+    ASSERT_TRUE(s->Retry());
+    for (auto& [key, v] : c.expected)
+      if (v) EXPECT_EQ(s->GetInt(key, -1), *v) << key << " in the recovered session";
+    s.reset();
+    auto again = PreferenceStore::Open(path);
+    for (auto& [key, v] : c.expected) {
+      if (v)
+        EXPECT_EQ(again->GetInt(key, -1), *v) << key;
+      else
+        EXPECT_FALSE(again->KindOf(key)) << key;
+    }
   }
 }
 
