@@ -34,7 +34,7 @@ TEST_F(LevelRun, CompletionAdvancesTheLevelNumberUpToSeventeenThenBackToSix) {
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored));
     GlobalData::UnlockedLevels = c.stored;
-    GlobalData::HighestLevel = c.highestBefore;
+    Prefs::Current().SetInt("HighestUnlockedLevels", c.highestBefore);
     Load();
     LogCapture log;
     Manager().QuestComplete();
