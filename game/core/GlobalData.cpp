@@ -1,11 +1,16 @@
 #include "game/core/GlobalData.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/storage/Prefs.h"
 #include "game/core/PrefKey.h"
 
 namespace ff {
+
+int GlobalData::HighestProgress() {
+  return std::max(HighestLevel.Get(), UnlockedLevels.Get());
+}
 
 int GlobalData::GetKillByName(std::string_view enemyName) {
   return Prefs::Current().GetInt(PrefKey::Killed(enemyName), 0);

@@ -15,6 +15,8 @@ class GlobalData {
   static inline StoredInt Coins{"GameCoins"};
   static inline StoredInt UnlockedLevels{"UnlockedLevels"};
   static inline StoredInt CurrentLevel{"CurrentLevel"};
+  // The highest "UnlockedLevels" ever reached; the level sequence wraps, what shows progress must not.
+  static inline StoredInt HighestLevel{"HighestUnlockedLevels"};
   static inline StoredInt QuestId_Global{"QuestOverAllId"};
   static inline StoredInt PlayerID{"PlayerID"};
   static inline StoredInt XP{"XP"};
@@ -37,6 +39,8 @@ class GlobalData {
   static inline StoredInt KillCount_Local{"KillCount_Local"};
   static inline StoredInt SoftPurchase_Any{"SoftPurchase"};
   static inline StoredInt SoftPurchase_Upgrade{"SoftPurchase_Upgrade"};
+  // Coins of task claims that the reward popup has not paid yet; paid when the next menu opens.
+  static inline StoredInt TaskRewardOwed{"TaskRewardOwed"};
 
   static inline StoredFloat sfxVolume{"sfxVolume", 0.5f};
   static inline StoredFloat musicVolume{"musicVolume", 0.5f};
@@ -44,6 +48,10 @@ class GlobalData {
   static inline StoredInt qualityLevel{"qualityLevel"};
   // 1 while the game fills the screen; applied when the window opens.
   static inline StoredInt fullScreen{"fullScreen"};
+
+  // The progress the grid's locks, the map and the profile show: the highest level reached, never less than
+  // the level to be played (a store from before the highest was kept has only the latter).
+  static int HighestProgress();
 
   // The kill counter of one target (its name followed by "Killed"), 0 when absent.
   static int GetKillByName(std::string_view enemyName);

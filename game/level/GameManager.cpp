@@ -1,10 +1,13 @@
 #include "game/level/GameManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/storage/PreferenceTransaction.h"
+#include "engine/storage/Prefs.h"
 #include "game/core/GlobalData.h"
 #include "game/core/Settings.h"
 #include "game/level/Level.h"
@@ -122,6 +125,9 @@ bool GameManager::EndRun(const char* what) {
 void GameManager::QuestComplete() {
   if (!EndRun("QuestComplete")) return;
   if (AdsManager_new::ins) AdsManager_new::ins->HideSimpleOrMedRecBanner(AdSize::SimpleBanner);
+  // The level's end is stored whole or not at all: progress, streaks, counters and every coin it pays,
+  // including the coins still flying when it ends.
+  PreferenceTransaction levelEnd(Prefs::Current());
   int unlocked = GlobalData::UnlockedLevels;
   if (unlocked <= 16) {
     GlobalData::UnlockedLevels = unlocked + 1;
@@ -129,6 +135,8 @@ void GameManager::QuestComplete() {
   } else {
     GlobalData::UnlockedLevels = 6;
   }
+  const int highest = std::max({GlobalData::HighestLevel.Get(), unlocked, GlobalData::UnlockedLevels.Get()});
+  if (highest != GlobalData::HighestLevel.Get()) GlobalData::HighestLevel = highest;
   GlobalData::QuestId_Global += 1;
   GlobalData::WinStreak_Global += 1;
   GlobalData::WinStreak_Local += 1;
@@ -143,17 +151,20 @@ void GameManager::QuestComplete() {
   } else {
     Log::Error("QuestComplete: no UIManager in the scene");
   }
+  levelEnd.Commit();
 }
 
 void GameManager::QuestFail() {
   if (!EndRun("QuestFail")) return;
   if (AdsManager_new::ins) AdsManager_new::ins->HideSimpleOrMedRecBanner(AdSize::SimpleBanner);
   if (!isTestLevel && GA_Analytics::ins) GA_Analytics::ins->LevelFailed(GlobalData::QuestId_Global);
+  PreferenceTransaction levelEnd(Prefs::Current());
   GlobalData::WinStreak_Global = 0;
   if (UIManager::instance)
     UIManager::instance->PreQuestFail();
   else
     Log::Error("QuestFail: no UIManager in the scene");
+  levelEnd.Commit();
 }
 
 void GameManager::QuestPause() {

@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/os/AppInfo.h"
 #include "engine/os/UrlOpener.h"
+#include "engine/storage/PreferenceTransaction.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
 #include "game/core/GlobalData.h"
 #include "game/level/GameManager.h"
@@ -137,15 +139,20 @@ void UIManager::UpgradePlayer() {
     ShowUpgradeFailMessage("You are maximum upgraded!!!");
     return;
   }
-  health_pref += 10;
-  damage_pref += 10;
-  attackSpeed_pref += 10;
-  range_pref += 10;
-  GlobalData::Health = health_pref.Get();
-  GlobalData::Damage = damage_pref.Get();
-  GlobalData::AttackSpeed = attackSpeed_pref.Get();
-  GlobalData::Range = range_pref.Get();
-  GlobalData::Coins -= kUpgradePrice;
+  {
+    // The coins and the four stats change together or not at all.
+    PreferenceTransaction upgrade(Prefs::Current());
+    health_pref += 10;
+    damage_pref += 10;
+    attackSpeed_pref += 10;
+    range_pref += 10;
+    GlobalData::Health = health_pref.Get();
+    GlobalData::Damage = damage_pref.Get();
+    GlobalData::AttackSpeed = attackSpeed_pref.Get();
+    GlobalData::Range = range_pref.Get();
+    GlobalData::Coins -= kUpgradePrice;
+    upgrade.Commit();
+  }
   ShowPlayerUpgradeStats();
   if (GA_Analytics::ins) {
     std::string vehicle;

@@ -49,7 +49,7 @@ void LevelManager::CheckLevelLocked() {
   for (int i = 0; i < static_cast<int>(levelButtons.size()); ++i) {
     Button* button = levelButtons[i];
     if (!button) continue;
-    if (i <= GlobalData::UnlockedLevels.Get()) {
+    if (i <= GlobalData::HighestProgress()) {
       if (Transform* lock = button->transform().Child(1)) lock->gameObject().SetActive(false);
       button->interactable = true;
     } else {

@@ -61,7 +61,7 @@ int Menu_UI_Manager::LocationOf(int unlockedLevels) {
 }
 
 void Menu_UI_Manager::SetMap() {
-  const int progress = GlobalData::UnlockedLevels.Get();
+  const int progress = GlobalData::HighestProgress();
   int a = LocationOf(progress);
   if (mapData.empty()) {
     Log::Warning("Menu_UI_Manager: the map has no locations");

@@ -66,7 +66,7 @@ void ProfileManager::ApplyName() {
 }
 
 void ProfileManager::SetLevelProgress() {
-  const int progress = GlobalData::UnlockedLevels.Get();
+  const int progress = GlobalData::HighestProgress();
   const std::string level = std::to_string(PlayerLevel(progress));
   for (size_t i = 0; i < playerLevelTxt.size(); ++i) {
     if (playerLevelTxt[i]) playerLevelTxt[i]->SetText(level);
@@ -79,7 +79,7 @@ void ProfileManager::SetStats() {
   auto write = [](const Ref<Label>& l, int value) {
     if (l) l->SetText(std::to_string(value));
   };
-  write(winsTxt, GlobalData::UnlockedLevels.Get());
+  write(winsTxt, GlobalData::HighestProgress());
   write(winStreakTxt, GlobalData::WinStreak_Global.Get());
   write(killsTxt, GlobalData::KillCount_Global.Get());
   write(storePurchasesTxt, GlobalData::TotalPlayerPurchased.Get());

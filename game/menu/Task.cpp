@@ -1,10 +1,14 @@
 #include "game/menu/Task.h"
 
+#include <algorithm>
+
 #include "engine/core/Color.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/storage/PreferenceTransaction.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -155,7 +159,9 @@ void Task::CheckIfCompleted() {
 void Task::ResetTargets() {
   const Tasks* t = ActiveTask();
   if (!t) return;
-  const int n = t->targetCount;
+  // A target of 0 completes with one achievement; it takes that one, so one purchase or upgrade is claimed
+  // once. Higher targets take exactly the target and leave the surplus.
+  const int n = std::max(t->targetCount, 1);
   switch (t->type) {
     case Type::killAny:
       GlobalData::KillCount_Local -= n;
@@ -181,9 +187,15 @@ void Task::ResetTargets() {
 void Task::ClaimReward() {
   const Tasks* t = ActiveTask();
   if (!t) return;
-  if (RewardPanel::ins) RewardPanel::ins->ShowConfirmReward(t->rewardAmount, t->rewardSprite);
-  ResetTargets();
-  currentTask = Random::Range(0, static_cast<int>(tasks.size()));
+  {
+    // The claim is stored whole or not at all: the counter lowered, the next task drawn and the reward owed
+    // until the popup pays it.
+    PreferenceTransaction claim(Prefs::Current());
+    if (RewardPanel::ins) RewardPanel::ins->ShowOwedReward(t->rewardAmount, t->rewardSprite);
+    ResetTargets();
+    currentTask = Random::Range(0, static_cast<int>(tasks.size()));
+    claim.Commit();
+  }
   SetTask();
   CheckIfCompleted();
   if (GA_Analytics::ins) GA_Analytics::ins->ButtonClick(GA_Analytics::EventClick::taskClaim);

@@ -17,9 +17,10 @@ class Label;
 class Sprite;
 
 // The menu's daily task card: one active task out of its list, its progress read from a stored counter and
-// a coin reward. Once the counter exceeds the target the card's button claims the reward (the reward popup
-// offers it, the target comes off the counter and a task is drawn at random); until then the button sends
-// the player where the task is done (the garage for the purchase kinds, back to the menu otherwise).
+// a coin reward. Once the counter exceeds the target the card's button claims the reward: in one store
+// transaction the reward popup offers it (owed in the store until the popup pays it), the target (at least
+// one) comes off the counter and a task is drawn at random. Until then the button sends the player where the
+// task is done (the garage for the purchase kinds, back to the menu otherwise).
 class Task : public Component {
   FF_COMPONENT(Task)
  public:

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "content/readers/DailyRewardsData.h"
+#include "content/readers/TasksData.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PreferenceTransaction.h"
@@ -140,7 +141,22 @@ constexpr const char* kClaimControl = "PanelsUI/RewardsPanel/Card/Content/DailyR
 constexpr const char* kCloseRewards = "PanelsUI/RewardsPanel/Card/Close";
 constexpr const char* kOpenProfile = "MenuUI/MainPanel/Profile";
 constexpr const char* kCloseProfile = "PanelsUI/ProfilePanel/Card/Close";
+constexpr const char* kOpenTasks = "MenuUI/MainPanel/TaskCard/Go";
+constexpr const char* kTaskClaimControl = "PanelsUI/TasksPanel/Card/Content/Task/Action";
+constexpr const char* kConfirmReward = "RewardUI/Popup/Card/Confirm";
+constexpr const char* kResultUpgradeControl = "LevelUI/QuestFailPanel/Card/Upgrade";
 constexpr int kMenuCoins = 1'000'000;
+// Every task counter starts a task round this high, so every task can be claimed again and again.
+constexpr int kTaskCounter = 100'000;
+// Claim presses per task round: few enough that the claims that explain a round's changes can be searched
+// for.
+constexpr int kMaxClaimPresses = 4;
+constexpr const char* kTaskCounters[] = {"KillCount_Local", "WinStreak_Local", "QuestCoins", "SoftPurchase",
+                                         "SoftPurchase_Upgrade"};
+// The selected vehicle's result-screen upgrade keys, then its stats (vehicle 0 in a level round).
+constexpr const char* kUpgradeKeys[] = {"health_pref0", "damage_pref0", "attackSpeed_pref0", "range_pref0",
+                                        "Health0",      "Damage0",      "AttackSpeed0",      "Range0"};
+constexpr int kResultUpgradePrice = 100;
 constexpr const char* kStatKeys[] = {"health_pref", "damage_pref", "attackSpeed_pref", "range_pref"};
 
 std::string VehicleKey(const char* fixed, int id) {
@@ -150,7 +166,13 @@ std::string VehicleKey(const char* fixed, int id) {
 }  // namespace
 
 const char* SaveSoak::ActionName(int action) {
-  static const char* kNames[] = {"purchases", "upgrades", "claims", "name changes"};
+  static const char* kNames[] = {"purchases",
+                                 "upgrades",
+                                 "claims",
+                                 "name changes",
+                                 "task claims",
+                                 "level ends",
+                                 "result-screen upgrades"};
   return action >= 0 && action < kActions ? kNames[action] : "?";
 }
 
@@ -241,17 +263,19 @@ void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& r
 }
 
 bool SaveSoak::RunRound(int round, Report& report) {
-  return RunRoundOf(round, report, false);
+  return RunRoundOf(round, report, RoundKind::kPrefs);
 }
 
 bool SaveSoak::RunMenuRound(int round, Report& report) {
-  return RunRoundOf(round, report, true);
+  return RunRoundOf(round, report, RoundKind::kMenu);
 }
 
-bool SaveSoak::RunRoundOf(int round, Report& report, bool menu) {
+bool SaveSoak::RunRoundOf(int round, Report& report, RoundKind kind) {
   Game game;
   SaveSoak::Options o = o_;
-  if (menu) o.scene = "Menu";
+  const bool menu = kind != RoundKind::kPrefs;
+  if (kind == RoundKind::kMenu || kind == RoundKind::kTasks) o.scene = "Menu";
+  if (kind == RoundKind::kLevel) o.scene = "Gameplay";
   std::string errLog = (std::filesystem::path(o_.folder) / "soak-stderr.log").string();
   // A program being rebuilt is briefly missing: try again before giving up.
   for (int attempt = 0; !game.Start(o, errLog); ++attempt) {
@@ -276,14 +300,23 @@ bool SaveSoak::RunRoundOf(int round, Report& report, bool menu) {
   std::string toWrite, received;
   long long seq = 0;
   bool anyReply = false, ended = false;
-  if (menu) {
+  if (kind == RoundKind::kMenu) {
     // A day on from the last menu round, so the calendar has a claim due; one frame, as a player sees the
     // menu before pressing anything (the controls answer from its first frame); then the name field.
     sent.push_back({"clock advance " + std::to_string(24 * (menuRound_ + 1)), "", 0, -1});
     sent.push_back({"frames 1", "", 0, -1});
     sent.push_back({"find InputField", "", 0, -1});
     for (const Command& c : sent) toWrite += c.line + "\n";
+  } else if (kind != RoundKind::kPrefs) {
+    sent.push_back({"frames 1", "", 0, -1});
+    toWrite += sent.back().line + "\n";
   }
+  claimPresses_ = 0;
+  levelEnded_ = false;
+  // Half the level rounds end soon after the level does, so kills land on the level end itself.
+  const int maxDelayMs = kind == RoundKind::kLevel && std::uniform_int_distribution<int>(0, 1)(rng_) == 0
+                             ? std::max(1, o_.maxKillDelayMs / 16)
+                             : o_.maxKillDelayMs;
 
   auto takeReplies = [&] {
     for (size_t eol; (eol = received.find('\n')) != std::string::npos;) {
@@ -314,14 +347,27 @@ bool SaveSoak::RunRoundOf(int round, Report& report, bool menu) {
 
   while (!ended) {
     auto now = Clock::now();
-    if (!killAt && anyReply) killAt = now + delay(int64_t(o_.maxKillDelayMs) * 1000);
+    if (!killAt && anyReply) killAt = now + delay(int64_t(maxDelayMs) * 1000);
     if (killAt && now >= *killAt) break;
     if (now >= giveUpAt) {
       Fail(report, round, "no reply from the game within 60 s (see " + errLog + ")");
       return false;
     }
     while (int(sent.size()) < o_.maxInFlight) {
-      sent.push_back(menu ? NextMenuCommand(seq++) : NextCommand(round, seq++));
+      switch (kind) {
+        case RoundKind::kPrefs:
+          sent.push_back(NextCommand(round, seq++));
+          break;
+        case RoundKind::kMenu:
+          sent.push_back(NextMenuCommand(seq++));
+          break;
+        case RoundKind::kTasks:
+          sent.push_back(NextTaskCommand());
+          break;
+        case RoundKind::kLevel:
+          sent.push_back(NextLevelCommand());
+          break;
+      }
       toWrite += sent.back().line + "\n";
     }
     pollfd fds[2] = {{game.out, POLLIN, 0}, {game.in, short(toWrite.empty() ? 0 : POLLOUT), 0}};
@@ -401,6 +447,18 @@ void SaveSoak::Check(int round, Report& report) {
 bool SaveSoak::LoadMenuContent(Report& report) {
   if (o_.content.empty()) return false;
   std::vector<std::string> problems;
+  TasksData taskData = TasksData::Load(o_.content + "/tasks.json");
+  for (const TasksData::Entry& t : taskData.tasks) {
+    static const std::map<std::string, std::string> kCounter = {
+        {"killAny", "KillCount_Local"},
+        {"winStreak", "WinStreak_Local"},
+        {"earnCoins", "QuestCoins"},
+        {"softPurchase_any", "SoftPurchase"},
+        {"softPurchase_upgrade", "SoftPurchase_Upgrade"}};
+    auto c = kCounter.find(t.kind);
+    if (c == kCounter.end()) continue;  // a named kill counter: none of the listed tasks
+    tasks_.push_back({c->second, std::max(t.target, 1), t.reward});
+  }
   for (const VehicleData& v : VehicleData::Load(o_.content + "/vehicles.json", &problems))
     vehicles_.push_back({v.playerID, v.price_Coins, v.price_upgrade, v.minSpecs});
   DailyRewardsData rewards = DailyRewardsData::Load(o_.content + "/daily_rewards.json");
@@ -422,6 +480,7 @@ SaveSoak::MenuState SaveSoak::ReadMenuState(PreferenceStore& store) const {
   m.lastClaimDay = store.GetInt("DailyRewards_LastClaimDay", 0);
   m.lastClaimed = store.GetInt("DailyRewards_LastClaimed", 0);
   m.name = store.GetString("ProfileName", "Player");
+  m.owed = store.GetInt("TaskRewardOwed", 0);
   for (const Vehicle& v : vehicles_) {
     m.owned.push_back(v.id == 0 || store.GetInt(VehicleKey("Car", v.id), 0) != 0);
     std::vector<int> stats;
@@ -533,7 +592,11 @@ void SaveSoak::CheckMenu(int round, const MenuState& before, const std::vector<s
     }
     ++report.checkedWhole[kClaim];
   }
-  long long expected = before.coins + claimCoins;
+  // A task reward still owed from an earlier round is paid when the menu opens.
+  long long expected = before.coins + claimCoins + (before.owed - after.owed);
+  if (after.owed != 0 && after.owed != before.owed)
+    fail("the task reward owed went from " + std::to_string(before.owed) + " to " +
+         std::to_string(after.owed));
   int bought = 0, steps = 0;
   for (size_t i = 0; i < vehicles_.size(); ++i) {
     const Vehicle& v = vehicles_[i];
@@ -586,12 +649,202 @@ void SaveSoak::CheckMenu(int round, const MenuState& before, const std::vector<s
   report.checkedWhole[kUpgrade] += steps;
 }
 
+SaveSoak::ProgressState SaveSoak::ReadProgress() const {
+  auto store =
+      PreferenceStore::Open((std::filesystem::path(o_.folder) / PreferenceStore::kFileName).string());
+  ProgressState p;
+  p.coins = store->GetInt("GameCoins", 0);
+  p.owed = store->GetInt("TaskRewardOwed", 0);
+  p.unlocked = store->GetInt("UnlockedLevels", 0);
+  p.highest = store->GetInt("HighestUnlockedLevels", 0);
+  p.runs = store->GetInt("QuestOverAllId", 0);
+  p.streak = store->GetInt("WinStreak_Global", 0);
+  p.localStreak = store->GetInt("WinStreak_Local", 0);
+  p.xp = store->GetInt("XP", 0);
+  p.questCoins = store->GetInt("QuestCoins", 0);
+  for (const char* k : kTaskCounters) p.counters[k] = store->GetInt(k, 0);
+  for (const char* k : kUpgradeKeys) p.stats.push_back(store->GetInt(k, 40));
+  return p;
+}
+
+// A task round: every task claimable. A level round: coins for the upgrades, vehicle 0 with its stats at the
+// start, and a level that exists to be played (the sequence wraps after 17, as the game's own rule does).
+void SaveSoak::PrepareProgressRound(RoundKind kind) {
+  auto store =
+      PreferenceStore::Open((std::filesystem::path(o_.folder) / PreferenceStore::kFileName).string());
+  PreferenceTransaction t(*store);
+  store->SetInt("GameCoins", kMenuCoins);
+  if (kind == RoundKind::kTasks) {
+    for (const char* k : kTaskCounters) store->SetInt(k, kTaskCounter);
+  } else {
+    store->SetInt("PlayerID", 0);
+    for (const char* k : kUpgradeKeys) store->SetInt(k, 40);
+    if (store->GetInt("UnlockedLevels", 0) > 17) store->SetInt("UnlockedLevels", 6);
+  }
+  t.Commit();
+}
+
+SaveSoak::Command SaveSoak::NextTaskCommand() {
+  Command c;
+  const int n = std::uniform_int_distribution<int>(0, 9)(rng_);
+  if (n < 2) {
+    c.line = std::string("click ") + kOpenTasks;
+  } else if (n < 6 && claimPresses_ < kMaxClaimPresses) {
+    c.line = std::string("click ") + kTaskClaimControl;
+    c.action = kTaskClaim;
+    ++claimPresses_;
+  } else if (n < 8) {
+    c.line = std::string("click ") + kConfirmReward;
+  } else {
+    c.line = "frames " + std::to_string(std::uniform_int_distribution<int>(1, 3)(rng_));
+  }
+  return c;
+}
+
+SaveSoak::Command SaveSoak::NextLevelCommand() {
+  Command c;
+  if (!levelEnded_) {
+    // Completed or failed; the failure screen carries the upgrade.
+    levelEnded_ = true;
+    const bool complete = std::uniform_int_distribution<int>(0, 2)(rng_) == 0;
+    c.line = std::string("call GameManager ") + (complete ? "QuestComplete" : "QuestFail");
+    c.action = kLevelEnd;
+    return c;
+  }
+  if (std::uniform_int_distribution<int>(0, 2)(rng_) == 0) {
+    c.line = "frames " + std::to_string(std::uniform_int_distribution<int>(1, 20)(rng_));
+  } else {
+    c.line = std::string("click ") + kResultUpgradeControl;
+    c.action = kResultUpgrade;
+  }
+  return c;
+}
+
+namespace {
+
+// Whether the lowered counters can be split into whole claims of the tasks (at most maxClaims of them) whose
+// rewards add up to gain.
+bool WholeClaims(const std::vector<std::pair<int, int>>& needAndReward, size_t task,
+                 std::map<int, int>& loweredBy, const std::vector<int>& taskCounter, long long gain,
+                 int maxClaims, int& claims) {
+  if (task == needAndReward.size()) {
+    for (auto& [counter, d] : loweredBy)
+      if (d != 0) return false;
+    return gain == 0;
+  }
+  const auto [need, reward] = needAndReward[task];
+  int& left = loweredBy[taskCounter[task]];
+  for (int n = 0; n <= maxClaims && static_cast<long long>(n) * need <= left &&
+                  static_cast<long long>(n) * reward <= gain;
+       ++n) {
+    left -= n * need;
+    if (WholeClaims(needAndReward, task + 1, loweredBy, taskCounter,
+                    gain - static_cast<long long>(n) * reward, maxClaims - n, claims)) {
+      left += n * need;
+      claims += n;
+      return true;
+    }
+    left += n * need;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SaveSoak::CheckTasks(int round, const ProgressState& before, Report& report) {
+  const ProgressState after = ReadProgress();
+  auto fail = [&](const std::string& what) { Fail(report, round, "tasks: " + what); };
+  // Paying an owed reward moves it into the coins; only a claim adds to both together.
+  const long long gain = (static_cast<long long>(after.coins) + after.owed) - (before.coins + before.owed);
+  std::vector<std::string> counters(std::begin(kTaskCounters), std::end(kTaskCounters));
+  std::map<int, int> loweredBy;
+  std::string lowered;
+  for (size_t i = 0; i < counters.size(); ++i) {
+    const int d = before.counters.at(counters[i]) - after.counters.at(counters[i]);
+    loweredBy[int(i)] = d;
+    if (d != 0) lowered += " " + counters[i] + " -" + std::to_string(d);
+  }
+  std::vector<std::pair<int, int>> needAndReward;
+  std::vector<int> taskCounter;
+  for (const TaskDef& t : tasks_) {
+    needAndReward.emplace_back(t.need, t.reward);
+    taskCounter.push_back(int(std::find(counters.begin(), counters.end(), t.counter) - counters.begin()));
+  }
+  int claims = 0;
+  if (after.owed < 0) fail("the reward owed is " + std::to_string(after.owed));
+  if (!WholeClaims(needAndReward, 0, loweredBy, taskCounter, gain, claimPresses_, claims))
+    fail("the counters were lowered by" + (lowered.empty() ? std::string(" nothing") : lowered) +
+         " and the coins with the reward owed rose by " + std::to_string(gain) + " (" +
+         std::to_string(before.coins) + "+" + std::to_string(before.owed) + " -> " +
+         std::to_string(after.coins) + "+" + std::to_string(after.owed) +
+         "): no set of whole claims of at most " + std::to_string(claimPresses_) + " presses explains it");
+  report.checkedWhole[kTaskClaim] += claims;
+}
+
+void SaveSoak::CheckLevel(int round, const ProgressState& before, Report& report) {
+  const ProgressState after = ReadProgress();
+  auto fail = [&](const std::string& what) { Fail(report, round, "level: " + what); };
+  const int d = after.stats[0] - before.stats[0];
+  bool whole = d >= 0 && d % 10 == 0;
+  std::string got;
+  for (size_t k = 0; k < after.stats.size(); ++k) {
+    whole = whole && after.stats[k] - before.stats[k] == d;
+    got += std::string(k ? ", " : "") + kUpgradeKeys[k] + " " + std::to_string(before.stats[k]) + "->" +
+           std::to_string(after.stats[k]);
+  }
+  const int steps = whole ? d / 10 : 0;
+  if (!whole) fail("the result-screen upgrades are not whole steps of all four stats: " + got);
+  const bool completed = after.runs != before.runs;
+  const int dQuest = after.questCoins - before.questCoins;
+  if (completed) {
+    const int next = before.unlocked <= 16 ? before.unlocked + 1 : 6;
+    const int highest = std::max({before.highest, before.unlocked, next});
+    if (after.runs != before.runs + 1 || after.unlocked != next || after.highest != highest ||
+        after.streak != before.streak + 1 || after.localStreak != before.localStreak + 1 ||
+        after.xp != before.xp + 10 || dQuest < 900)
+      fail("the level end is not whole: run count " + std::to_string(before.runs) + "->" +
+           std::to_string(after.runs) + ", level " + std::to_string(before.unlocked) + "->" +
+           std::to_string(after.unlocked) + ", highest " + std::to_string(before.highest) + "->" +
+           std::to_string(after.highest) + ", streaks " + std::to_string(after.streak - before.streak) +
+           " and " + std::to_string(after.localStreak - before.localStreak) + ", experience +" +
+           std::to_string(after.xp - before.xp) + ", quest coins +" + std::to_string(dQuest));
+    ++report.checkedWhole[kLevelEnd];
+  } else {
+    if (after.unlocked != before.unlocked || after.highest != before.highest ||
+        after.localStreak != before.localStreak || after.xp != before.xp || dQuest != 0 ||
+        (after.streak != before.streak && after.streak != 0))
+      fail("no level was completed, yet the progress changed: level " + std::to_string(before.unlocked) +
+           "->" + std::to_string(after.unlocked) + ", highest " + std::to_string(before.highest) + "->" +
+           std::to_string(after.highest) + ", experience +" + std::to_string(after.xp - before.xp) +
+           ", quest coins +" + std::to_string(dQuest));
+    if (after.streak != before.streak) ++report.checkedWhole[kLevelEnd];
+  }
+  // A level ended at once has no coins in the air: its coins are the quest coins, less the upgrades.
+  const long long expected = static_cast<long long>(before.coins) + dQuest - steps * kResultUpgradePrice;
+  if (after.coins != expected)
+    fail("the store holds " + std::to_string(after.coins) + " coins, but " + std::to_string(before.coins) +
+         (completed ? " with the level's " + std::to_string(dQuest) : std::string()) + " and " +
+         std::to_string(steps) + " upgrades leave " + std::to_string(expected));
+  report.checkedWhole[kResultUpgrade] += steps;
+}
+
 SaveSoak::Report SaveSoak::Run() {
   Report report;
   std::signal(SIGPIPE, SIG_IGN);  // writes to a killed game fail instead of ending the soak
   menuRounds_ = LoadMenuContent(report);
   for (int round = 0; round < o_.kills; ++round) {
-    if (menuRounds_ && round % 2 == 1) {
+    const RoundKind progressKind = round % 4 == 3 ? RoundKind::kTasks : RoundKind::kLevel;
+    if (menuRounds_ && round % 4 >= 2 && !tasks_.empty()) {
+      PrepareProgressRound(progressKind);
+      const ProgressState before = ReadProgress();
+      if (!RunRoundOf(round, report, progressKind)) break;
+      ++report.kills;
+      Check(round, report);
+      if (progressKind == RoundKind::kTasks)
+        CheckTasks(round, before, report);
+      else
+        CheckLevel(round, before, report);
+    } else if (menuRounds_ && round % 2 == 1) {
       PrepareMenuRound();
       std::unique_ptr<PreferenceStore> store =
           PreferenceStore::Open((std::filesystem::path(o_.folder) / PreferenceStore::kFileName).string());

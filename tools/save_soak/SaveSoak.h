@@ -25,6 +25,14 @@ namespace ff {
 // explained by whole purchases (coins taken and vehicle owned, purchase counters raised), whole upgrades
 // (coins taken and all four stats one step up, upgrade counters raised), at most one whole claim (the
 // calendar's day and its coins or vehicle) and a name that was typed whole.
+//
+// Of every four rounds, one of the menu rounds is a task round and one of the others a level round. A task
+// round makes every task claimable and presses the task card's claim and the reward popup's confirm; every
+// lowered counter must be explained by whole claims of the listed tasks whose rewards are in the coins or
+// still owed, and a reward owed by the previous round is paid once when the menu opens. A level round starts
+// a level, ends it as completed or failed and presses the result screen's upgrade; the level end must be
+// stored whole (progress, the highest progress, run count, streaks, experience and its coins) or not at all,
+// and every upgrade must take its price and raise all four stats together.
 class SaveSoak {
  public:
   struct Options {
@@ -39,7 +47,8 @@ class SaveSoak {
     std::string content;  // the game's content folder, for prices and rewards; empty: no menu rounds
   };
   // Menu actions that write the store, for the kill counts.
-  enum Action { kPurchase, kUpgrade, kClaim, kName, kActions };
+  enum Action { kPurchase, kUpgrade, kClaim, kName, kTaskClaim, kLevelEnd, kResultUpgrade, kActions };
+  enum class RoundKind { kPrefs, kMenu, kTasks, kLevel };
   static const char* ActionName(int action);
   struct Report {
     int kills = 0;
@@ -70,13 +79,24 @@ class SaveSoak {
     Value value;
     int action = -1;  // a menu action, or -1
   };
+  struct TaskDef {
+    std::string counter;  // the key its claim lowers
+    int need = 1, reward = 0;
+  };
+  // What a task round or a level round may change.
+  struct ProgressState {
+    int coins = 0, owed = 0, unlocked = 0, highest = 0, runs = 0, streak = 0, localStreak = 0, xp = 0;
+    int questCoins = 0;
+    std::map<std::string, int> counters;
+    std::vector<int> stats;  // the selected vehicle's upgrade keys and stats
+  };
   struct Vehicle {
     int id = 0, price = 0, upgradePrice = 0, minSpecs = 0;
   };
   // What a menu round may change, read from the store before and after it.
   struct MenuState {
     int coins = 0, purchases = 0, softPurchases = 0, upgrades = 0, softUpgrades = 0;
-    int lastClaimDay = 0, lastClaimed = 0;
+    int lastClaimDay = 0, lastClaimed = 0, owed = 0;
     std::string name;
     std::vector<int> owned;
     std::vector<std::vector<int>> stats;  // per vehicle: health, damage, attack speed, range
@@ -86,7 +106,13 @@ class SaveSoak {
   void PrepareMenuRound();
   Command NextMenuCommand(long long seq);
   bool RunMenuRound(int round, Report& report);
-  bool RunRoundOf(int round, Report& report, bool menu);
+  bool RunRoundOf(int round, Report& report, RoundKind kind);
+  ProgressState ReadProgress() const;
+  void PrepareProgressRound(RoundKind kind);
+  Command NextTaskCommand();
+  Command NextLevelCommand();
+  void CheckTasks(int round, const ProgressState& before, Report& report);
+  void CheckLevel(int round, const ProgressState& before, Report& report);
   void CheckMenu(int round, const MenuState& before, const std::vector<std::string>& names, Report& report);
 
   Command NextCommand(int round, long long seq);
@@ -102,6 +128,9 @@ class SaveSoak {
   std::map<std::string, KeyState> keys_;
   std::vector<Vehicle> vehicles_;
   std::vector<int> rewardAmounts_;  // per calendar day; 0 gives a vehicle
+  std::vector<TaskDef> tasks_;
+  int claimPresses_ = 0;  // task claims sent in the round
+  bool levelEnded_ = false;
   bool menuRounds_ = false;
   int menuRound_ = 0;
   std::string nameField_, nameSave_;  // the profile page's name field and save control, when found

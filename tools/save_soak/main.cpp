@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       r.kills, r.killsDuringStartUp, r.acknowledged, r.checkedValues, seconds,
       static_cast<unsigned long long>(o.seed));
   if (r.menuKills > 0) {
-    std::printf("save soak: %d kills in the menu; kills with a press in flight:", r.menuKills);
+    std::printf("save soak: %d kills in the menu and in levels; kills with a press in flight:", r.menuKills);
     for (int a = 0; a < ff::SaveSoak::kActions; ++a)
       std::printf("%s %s %d", a ? "," : "", ff::SaveSoak::ActionName(a), r.killedDuring[a]);
     std::printf("; checked whole:");

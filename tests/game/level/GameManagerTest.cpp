@@ -27,16 +27,20 @@ TEST_F(LevelRun, CompletionAdvancesTheLevelNumberUpToSeventeenThenBackToSix) {
   struct Case {
     int stored, next;
     bool logged;
-  } cases[] = {{0, 1, true}, {15, 16, true}, {16, 17, true}, {17, 6, false}, {20, 6, false}};
-  for (int n : {15, 16, 17}) levels[n] = {};
+    int highestBefore, highest;  // the highest progress reached, which the wrap does not lower
+  } cases[] = {{0, 1, true, 0, 1},    {15, 16, true, 0, 16}, {16, 17, true, 0, 17},
+               {17, 6, false, 0, 17}, {20, 6, false, 0, 20}, {6, 7, true, 17, 17}};
+  for (int n : {6, 15, 16, 17}) levels[n] = {};
   for (const Case& c : cases) {
     SCOPED_TRACE("stored " + std::to_string(c.stored));
     GlobalData::UnlockedLevels = c.stored;
+    Prefs::Current().SetInt("HighestUnlockedLevels", c.highestBefore);
     Load();
     LogCapture log;
     Manager().QuestComplete();
     EXPECT_EQ(GlobalData::UnlockedLevels.Get(), c.next);
     EXPECT_EQ(log.Contains("Level Unlocked : "), c.logged);
+    EXPECT_EQ(Prefs::Current().GetInt("HighestUnlockedLevels", 0), c.highest);
   }
 }
 

@@ -90,6 +90,13 @@ TEST_F(LevelGrid, LocksFollowTheStoredProgress) {
   }
 }
 
+TEST_F(LevelGrid, LocksFollowTheHighestProgressAfterTheSequenceWrapped) {
+  GlobalData::UnlockedLevels = 6;
+  Prefs::Current().SetInt("HighestUnlockedLevels", 8);
+  Load();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ButtonAt(i).interactable, i <= 8) << "Level " << i + 1;
+}
+
 TEST_F(LevelGrid, PickingLevelThreeStoresTwoAndFiresOnce) {
   GlobalData::UnlockedLevels = 5;
   Load();

@@ -144,6 +144,14 @@ TEST_F(MenuScene, MapShowsTheLocationOfTheProgress) {
   }
 }
 
+TEST_F(MenuScene, MapKeepsTheHighestProgressAfterTheSequenceWrapped) {
+  GlobalData::UnlockedLevels = 6;
+  Prefs::Current().SetInt("HighestUnlockedLevels", 17);
+  Load();
+  EXPECT_EQ(location->Text(), "Place 1");
+  EXPECT_EQ(progress->Text(), "(7/10)");
+}
+
 TEST_F(MenuScene, MapWithFewerLocationsThanTheProgressShowsTheLastOne) {
   GlobalData::UnlockedLevels = 35;
   engine.RegisterScene(2, "ShortMap", [this](Engine& /*e*/) {

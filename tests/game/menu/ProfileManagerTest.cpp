@@ -127,6 +127,15 @@ TEST_F(ProfilePage, LevelBarAndProgressFollowTheUnlockedLevels) {
   }
 }
 
+TEST_F(ProfilePage, TheLevelKeepsTheHighestProgressAfterTheSequenceWrapped) {
+  GlobalData::UnlockedLevels = 6;
+  Prefs::Current().SetInt("HighestUnlockedLevels", 23);
+  Load();
+  for (const auto& l : profile->playerLevelTxt) EXPECT_EQ(Text(l), "4");
+  EXPECT_EQ(Text(profile->progressTxt), "30/100");
+  EXPECT_EQ(Text(profile->winsTxt), "23");
+}
+
 TEST_F(ProfilePage, StatisticsComeFromTheirOwnKeys) {
   GlobalData::UnlockedLevels = 12;
   GlobalData::WinStreak_Global = 4;

@@ -221,6 +221,54 @@ TEST_F(TaskCard, ClaimingOffersTheRewardAndCarriesTheSurplusOver) {
   EXPECT_EQ(GlobalData::Coins.Get(), 260);
 }
 
+TEST_F(TaskCard, AClaimedRewardIsOwedUntilPaidAndAStoppedGamePaysItOnceAtTheNextMenu) {
+  GlobalData::WinStreak_Local = 4;
+  GlobalData::Coins = 10;
+  Load({Make(Type::winStreak, 3, 250)});
+  task->ClaimReward();
+  EXPECT_EQ(Stored("TaskRewardOwed"), 250) << "the claim owes its reward in the store";
+  EXPECT_EQ(GlobalData::Coins.Get(), 10);
+
+  // The game stops with the popup open; the next menu pays what is owed, once.
+  LogCapture log;
+  engine.LoadSceneNow("Menu");
+  engine.RunFrames(1);
+  EXPECT_EQ(GlobalData::Coins.Get(), 260);
+  EXPECT_EQ(Stored("TaskRewardOwed"), 0);
+  EXPECT_TRUE(log.Contains("owed from an earlier claim paid: 250 coins"));
+  engine.LoadSceneNow("Menu");
+  engine.RunFrames(1);
+  EXPECT_EQ(GlobalData::Coins.Get(), 260) << "paid once";
+
+  // A confirmed claim owes nothing afterwards.
+  GlobalData::WinStreak_Local = 4;
+  task->CheckIfCompleted();
+  task->ClaimReward();
+  popup->CallOperation("Confirm");
+  EXPECT_EQ(GlobalData::Coins.Get(), 510);
+  EXPECT_EQ(Stored("TaskRewardOwed"), 0);
+  engine.LoadSceneNow("Menu");
+  engine.RunFrames(1);
+  EXPECT_EQ(GlobalData::Coins.Get(), 510);
+}
+
+TEST_F(TaskCard, OneAchievementIsClaimedOnce) {
+  // Target 0 completes with one purchase and takes it; higher targets take the target and keep the surplus.
+  struct Case {
+    int target, progress, left;
+  } cases[] = {{0, 1, 0}, {0, 3, 2}, {1, 2, 1}, {3, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Prefs::UseInMemory();
+    GlobalData::SoftPurchase_Any = c.progress;
+    Load({Make(Type::softPurchase_any, c.target, 500)});
+    ASSERT_TRUE(task->IsCompleted());
+    task->ClaimReward();
+    EXPECT_EQ(GlobalData::SoftPurchase_Any.Get(), c.left);
+    EXPECT_EQ(task->IsCompleted(), c.left > c.target);
+  }
+}
+
 TEST_F(TaskCard, EachKindClaimsFromItsOwnCounter) {
   struct Case {
     Task::Tasks task;
