@@ -196,6 +196,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
   auto* garage = g->Add<PlayerSelection>();
   garage->btnContainer = &list.transform();
   layout.Bind(garage->videoButton, "videoButton");
+  layout.Bind(garage->notEnoughCoins, "notEnoughCoins");
   std::vector<GameObject*> models;
   Animator* hop = MakeStand(data, models, vehicles, *garage);
   hop->AddState("Idle", 1);
@@ -218,8 +219,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
 
   Ref<PlayerSelection> gs(garage);
   layout.Get<Button>("garagePlayButton").boundActions.push_back([gs, startRun] {
-    if (!gs) return;
-    gs->SelectPlayer();
+    if (!gs || !gs->SelectPlayer()) return;
     if (startRun) startRun();
   });
   Ref<GameObject> card(&layout.Object("albumPanel"));

@@ -1,6 +1,8 @@
 #include "engine/os/Clock.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -38,6 +40,14 @@ sys_seconds LocalSeconds(Clock::TimePoint t) {
   return floor<seconds>(t) + minutes(Clock::LocalOffsetMinutes(t));
 }
 
+// Adds two spans of the clock's resolution, staying at the type's ends instead of wrapping round.
+system_clock::duration SaturatingSum(system_clock::duration a, system_clock::duration b) {
+  system_clock::rep sum;
+  if (__builtin_add_overflow(a.count(), b.count(), &sum))
+    return b.count() > 0 ? system_clock::duration::max() : system_clock::duration::min();
+  return system_clock::duration(sum);
+}
+
 bool ReadInt(std::string_view s, size_t pos, size_t len, int& out) {
   if (pos + len > s.size()) return false;
   auto [end, ec] = std::from_chars(s.data() + pos, s.data() + pos + len, out);
@@ -50,7 +60,7 @@ Clock::TimePoint Clock::UtcNow() {
   ClockState& s = State();
   std::lock_guard lock(s.mutex);
   TimePoint base = s.source ? s.source() : system_clock::now();
-  return base + s.offset;
+  return TimePoint(SaturatingSum(base.time_since_epoch(), s.offset));
 }
 
 CivilTime Clock::ToUtc(TimePoint t) {
@@ -108,10 +118,14 @@ std::optional<Clock::TimePoint> Clock::ParseUtc(std::string_view s) {
 void Clock::Advance(system_clock::duration span) {
   ClockState& s = State();
   std::lock_guard lock(s.mutex);
-  s.offset += span;
+  s.offset = std::clamp(SaturatingSum(s.offset, span), -kMaxOffset, kMaxOffset);
 }
 
 void Clock::AdvanceHours(double hours) {
+  if (std::isnan(hours)) return;
+  // Bounded before the conversion: a double beyond the span's range does not convert.
+  const double limit = duration<double, std::ratio<3600>>(kMaxOffset).count();
+  hours = std::clamp(hours, -limit, limit);
   Advance(duration_cast<system_clock::duration>(duration<double, std::ratio<3600>>(hours)));
 }
 

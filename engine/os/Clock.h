@@ -38,7 +38,12 @@ class Clock {
   static std::string FormatUtc(TimePoint t);
   static std::optional<TimePoint> ParseUtc(std::string_view text);
 
-  // Moves the game's time by a span (negative turns it back); it stays moved until Reset.
+  // How far Advance can move the game's time from its source, either way: 200 years, so that the reading
+  // stays inside what a time point can hold (about 292 years either side of 1970) for any source near now.
+  static constexpr std::chrono::system_clock::duration kMaxOffset = std::chrono::hours(200 * 8766);
+
+  // Moves the game's time by a span (negative turns it back); it stays moved until Reset. The total offset
+  // stops at kMaxOffset, and a reading beyond what a time point holds stays at its end.
   static void Advance(std::chrono::system_clock::duration span);
   static void AdvanceHours(double hours);
   // Replaces the reading of the system clock (nullptr restores it). Frozen: a source that always reads t.

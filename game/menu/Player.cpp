@@ -1,5 +1,7 @@
 #include "game/menu/Player.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -41,6 +43,10 @@ void Player::OnStarted() {
 void Player::Unlock() {
   unlocked = 1;
   UpdateLockUI();
+  // The shared controls belong to the vehicle on show: an entry unlocked while another one is on show (a
+  // daily reward) hands them back to it, so Drive never shows on a vehicle the player does not own.
+  if (PlayerSelection::ins)
+    if (Player* shown = PlayerSelection::ins->ActiveEntry(); shown && shown != this) shown->UpdateLockUI();
 }
 
 void Player::UpdateLockUI() {
@@ -51,7 +57,7 @@ void Player::UpdateLockUI() {
     if (!ui) return;
     SetActive(ui->buyButtons, false);
     SetActive(ui->playButton, true);
-    if (health_pref < maxSpecs) {
+    if (CanUpgrade()) {
       SetActive(ui->upgradeBtn, true);
       ui->ShowUpgrade("+" + std::to_string(kUpgradeStep));
     } else {
@@ -75,13 +81,19 @@ void Player::UpdateStats() {
   SetText(ui->rangeTxt, std::to_string(range_pref.Get()));
 }
 
+bool Player::CanUpgrade() const {
+  return health_pref < maxSpecs;
+}
+
 void Player::Upgrade() {
-  health_pref += kUpgradeStep;
-  damage_pref += kUpgradeStep;
-  attackSpeed_pref += kUpgradeStep;
-  range_pref += kUpgradeStep;
+  // A stat already at or past the limit (stored before the limit held) keeps its value.
+  for (VehicleInt* stat : {&health_pref, &damage_pref, &attackSpeed_pref, &range_pref}) {
+    const int value = stat->Get();
+    const long long raised = static_cast<long long>(value) + kUpgradeStep;
+    if (value < maxSpecs) *stat = static_cast<int>(std::min<long long>(raised, maxSpecs));
+  }
   UpdateStats();
-  if (health_pref == maxSpecs) {
+  if (!CanUpgrade()) {
     if (Menu_UI_Manager* ui = Menu_UI_Manager::ins) {
       ui->ShowUpgrade("");
       SetActive(ui->upgradeBtn, false);

@@ -22,7 +22,8 @@ class Player : public Component {
   int price_Ads = 0;
   int price_upgrade = 0;
   int minSpecs = 0;
-  // Upgrading ends when health_pref equals it exactly: a whole number of steps of 10 above minSpecs.
+  // Upgrading ends when health_pref reaches it (a whole number of steps of 10 above minSpecs); no upgrade
+  // takes a stat past it.
   int maxSpecs = 0;
   std::string quality;
 
@@ -35,11 +36,15 @@ class Player : public Component {
   VehicleInt attackSpeed_pref{"attackSpeed_pref", &playerID, &minSpecs};
   VehicleInt range_pref{"range_pref", &playerID, &minSpecs};
 
-  // Stores the vehicle as owned and refreshes the lock display and the shared controls from this entry.
+  // Stores the vehicle as owned and refreshes the lock display; the shared controls then show the vehicle on
+  // show (this entry's, when the garage shows another one, are handed back to that one).
   void Unlock();
   void UpdateLockUI();
   void UpdateStats();
-  // Adds one step to each of the four stats; hides the upgrade control when health reaches maxSpecs.
+  // Whether an upgrade may still raise the stats: health, which stands for all four, is below maxSpecs.
+  bool CanUpgrade() const;
+  // Adds one step to each of the four stats, none past maxSpecs; hides the upgrade control when health
+  // reaches it.
   void Upgrade();
   // Shows or hides the highlight, writes the price, video and name labels, then the lock display.
   void OnPlayerClick(bool status);

@@ -112,7 +112,17 @@ void PlayerSelection::UnlockPlayer() {
 
 void PlayerSelection::UpgradePlayer() {
   Player* e = ActiveEntry();
-  if (!e || GlobalData::Coins < e->price_upgrade) return;
+  if (!e) return;
+  // The control may still show on a locked vehicle at its limit (it keeps what an owned one set): such a
+  // press buys nothing.
+  if (!e->CanUpgrade()) {
+    Log::Info("PlayerSelection: " + e->name + " is upgraded to its limit");
+    return;
+  }
+  if (GlobalData::Coins < e->price_upgrade) {
+    if (notEnoughCoins) notEnoughCoins->SetActive(true);
+    return;
+  }
   {
     PreferenceTransaction upgrade(Prefs::Current());
     GlobalData::Coins -= e->price_upgrade;
@@ -140,9 +150,14 @@ void PlayerSelection::OnVideo_Watched() {
   e->OnPlayerClick(true);
 }
 
-void PlayerSelection::SelectPlayer() {
+bool PlayerSelection::SelectPlayer() {
   Player* e = ActiveEntry();
-  if (!e) return;
+  if (!e) return false;
+  if (e->unlocked == 0) {
+    Log::Warning("PlayerSelection: " + e->name + " is not owned; the selection stays on vehicle " +
+                 std::to_string(GlobalData::PlayerID.Get()));
+    return false;
+  }
   GlobalData::PlayerID = activePlayer;
   GlobalData::Health = e->health_pref.Get();
   GlobalData::Damage = e->damage_pref.Get();
@@ -150,6 +165,7 @@ void PlayerSelection::SelectPlayer() {
   GlobalData::Range = e->range_pref.Get();
   PlaySound(&SoundManager::click_clip);
   if (Album* album = e->gameObject().Get<Album>()) album->SetAlbum();
+  return true;
 }
 
 void PlayerSelection::WatchVideo() {

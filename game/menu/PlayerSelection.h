@@ -14,6 +14,9 @@ class Transform;
 // The garage: shows one vehicle at a time (its model and its entry's data in the menu manager's shared labels
 // and controls) and buys, credits videos to, upgrades and selects the vehicle on show.
 //
+// No upgrade takes a stat past the entry's maxSpecs, also on a locked vehicle (whose upgrades are kept for when
+// it is bought), and only an owned vehicle can be selected.
+//
 // The writes of a coin purchase (coins, owned flag, purchase counters) and of an upgrade (coins, the four
 // stats, upgrade counters) go to the store in one transaction each, so a purchase is all or nothing.
 class PlayerSelection : public Component {
@@ -29,6 +32,8 @@ class PlayerSelection : public Component {
   std::vector<Ref<GameObject>> playerGo;
   // The watch-a-video control among the purchase controls: shown only while an ad manager exists.
   Ref<GameObject> videoButton;
+  // What tells the player that an upgrade costs more coins than they hold; shown when such a press is made.
+  Ref<GameObject> notEnoughCoins;
 
   PlayerSelection();
 
@@ -40,7 +45,8 @@ class PlayerSelection : public Component {
   // OnVideo_Watched.
   void BuyUsing_Ads();
   void OnVideo_Watched();
-  void SelectPlayer();
+  // Makes the vehicle on show the selected one, if the player owns it: true when it is now selected.
+  bool SelectPlayer();
   // Asks the ad manager, when there is one, for a rewarded video that credits the vehicle on show.
   void WatchVideo();
 

@@ -57,27 +57,36 @@ DailyRewardCalendar::Status DailyRewardCalendar::StatusAt(TimePoint now) const {
     s.nextDay = 0;
     return s;
   }
-  const PreferenceStore& store = Prefs::Current();
-  const int lastDay = store.GetInt(kLastClaimDayKey, kNeverClaimed);
-  const int lastClaimed = std::clamp(store.GetInt(kLastClaimedKey, 0), 0, count);
+  PreferenceStore& store = Prefs::Current();
   const long long today = Clock::LocalDayNumber(now);
-  if (lastDay == kNeverClaimed || today > static_cast<long long>(lastDay) + 1) {
+  long long lastDay = store.GetInt(kLastClaimDayKey, kNeverClaimed);
+  const int lastClaimed = std::clamp(store.GetInt(kLastClaimedKey, 0), 0, count);
+  if (lastDay != kNeverClaimed && lastDay > today) {
+    // The last claim was made under a clock that ran ahead, or the clock is turned back now: it counts as
+    // today's claim, and is stored as today's so that tomorrow claims the next day of the run instead of
+    // every day waiting for the date it was made on.
+    Log::Info("DailyRewards: the last claim was on local day " + std::to_string(lastDay) +
+              ", later than today (" + std::to_string(today) + "); it counts as today's");
+    lastDay = today;
+    store.SetInt(kLastClaimDayKey, static_cast<int>(today));
+  }
+  if (lastDay == kNeverClaimed || today > lastDay + 1) {
     // Never claimed, or a day was missed: the run starts again at day 1.
     s.claimed = 0;
     s.claimable = s.nextDay = 1;
     return s;
   }
   const int runSoFar = lastClaimed >= count ? 0 : lastClaimed;
-  if (today == static_cast<long long>(lastDay) + 1) {
+  if (today == lastDay + 1) {
     s.claimed = runSoFar;
     s.claimable = s.nextDay = runSoFar + 1;
     return s;
   }
-  // Today's claim is done, or the clock reads a day before the last claim.
+  // Today's claim is done.
   s.claimed = lastClaimed;
   s.claimable = 0;
   s.nextDay = runSoFar + 1;
-  s.nextClaimAt = StartOfLocalDay(static_cast<long long>(lastDay) + 1);
+  s.nextClaimAt = StartOfLocalDay(today + 1);
   return s;
 }
 

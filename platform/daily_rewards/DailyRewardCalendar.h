@@ -13,7 +13,8 @@ namespace ff {
 // last day the list starts over. The calendar keeps its state under its own keys in the current preference
 // store (the local day number of the last claim and the day it claimed), reads the date from the game's
 // clock, and never allows a claim on or before the local day of the last one, so a clock turned back cannot
-// claim the same day twice.
+// claim the same day twice. A last claim later than today (made while the clock ran ahead) counts as today's:
+// the status stores today in its place, so a clock that jumped costs at most one day.
 //
 // Claim() writes its state and runs the claim handlers inside one store transaction, so the day and what its
 // handlers pay land together or not at all.

@@ -169,6 +169,21 @@ TEST_F(GarageScreenTest, BuyingALockedVehicleWithTheControlsThenDrivingIt) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(GarageScreenTest, AnUpgradeWithTooFewCoinsTellsThePlayerSo) {
+  const VehicleData& raptor = VehicleData::Default()[0];
+  GlobalData::Coins = raptor.price_upgrade - 1;
+  Load();
+  const std::string popup = std::string(kGarage) + "/NotEnoughCoins";
+  EXPECT_FALSE(Active(popup));
+  Click(std::string(kGarage) + "/Stats/Upgrade");
+  EXPECT_TRUE(Active(popup));
+  EXPECT_EQ(Text(popup + "/Message"), "Not Enough Coins");
+  EXPECT_EQ(GlobalData::Coins.Get(), raptor.price_upgrade - 1);
+  EXPECT_EQ(Text(std::string(kGarage) + "/Stats/Health/Value"), std::to_string(raptor.minSpecs));
+  Click(popup + "/Ok");
+  EXPECT_FALSE(Active(popup));
+}
+
 TEST_F(GarageScreenTest, TheInformationCardShowsTheDinosaurOfTheVehicleOnShow) {
   Load();
   Click(std::string(kGarage) + "/Entries/List/Entry3");

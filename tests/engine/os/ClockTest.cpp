@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,37 @@ TEST_F(ClockTest, ReadsAndMovesFromSeveralThreads) {
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(Clock::UtcNow(), At("2026-01-01T01:06:40Z"));
+}
+
+// Moves far beyond any real date (`clock advance 876600` is a hundred years) stop at the offset's limit of
+// 200 years either way, and a reading past what a time point holds stays at its end, instead of wrapping.
+TEST_F(ClockTest, LargeAdvancesStopAtTheLimitInsteadOfOverflowing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* source;
+    std::vector<double> hours;
+    const char* reads;
+  } cases[] = {
+      {"2026-12-24T15:20:00Z", {876600, 876600, 876600}, "2226-12-26T15:20:00Z"},
+      {"2026-12-24T15:20:00Z", {-876600, -876600, -876600}, "1826-12-23T15:20:00Z"},
+      {"2026-12-24T15:20:00Z", {876600, 876600, 876600, -876600}, "2126-12-25T15:20:00Z"},
+      {"2026-12-24T15:20:00Z", {1e300}, "2226-12-26T15:20:00Z"},
+      {"2026-12-24T15:20:00Z", {-inf}, "1826-12-23T15:20:00Z"},
+      {"2026-12-24T15:20:00Z", {nan, 10}, "2026-12-25T01:20:00Z"},
+      {"2250-01-01T00:00:00Z", {876600}, "2262-04-11T23:47:16Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + ::testing::PrintToString(c.hours));
+    Clock::Reset();
+    Clock::Freeze(At(c.source));
+    for (double h : c.hours) Clock::AdvanceHours(h);
+    EXPECT_EQ(Clock::FormatUtc(Clock::UtcNow()), c.reads);
+  }
+  Clock::Reset();
+  Clock::Advance(system_clock::duration::max());
+  Clock::Advance(system_clock::duration::max());
+  EXPECT_GT(Clock::UtcNow() - system_clock::now(), Clock::kMaxOffset - seconds(5));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class DailyRewardScene : public GarageScene {
     };
   }
   void TearDown() override {
+    Clock::Reset();
     Calendar().SetRewards({});
     GarageScene::TearDown();
   }
@@ -69,15 +70,31 @@ TEST_F(DailyRewardScene, PaysCoinsOrGivesTheVehicleOfTheDay) {
   }
 }
 
-TEST_F(DailyRewardScene, AVehicleDayRefreshesTheSharedControlsFromThatEntry) {
-  Days({100, 100, 100, 0, 100, 100, 0});
-  Load();
-  garage->ShowPlayer(1);
-  ASSERT_TRUE(On(buyButtons));
-  handler->OnClaimPrizeDailyRewards(4);
-  EXPECT_FALSE(On(entries[2]->Locker()));
-  EXPECT_FALSE(On(buyButtons));
-  EXPECT_TRUE(On(playButton));
+// A vehicle day gives its vehicle whichever one is on show; Drive is then offered only if the vehicle on show
+// is owned, and never selects one that is not.
+TEST_F(DailyRewardScene, AVehicleDayLeavesDriveToTheVehicleOnShow) {
+  struct Case {
+    int shown;
+    bool drive;
+  } cases[] = {{1, false}, {2, true}, {0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Prefs::UseInMemory();
+    Clock::Freeze(*Clock::ParseUtc("2026-12-24T08:00:00Z"));
+    Days({100, 100, 100, 0, 100, 100, 0});
+    Prefs::Current().SetInt(DailyRewardCalendar::kLastClaimDayKey,
+                            static_cast<int>(Clock::LocalDayNumber(Clock::UtcNow())) - 1);
+    Prefs::Current().SetInt(DailyRewardCalendar::kLastClaimedKey, 3);
+    Load();
+    garage->ShowPlayer(c.shown);
+    ASSERT_TRUE(Calendar().Claim());
+    EXPECT_EQ(Prefs::Current().GetInt("Car2"), 1);
+    EXPECT_FALSE(On(entries[2]->Locker()));
+    EXPECT_EQ(On(playButton), c.drive);
+    EXPECT_EQ(On(buyButtons), !c.drive);
+    EXPECT_EQ(garage->SelectPlayer(), c.drive);
+    EXPECT_EQ(GlobalData::PlayerID.Get(), c.drive ? c.shown : 0);
+  }
 }
 
 TEST_F(DailyRewardScene, AVehicleDayWithoutAGarageGivesNothing) {

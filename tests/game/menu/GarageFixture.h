@@ -49,6 +49,7 @@ class GarageScene : public ::testing::Test {
   std::vector<Player*> entries;
   std::vector<GameObject*> models;
   GameObject *buyButtons = nullptr, *playButton = nullptr, *upgradeBtn = nullptr, *videoButton = nullptr;
+  GameObject* notEnoughCoins = nullptr;
   Label *coinsLabel = nullptr, *priceTxt = nullptr, *adsTxt = nullptr, *nameTxt = nullptr;
   Label *modelNameTxt = nullptr, *qualityTxt = nullptr;
   std::vector<Label*> stepLabels;
@@ -157,6 +158,9 @@ class GarageScene : public ::testing::Test {
       garage->btnContainer = &container->transform();
       garage->selectionAnim = anim;
       garage->videoButton = videoButton;
+      notEnoughCoins = MakeObject(g->transform(), "NotEnoughCoins");
+      notEnoughCoins->SetActive(false);
+      garage->notEnoughCoins = notEnoughCoins;
       for (GameObject* m : models) garage->playerGo.emplace_back(m);
       if (garageClosed) g->SetActive(false);
       if (extra) extra();

@@ -192,6 +192,7 @@ TEST_F(GarageScene, SelectionWritesTheStatsUnderTheNewVehicle) {
   data[3].minSpecs = 50;
   data[3].maxSpecs = 90;
   Load();
+  Prefs::Current().SetInt("Car3", 1);
   Prefs::Current().SetInt("damage_pref3", 70);
   garage->ShowPlayer(3);
   garage->SelectPlayer();
@@ -222,16 +223,89 @@ TEST_F(GarageScene, TheVideoControlShowsOnlyWithAnAdManagerAndAsksForAPurchaseVi
   EXPECT_EQ(AdsManager_new::ins->requests.back(), "Rewarded playerPurchase");
 }
 
-TEST_F(GarageScene, UnlockingAnEntryThatIsNotOnShowTakesOverTheSharedControls) {
-  Load();
-  garage->ShowPlayer(1);
-  ASSERT_TRUE(On(buyButtons));
-  entries[4]->Unlock();
-  EXPECT_EQ(Stored("Car4"), 1);
-  EXPECT_FALSE(On(entries[4]->Locker()));
-  EXPECT_FALSE(On(buyButtons));
-  EXPECT_TRUE(On(playButton));
-  EXPECT_EQ(garage->ActivePlayer(), 1);
+TEST_F(GarageScene, UnlockingAnEntryThatIsNotOnShowLeavesTheControlsToTheVehicleOnShow) {
+  struct Case {
+    int shown;
+    bool drive;
+  } cases[] = {{1, false}, {4, true}, {0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Prefs::UseInMemory();
+    Load();
+    garage->ShowPlayer(c.shown);
+    entries[4]->Unlock();
+    EXPECT_EQ(Stored("Car4"), 1);
+    EXPECT_FALSE(On(entries[4]->Locker()));
+    EXPECT_EQ(On(playButton), c.drive);
+    EXPECT_EQ(On(buyButtons), !c.drive);
+    EXPECT_EQ(garage->ActivePlayer(), c.shown);
+  }
+}
+
+TEST_F(GarageScene, OnlyAnOwnedVehicleIsSelected) {
+  struct Case {
+    bool owned;
+    int selected;
+  } cases[] = {{true, 3}, {false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owned);
+    Prefs::UseInMemory();
+    Prefs::Current().SetInt("Car2", 1);
+    if (c.owned) Prefs::Current().SetInt("Car3", 1);
+    GlobalData::PlayerID = 2;
+    Load();
+    garage->ShowPlayer(3);
+    EXPECT_EQ(garage->SelectPlayer(), c.owned);
+    EXPECT_EQ(GlobalData::PlayerID.Get(), c.selected);
+    EXPECT_EQ(Stored("Health3", -1), c.owned ? 20 : -1);
+    EXPECT_EQ(Stored("Car3"), c.owned ? 1 : 0);
+  }
+}
+
+// Each case shows vehicle 0 (owned), then the vehicle of the case, with its four stats stored at `stats`, and
+// presses Upgrade `presses` times holding `coins`. A locked vehicle's upgrades are kept when it is bought.
+TEST_F(GarageScene, UpgradesStopAtMaxSpecsAndTooFewCoinsAreToldSo) {
+  struct Case {
+    const char* name;
+    int vehicle;  // 0 owned, 1 locked
+    int stats;
+    int coins;
+    int presses;
+    int statsAfter;
+    int coinsAfter;
+    bool toldTooFew;
+  } cases[] = {
+      {"owned, below the limit, enough coins", 0, 20, 100, 1, 30, 0, false},
+      {"owned, below the limit, too few coins", 0, 20, 99, 1, 20, 99, true},
+      {"owned, at the limit", 0, 40, 500, 1, 40, 500, false},
+      {"owned, off the step below the limit, stops at it", 0, 35, 500, 2, 40, 400, false},
+      {"locked, below the limit, enough coins", 1, 20, 200, 2, 40, 0, false},
+      {"locked, below the limit, too few coins", 1, 20, 99, 1, 20, 99, true},
+      {"locked, at the limit, pressed again and again", 1, 40, 2800, 6, 40, 2800, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::UseInMemory();
+    const std::string id = std::to_string(c.vehicle);
+    const char* keys[] = {"health_pref", "damage_pref", "attackSpeed_pref", "range_pref"};
+    for (const char* k : keys) Prefs::Current().SetInt(k + id, c.stats);
+    GlobalData::Coins = c.coins;
+    Load();
+    garage->ShowPlayer(c.vehicle);
+    for (int i = 0; i < c.presses; ++i) garage->UpgradePlayer();
+    for (const char* k : keys) EXPECT_EQ(Stored(k + id), c.statsAfter) << k;
+    EXPECT_EQ(Text(healthTxt), std::to_string(c.statsAfter));
+    EXPECT_EQ(GlobalData::Coins.Get(), c.coinsAfter);
+    EXPECT_EQ(GlobalData::TotalUpgrades.Get(), (c.coins - c.coinsAfter) / 100);
+    EXPECT_EQ(On(notEnoughCoins), c.toldTooFew);
+    if (c.vehicle == 1) {
+      GlobalData::Coins = 1000;
+      garage->BuyUsing_Coins();
+      ASSERT_EQ(Stored("Car1"), 1);
+      EXPECT_EQ(Stored("health_pref1"), c.statsAfter);
+      EXPECT_EQ(On(upgradeBtn), c.statsAfter < 40);
+    }
+  }
 }
 
 }  // namespace

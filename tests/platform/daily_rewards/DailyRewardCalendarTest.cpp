@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,10 @@ TEST_F(CalendarTest, ClaimsFollowTheLocalCalendar) {
       {"the next local day claims the next day", {{0, 1}, {24, 2}, {24, 3}}},
       {"local midnight counts, not UTC midnight", {{0, 1}, {13.9, 0}, {0.2, 2}}},
       {"a missed day restarts at day 1", {{0, 1}, {24, 2}, {48, 1}, {24, 2}}},
-      {"a clock turned back never claims the same day twice", {{0, 1}, {-30, 0}, {-240, 0}, {294, 2}}},
+      {"a clock turned back never claims the same day twice, and the day it reads counts as claimed",
+       {{0, 1}, {-30, 0}, {-240, 0}, {24, 2}}},
+      {"a claim with the clock ten years ahead counts as today once the clock is right",
+       {{87660, 1}, {-87660, 0}, {13.9, 0}, {0.2, 2}}},
       {"after the seventh day the run starts over",
        {{0, 1}, {24, 2}, {24, 3}, {24, 4}, {24, 5}, {24, 6}, {24, 7}, {24, 1}}},
   };
@@ -119,6 +124,53 @@ TEST_F(CalendarTest, KeepsItsStateInItsOwnKeys) {
   EXPECT_EQ(Prefs::Current().GetInt(DailyRewardCalendar::kLastClaimDayKey),
             Clock::LocalDayNumber(Clock::UtcNow()));
   EXPECT_EQ(Prefs::Current().Count(), 2u);
+}
+
+// However the last claim came to lie after today, today counts as claimed: the countdown runs to the next
+// local midnight and the next day claims the next day of the run.
+TEST_F(CalendarTest, ALastClaimLaterThanTodayCountsAsToday) {
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    int nextDay;
+  } cases[] = {
+      {"claimed with the clock ten years ahead",
+       [] {
+         Clock::AdvanceHours(87660);
+         ClaimNow();
+         StartClock();
+       },
+       2},
+      {"a stored last claim on day 2147483647",
+       [] {
+         Prefs::Current().SetInt(DailyRewardCalendar::kLastClaimDayKey, std::numeric_limits<int>::max());
+         Prefs::Current().SetInt(DailyRewardCalendar::kLastClaimedKey, 3);
+       },
+       4},
+      {"claimed after three clock advances of a hundred years",
+       [] {
+         for (int i = 0; i < 3; ++i) Clock::AdvanceHours(876600);
+         ClaimNow();
+         StartClock();
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::UseInMemory();
+    StartClock();
+    c.setUp();
+    claims.clear();
+    const auto s = Calendar().StatusNow();
+    EXPECT_EQ(s.claimable, 0);
+    EXPECT_EQ(s.nextDay, c.nextDay);
+    EXPECT_EQ(Clock::FormatUtc(s.nextClaimAt), "2026-12-24T22:00:00Z");
+    EXPECT_EQ(ClaimNow(), 0);
+    Clock::AdvanceHours(24);
+    EXPECT_EQ(ClaimNow(), c.nextDay);
+    EXPECT_EQ(ClaimNow(), 0);
+    EXPECT_EQ(claims, std::vector<int>{c.nextDay});
+  }
 }
 
 TEST_F(CalendarTest, AStoredDayBeyondTheListStartsAFreshRun) {
