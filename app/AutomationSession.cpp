@@ -2,14 +2,16 @@
 
 #include <cmath>
 #include <deque>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
 
 #include "app/AutomationHost.h"
 #include "app/AutomationParser.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/os/Clock.h"
+#include "engine/os/SafeFile.h"
 #include "engine/scene/Engine.h"
 #include "platform/analytics/AnalyticsService.h"
 
@@ -66,7 +68,11 @@ json AnalyticsEvents(long long count) {
   if (file.empty()) throw Failure{"this run writes no analytics events file"};
   std::deque<json> events;
   for (int i = AnalyticsService::kKeptFiles; i >= 0; --i) {
-    std::ifstream in(i == 0 ? file : file + "." + std::to_string(i));
+    // The files the game writes, never a link or FIFO put in their place.
+    std::optional<std::string> text =
+        SafeFile::ReadAll(i == 0 ? file : file + "." + std::to_string(i), 4 * AnalyticsService::kRotateBytes,
+                          SafeFile::Links::Refuse);
+    std::istringstream in(text ? *text : std::string());
     for (std::string line; std::getline(in, line);) {
       json e = json::parse(line, nullptr, false);
       if (!e.is_object()) continue;

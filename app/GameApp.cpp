@@ -43,6 +43,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/RenderBench.h"
+#include "engine/render/gl/TtfFonts.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/BakeCache.h"
 #include "engine/storage/Prefs.h"
@@ -122,6 +123,7 @@ int GameApp::Run() {
   AdsSetup::SetDisabled(options_.noAds || options_.bench);
   SetUpEngine();
   if (!options_.headless) {
+    if (!FontFound()) return kExitNoFont;
     if (!OpenWindow(options_.bench)) return kExitNoDisplay;
     OpenSound();
   }
@@ -274,6 +276,17 @@ void GameApp::SetUpEngine() {
     axisFeeds_.push_back(
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   SceneCatalog::RegisterAll(*engine_);
+}
+
+bool GameApp::FontFound() {
+  if (!TtfFonts::FindFont(TtfFonts::kRegularFile).empty()) return true;
+  std::string looked;
+  for (const std::string& folder : TtfFonts::SearchFolders()) looked += (looked.empty() ? "" : ", ") + folder;
+  std::fprintf(stderr,
+               "fossilfares: no usable font: %s is in none of %s (%s names another folder); with no font the "
+               "game would show no text, so it stops\n",
+               TtfFonts::kRegularFile, looked.c_str(), TtfFonts::kFolderVariable);
+  return false;
 }
 
 bool GameApp::OpenWindow(bool forBench) {

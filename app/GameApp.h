@@ -32,6 +32,8 @@ class GameApp {
   static constexpr int kExitFailed = 1;
   // No content found, or none of its levels or vehicles loads.
   static constexpr int kExitNoContent = 4;
+  // A window was asked for but no font to draw its text with is found.
+  static constexpr int kExitNoFont = 5;
   // Another running game holds the data folder's lock file.
   static constexpr int kExitFolderInUse = 6;
   // In the data folder: held locked by the game that uses the folder.
@@ -50,6 +52,8 @@ class GameApp {
   bool FindContent();
   // At least one vehicle and one level of the content load; says what is missing otherwise.
   bool ContentLoads();
+  // The UI font is found; says where it looked otherwise.
+  bool FontFound();
   bool OpenWindow(bool forBench);
   // Sound through the sound device, or SDL's silent dummy driver (with one log line) when none opens.
   void OpenSound();

@@ -285,7 +285,9 @@ std::shared_ptr<AudioClip> ClipOf(const std::vector<uint8_t>& bytes) {
   uint32_t n = 0;
   if (bytes.size() < sizeof n) return nullptr;
   std::memcpy(&n, bytes.data(), sizeof n);
-  if (bytes.size() < sizeof n + n || (bytes.size() - sizeof n - n) % sizeof(int16_t) != 0) return nullptr;
+  if (n > ProceduralSounds::kMaxKeptName || bytes.size() < sizeof n + n ||
+      (bytes.size() - sizeof n - n) % sizeof(int16_t) != 0)
+    return nullptr;
   std::vector<int16_t> s((bytes.size() - sizeof n - n) / sizeof(int16_t));
   if (!s.empty()) std::memcpy(s.data(), bytes.data() + sizeof n + n, s.size() * sizeof(int16_t));
   return AudioClip::FromS16(std::string(reinterpret_cast<const char*>(bytes.data()) + sizeof n, n), kRate, 1,
@@ -306,12 +308,13 @@ std::shared_ptr<AudioClip> ProceduralSounds::Kept(const std::string& label,
                                                   const std::function<std::shared_ptr<AudioClip>()>& make) {
   BakeCache::Key key("procedural sound");
   key.Add(label).Add(kRate);
-  if (auto bytes = BakeCache::Read(key, std::nullopt))
+  if (auto bytes = BakeCache::Read(key, std::nullopt, kMaxKeptBytes))
     if (auto clip = ClipOf(*bytes)) return clip;
   std::shared_ptr<AudioClip> clip = make();
-  // Only what ClipOf gives back is kept.
+  // Only what ClipOf gives back, within what Read accepts, is kept.
   if (clip && clip->SampleFormat() == AudioClip::Format::S16 && clip->Channels() == 1 &&
-      clip->SampleRate() == kRate)
+      clip->SampleRate() == kRate && clip->Name().size() <= kMaxKeptName &&
+      clip->S16().size() <= size_t(kMaxKeptSeconds) * kRate)
     BakeCache::Write(key, ClipBytes(*clip));
   return clip;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +16,15 @@ class AudioClip;
 class ProceduralSounds {
  public:
   static constexpr int kSampleRate = 44100;
+  // The longest clip kept in the bake cache (the menu music loop is under 9 s); a kept entry is read only
+  // when its size fits a clip of this length and a name of kMaxKeptName bytes.
+  static constexpr int kMaxKeptSeconds = 30;
+  static constexpr size_t kMaxKeptName = 256;
+  static constexpr size_t kMaxKeptBytes =
+      sizeof(uint32_t) + kMaxKeptName + size_t(kMaxKeptSeconds) * kSampleRate * sizeof(int16_t);
 
   // The clip an earlier run kept in the bake cache under label, or make()'s clip, kept there when it is mono
-  // 16-bit at kSampleRate.
+  // 16-bit at kSampleRate and within kMaxKeptSeconds.
   static std::shared_ptr<AudioClip> Kept(const std::string& label,
                                          const std::function<std::shared_ptr<AudioClip>()>& make);
 

@@ -1,5 +1,6 @@
 #include "content/readers/FrontEndData.h"
 
+#include "content/scenes/SceneCatalog.h"
 #include "engine/data/DataReader.h"
 #include "engine/os/UrlOpener.h"
 
@@ -15,11 +16,16 @@ void ReadLoading(DataReader& r, std::string_view field, FrontEndData::LoadingScr
   r.Object(field, [&](DataReader& l) {
     l.Read("fillSpeed", out.fillSpeed, FloatRange{1, 10000});
     std::string scene = out.scene;
+    // A name that is no scene would leave the loading screen waiting for good.
     if (l.Read("scene", scene)) {
-      if (scene.empty())
-        l.Problem("scene", "the name of a scene");
-      else
+      if (!SceneCatalog::IsScene(scene)) {
+        std::string names;
+        for (std::string_view known : SceneCatalog::kNames)
+          names += (names.empty() ? "" : ", ") + std::string(known);
+        l.Problem("scene", "the name of a scene (" + names + "), found \"" + scene.substr(0, 40) + "\"");
+      } else {
         out.scene = scene;
+      }
     }
   });
 }

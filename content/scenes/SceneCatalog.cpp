@@ -15,16 +15,22 @@
 
 namespace ff {
 
+bool SceneCatalog::IsScene(std::string_view name) {
+  for (std::string_view known : kNames)
+    if (name == known) return true;
+  return false;
+}
+
 void SceneCatalog::RegisterAll(Engine& engine) {
   // Data is read when a scene is built, so an edited file shows on the next load.
-  engine.RegisterScene(kLoading, "Loading", [](Engine& e) {
+  engine.RegisterScene(kLoading, std::string(kNames[kLoading]), [](Engine& e) {
     FrontEndScenes::BuildLoading(e, FrontEndData::Load(ContentData::Folder()));
   });
-  engine.RegisterScene(kMenu, "Menu",
+  engine.RegisterScene(kMenu, std::string(kNames[kMenu]),
                        [](Engine& e) { MenuScene::Build(e, FrontEndData::Load(ContentData::Folder())); });
-  engine.RegisterScene(kGameplay, "Gameplay",
+  engine.RegisterScene(kGameplay, std::string(kNames[kGameplay]),
                        [](Engine& e) { GameplayScene::Build(e, ContentData::Folder()); });
-  engine.RegisterScene(kTestDrive, "TestDrive", [](Engine& e) {
+  engine.RegisterScene(kTestDrive, std::string(kNames[kTestDrive]), [](Engine& e) {
     TestDriveScene::Build(e, TestDriveData::Load(ContentData::Path("test_drive.json")));
   });
   PropTemplates::RegisterAll(engine);

@@ -16,6 +16,11 @@ class SceneCatalog {
   static constexpr int kMenu = 1;
   static constexpr int kGameplay = 2;
   static constexpr int kTestDrive = 3;
+  // The scene names, by build index.
+  static constexpr std::string_view kNames[] = {"Loading", "Menu", "Gameplay", "TestDrive"};
+
+  // Whether name is one of the scenes above (the ones a loading screen may load).
+  static bool IsScene(std::string_view name);
 
   static void RegisterAll(Engine& engine);
 };

@@ -31,11 +31,18 @@ std::vector<VehicleData> ReadList(DataReader& r, std::vector<std::string>* probl
 void VehicleData::Read(DataReader& v) {
   v.Read("name", name);
   v.Read("playerID", playerID);
-  v.Read("price_Coins", price_Coins);
-  v.Read("price_Ads", price_Ads);
-  v.Read("price_upgrade", price_upgrade);
-  v.Read("minSpecs", minSpecs);
-  v.Read("maxSpecs", maxSpecs);
+  v.Read("price_Coins", price_Coins, IntRange{0, kMaxPrice});
+  v.Read("price_Ads", price_Ads, IntRange{0, kMaxAdsPrice});
+  v.Read("price_upgrade", price_upgrade, IntRange{0, kMaxPrice});
+  int lowest = minSpecs, highest = maxSpecs;
+  v.Read("minSpecs", lowest, IntRange{0, kMaxSpec});
+  v.Read("maxSpecs", highest, IntRange{0, kMaxSpec});
+  // Upgrades climb from minSpecs by whole steps and stop when they reach maxSpecs exactly.
+  if (highest < lowest || (highest - lowest) % kSpecStep != 0)
+    v.Problem("maxSpecs", "minSpecs (" + std::to_string(lowest) + ") or more by a whole number of steps of " +
+                              std::to_string(kSpecStep) + " (found " + std::to_string(highest) + ")");
+  else
+    minSpecs = lowest, maxSpecs = highest;
   v.Read("quality", quality);
   v.Object("album", [&](DataReader& a) {
     a.Read("period", album.period);

@@ -43,8 +43,14 @@ struct VehicleData {
   CarTuning tuning;
 
   // Limits: at most kMaxVehicles entries (a longer list is refused and no vehicle loads); size is clamped to
-  // a drivable body; tuning as CarTuning::Read checks it.
+  // a drivable body; tuning as CarTuning::Read checks it. Prices are 0 to kMaxPrice coins (price_Ads 0 to
+  // kMaxAdsPrice videos); minSpecs and maxSpecs lie in 0 to kMaxSpec, with maxSpecs at or above minSpecs by
+  // a whole number of kSpecStep (the step of one upgrade), else both keep their defaults.
   static constexpr size_t kMaxVehicles = 32;
+  static constexpr int kMaxPrice = 1000000000;
+  static constexpr int kMaxAdsPrice = 1000;
+  static constexpr int kMaxSpec = 1000;
+  static constexpr int kSpecStep = 10;
 
   // Reads one entry of the list; absent or wrong fields keep the values above (wrong ones are problems).
   void Read(DataReader& r);

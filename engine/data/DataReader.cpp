@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/os/SafeFile.h"
 
 namespace ff {
 
@@ -122,20 +121,29 @@ DataReader DataReader::FromText(std::string_view text, std::string fileName, Log
 
 DataReader DataReader::FromFile(const std::string& path, std::string displayName, Logging logging) {
   if (displayName.empty()) displayName = BaseName(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string why;
+  std::optional<std::string> text = FileText(path, &why);
+  if (!text) {
     DataReader r = FromText("{}", displayName, logging);
-    r.FileProblem("cannot read " + path);
+    r.FileProblem(why);
     return r;
   }
-  {
-    std::lock_guard lock(readsMutex);
-    ++filesRead;
-    ++readsByPath[path];
+  return FromText(*text, std::move(displayName), logging);
+}
+
+std::optional<std::string> DataReader::FileText(const std::string& path, std::string* why) {
+  // Packagers may link content files into the installed folder, so a link is followed; a FIFO or device
+  // (which would block or never end) and an oversize file are not read.
+  std::string error;
+  std::optional<std::string> text = SafeFile::ReadAll(path, kMaxFileBytes, SafeFile::Links::Allow, &error);
+  if (!text) {
+    if (why) *why = "cannot read " + path + " (" + error + ")";
+    return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return FromText(ss.str(), std::move(displayName), logging);
+  std::lock_guard lock(readsMutex);
+  ++filesRead;
+  ++readsByPath[path];
+  return text;
 }
 
 std::string DataReader::FullName(std::string_view field) const {

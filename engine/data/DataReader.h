@@ -2,6 +2,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -53,10 +54,16 @@ class DataReader {
   enum class Logging { Log, Quiet };
   // Arrays read without a limit of their own hold at most this many items.
   static constexpr size_t kDefaultMaxItems = 4096;
+  // The largest content file read, in bytes; a larger one is refused before it is parsed.
+  static constexpr uint64_t kMaxFileBytes = uint64_t(1) << 20;
+
+  // The text of a content file: a regular file (reached through a link or not) of at most kMaxFileBytes.
+  // Nothing when it cannot be read, with *why set to "cannot read PATH (reason)".
+  static std::optional<std::string> FileText(const std::string& path, std::string* why = nullptr);
 
   // Reads and parses a file. `displayName` names it in messages (for example "levels/Level3.json"); empty:
-  // the file's base name. A missing or malformed file gives a reader over nothing (every default applies)
-  // and a problem.
+  // the file's base name. A missing, unreadable (not a regular file, beyond kMaxFileBytes) or malformed
+  // file gives a reader over nothing (every default applies) and a problem.
   static DataReader FromFile(const std::string& path, std::string displayName = {},
                              Logging logging = Logging::Log);
   static DataReader FromText(std::string_view text, std::string fileName, Logging logging = Logging::Log);

@@ -1,11 +1,13 @@
 #include "engine/storage/BakeCache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/os/SafeFile.h"
 
 namespace ff {
 
@@ -23,7 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'F', 'F', 'B', 'A', 'K', 'E', '1', '\n'};
 constexpr size_t kMaxKey = 1 << 20;
-constexpr size_t kMaxPayload = size_t(1) << 30;
 
 std::mutex g_mutex;
 std::string g_folder;   // guarded by g_mutex
@@ -126,16 +128,72 @@ std::string FileOf(const std::string& folder, const BakeCache::Key& key) {
   return folder + "/" + Hex(bytes, sizeof bytes) + ".bake";
 }
 
-// Removes the folders of other builds, and temporary files that a stopped run left behind.
-void Prune(const std::string& root, const std::string& mine) {
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name != mine && IsHex(name) && e.is_directory(ec)) fs::remove_all(e.path(), ec);
+bool EndsWith(const std::string& s, std::string_view tail) {
+  return s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The names in the folder open as dirFd (the descriptor stays the caller's).
+std::vector<std::string> Names(int dirFd) {
+  std::vector<std::string> names;
+  const int own = ::dup(dirFd);
+  if (own < 0) return names;
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    ::close(own);
+    return names;
   }
-  const auto stale = fs::file_time_type::clock::now() - std::chrono::minutes(10);
-  for (const fs::directory_entry& e : fs::directory_iterator(root + "/" + mine, ec))
-    if (e.path().extension() == ".tmp" && e.last_write_time(ec) < stale) fs::remove(e.path(), ec);
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// A folder inside parentFd, opened only when it is a folder itself and not a link to one.
+int OpenFolderAt(int parentFd, const std::string& name) {
+  return ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Removes from the folder the entries and temporary files this cache writes (regular files named *.bake or
+// *.tmp; with olderThan, only those last written before it), never a link or anything else.
+void RemoveOwnFiles(int dirFd, std::optional<std::chrono::system_clock::time_point> olderThan) {
+  for (const std::string& name : Names(dirFd)) {
+    const bool temp = EndsWith(name, ".tmp");
+    if (!temp && (olderThan || !EndsWith(name, ".bake"))) continue;
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (olderThan && std::chrono::system_clock::from_time_t(st.st_mtime) >= *olderThan) continue;
+    ::unlinkat(dirFd, name.c_str(), 0);
+  }
+}
+
+// Removes the folders of other builds, and temporary files that a stopped run left behind: only what this
+// cache wrote, and never through a link (a linked cache folder or build folder is left alone entirely).
+void Prune(const std::string& root, const std::string& mine) {
+  const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (rootFd < 0) return;
+  for (const std::string& name : Names(rootFd)) {
+    if (name == mine || !IsHex(name)) continue;
+    const int build = OpenFolderAt(rootFd, name);
+    if (build < 0) continue;
+    RemoveOwnFiles(build, std::nullopt);
+    ::close(build);
+    ::unlinkat(rootFd, name.c_str(), AT_REMOVEDIR);  // stays when something else is left in it
+  }
+  const int own = OpenFolderAt(rootFd, mine);
+  if (own >= 0) {
+    RemoveOwnFiles(own, std::chrono::system_clock::now() - std::chrono::minutes(10));
+    ::close(own);
+  }
+  ::close(rootFd);
+}
+
+// Whether path is no symbolic link (or is not there at all).
+bool NoLinkAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  return !S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -207,16 +265,22 @@ uint64_t BakeCache::Digest(const void* bytes, size_t size, uint64_t seed) {
   return Mix(h ^ tail ^ (size << 1));
 }
 
-std::optional<std::vector<uint8_t>> BakeCache::Read(const Key& key, std::optional<size_t> expectedSize) {
+std::optional<std::vector<uint8_t>> BakeCache::Read(const Key& key, std::optional<size_t> expectedSize,
+                                                    size_t maxSize) {
+  std::string root;
+  {
+    std::lock_guard lock(g_mutex);
+    root = g_folder;
+  }
   const std::string folder = BuildFolder();
-  if (folder.empty()) return std::nullopt;
-  const int fd = ::open(FileOf(folder, key).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  if (folder.empty() || !NoLinkAt(root) || !NoLinkAt(folder)) return std::nullopt;
   const std::string& k = key.Text();
+  const uint64_t head = sizeof kMagic + sizeof(uint64_t) + k.size() + 2 * sizeof(uint64_t);
+  const uint64_t most = expectedSize ? *expectedSize : std::min(maxSize, kMaxPayload);
+  // The size is known before a byte is read: a file larger than its kind can hold is not read at all.
+  SafeFile file = SafeFile::Open(FileOf(folder, key), SafeFile::Mode::Read, head + most);
+  if (!file.Ok() || file.Size() < head) return std::nullopt;
+  const int fd = file.Fd();
   char magic[sizeof kMagic];
   uint64_t keySize = 0;
   if (!ReadAll(fd, magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 ||
@@ -224,8 +288,9 @@ std::optional<std::vector<uint8_t>> BakeCache::Read(const Key& key, std::optiona
     return std::nullopt;
   std::string stored(k.size(), '\0');
   uint64_t header[2] = {0, 0};  // the size of the contents and their digest
+  // The contents must fill the rest of the file exactly: a header that claims more is never believed.
   if (!ReadAll(fd, stored.data(), stored.size()) || stored != k || !ReadAll(fd, header, sizeof header) ||
-      header[0] > kMaxPayload || (expectedSize && header[0] != *expectedSize))
+      header[0] != file.Size() - head || header[0] > most || (expectedSize && header[0] != *expectedSize))
     return std::nullopt;
   std::vector<uint8_t> bytes(static_cast<size_t>(header[0]));
   if (!ReadAll(fd, bytes.data(), bytes.size()) || Digest(bytes.data(), bytes.size()) != header[1])
@@ -244,6 +309,14 @@ bool BakeCache::Write(const Key& key, const std::vector<uint8_t>& bytes) {
     if (g_folder.empty() || BuildId().empty()) return false;
     root = g_folder;
     folder = g_folder + "/" + BuildId();
+    if (!NoLinkAt(root) || !NoLinkAt(folder)) {
+      if (!g_warned) {
+        g_warned = true;
+        Log::Warning("BakeCache: " + root + " or " + folder +
+                     " is a link; made pictures and sounds are not kept there");
+      }
+      return false;
+    }
     if (!g_pruned) {
       g_pruned = true;
       Prune(root, BuildId());

@@ -19,6 +19,8 @@ class BakeCache {
  public:
   // Free space an entry must leave on its disk, so the cache never takes what the player's store needs.
   static constexpr uint64_t kSpareBytes = uint64_t(64) << 20;
+  // The most bytes one entry holds.
+  static constexpr size_t kMaxPayload = size_t(1) << 30;
 
   // The builder of a key: typed parts, each written with its kind and length, so two different lists of
   // parts never give the same key.
@@ -40,16 +42,20 @@ class BakeCache {
   };
 
   // Keeps the entries under folder (made when first written); an empty folder turns the cache off. The
-  // folder holds one subfolder per build; writing the first entry of a run removes the other builds' ones.
+  // folder holds one subfolder per build; writing the first entry of a run removes the other builds' ones
+  // (only the files this cache wrote, never through a link). A folder or build folder that is a link is not
+  // used: nothing is read from it or written to it.
   static void UseFolder(const std::string& folder);
   // False while no folder is set, or when this program's build cannot be told apart from another's.
   static bool Enabled();
   // The folder the current build's entries go in; empty when the cache is off.
   static std::string BuildFolder();
 
-  // The stored bytes of key, when an intact entry of this build holds exactly expectedSize bytes (any size
-  // when expectedSize is nullopt).
-  static std::optional<std::vector<uint8_t>> Read(const Key& key, std::optional<size_t> expectedSize);
+  // The stored bytes of key, when an intact entry of this build holds exactly expectedSize bytes (when
+  // expectedSize is nullopt, at most maxSize: what the entry's kind can hold). An entry file is read only
+  // when it is a regular file, not a link, and no larger than that size allows.
+  static std::optional<std::vector<uint8_t>> Read(const Key& key, std::optional<size_t> expectedSize,
+                                                  size_t maxSize = kMaxPayload);
   // Stores bytes under key, replacing an older entry whole; false when the cache is off, when the disk would
   // keep less than kSpareBytes free, or when the file could not be written.
   static bool Write(const Key& key, const std::vector<uint8_t>& bytes);

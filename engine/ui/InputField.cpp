@@ -13,6 +13,14 @@ int InputField::CodePointCount(std::string_view s) {
   return n;
 }
 
+std::string InputField::FirstCodePoints(std::string_view s, int limit) {
+  if (limit <= 0) return std::string(s);
+  int n = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++n > limit) return std::string(s.substr(0, i));
+  return std::string(s);
+}
+
 namespace {
 
 // Splits UTF-8 into code points; stray continuation bytes and truncated sequences are dropped.

@@ -46,6 +46,8 @@ class InputField : public Component {
   void RemoveAddedActions() { addedEndEdit_.clear(); }
 
   static int CodePointCount(std::string_view utf8);
+  // The first `limit` code points of utf8 (all of it when limit is 0 or less), never cut inside one.
+  static std::string FirstCodePoints(std::string_view utf8, int limit);
 
  protected:
   void OnCreated() override { UpdateLabels(); }

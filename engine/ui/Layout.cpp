@@ -1,10 +1,8 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
@@ -382,11 +380,9 @@ namespace {
 
 // The whole file, or a reader that names why it could not be read.
 DataReader ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  if (in) all << in.rdbuf();
-  if (!in || in.bad()) return DataReader::FromFile(path, path, DataReader::Logging::Quiet);
-  text = all.str();
+  std::optional<std::string> all = DataReader::FileText(path);
+  if (!all) return DataReader::FromFile(path, path, DataReader::Logging::Quiet);
+  text = std::move(*all);
   return DataReader::FromText(text, path, DataReader::Logging::Quiet);
 }
 

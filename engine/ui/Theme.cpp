@@ -1,11 +1,9 @@
 #include "engine/ui/Theme.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 #include "engine/anim/Animator.h"
 #include "engine/data/DataReader.h"
@@ -69,11 +67,9 @@ struct Written {
 }  // namespace
 
 Theme Theme::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) return Parse(DataReader::FromFile(path, path, DataReader::Logging::Quiet), path);
-  return Parse(text.str(), path);
+  std::optional<std::string> text = DataReader::FileText(path);
+  if (!text) return Parse(DataReader::FromFile(path, path, DataReader::Logging::Quiet), path);
+  return Parse(*text, path);
 }
 
 Theme Theme::Parse(std::string_view text, const std::string& fileName) {

@@ -55,7 +55,10 @@ void ProfileManager::SetAvatar(int avatarID) {
 
 void ProfileManager::ApplyName() {
   if (inputFeild && !inputFeild->Text().empty()) ProfileName = inputFeild->Text();
-  const std::string name = ProfileName.Get();
+  // A stored name longer than the field allows (written by something else than this page) is shown cut to
+  // that length, as the field would have taken it; the store keeps what it holds.
+  const int limit = inputFeild && inputFeild->characterLimit > 0 ? inputFeild->characterLimit : kMaxShownName;
+  const std::string name = InputField::FirstCodePoints(ProfileName.Get(), limit);
   for (const Ref<Label>& l : nameTxt) {
     if (!l) continue;
     l->richText = false;

@@ -23,6 +23,8 @@ class ProfileManager : public Component {
  public:
   static inline StoredInt ProfileID{"ProfileID"};
   static inline StoredString ProfileName{"ProfileName", "Player"};
+  // The longest name shown, in code points, when the name field sets no limit of its own.
+  static constexpr int kMaxShownName = 64;
 
   std::vector<Ref<Image>> progressBar;
   std::vector<Ref<Image>> profileImg;

@@ -1,14 +1,14 @@
 #include "platform/analytics/EventFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/os/SafeFile.h"
 
 namespace ff {
 
@@ -25,26 +25,27 @@ void EventFile::Close() {
 }
 
 void EventFile::Fail(const std::string& what, int err) {
+  Fail(what, std::string(std::strerror(err)));
+}
+
+void EventFile::Fail(const std::string& what, const std::string& why) {
   Close();
   if (failing_) return;
   failing_ = true;
-  Log::Warning("analytics: cannot " + what + " " + path_ + " (" + std::strerror(err) +
+  Log::Warning("analytics: cannot " + what + " " + path_ + " (" + why +
                "); events are not kept until it can be written again");
 }
 
 bool EventFile::Open() {
   if (fd_ >= 0) return true;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    Fail("open", errno);
+  // A link would send the events to whatever file it names; a FIFO would block the writer.
+  SafeFile file = SafeFile::Open(path_, SafeFile::Mode::Append, UINT64_MAX, SafeFile::Links::Refuse);
+  if (!file.Ok()) {
+    Fail("open", file.Error());
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    Fail("open", errno);
-    return false;
-  }
-  size_ = static_cast<size_t>(st.st_size);
+  size_ = static_cast<size_t>(file.Size());
+  fd_ = file.Release();
   return true;
 }
 

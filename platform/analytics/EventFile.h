@@ -8,7 +8,8 @@ namespace ff {
 // An append-only file of lines that is rotated by size: when a line would take the file past `rotateBytes`,
 // the file becomes NAME.1 (an older NAME.1 becomes NAME.2, and so on up to `keptFiles`) and a new file
 // starts. A line is written whole or not at all. The first failure of a run of failures is logged; a later
-// success ends the run. Not thread-safe: the owner serialises calls.
+// success ends the run. The file must be a regular file of its own: a symbolic link or a FIFO in its place
+// is refused (nothing is written). Not thread-safe: the owner serialises calls.
 class EventFile {
  public:
   EventFile(std::string path, size_t rotateBytes, int keptFiles);
@@ -27,6 +28,7 @@ class EventFile {
   bool Rotate();
   void Close();
   void Fail(const std::string& what, int err);
+  void Fail(const std::string& what, const std::string& why);
 
   std::string path_;
   size_t rotateBytes_;

@@ -237,6 +237,22 @@ int CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
+// With the font lookup pointed at a folder holding no font, a windowed start says where it looked and exits
+// with code 5 instead of playing with no text; a headless run needs no font.
+TEST_F(Executable, WithoutAFontSaysWhereItLookedAndExitsWithCodeFive) {
+  const std::string fonts = dir + "/no-fonts";
+  fs::create_directories(fonts);
+  const std::map<std::string, std::optional<std::string>> env = {
+      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"FF_FONT_DIR", fonts}};
+  ChildProcess windowed(kProgram, {"--scene", "Menu", "--frames", "5", "--data-dir", dir}, env);
+  EXPECT_EQ(windowed.Wait(60), 5) << windowed.Stderr();
+  EXPECT_NE(windowed.Stderr().find("no usable font: DejaVuSans.ttf is in none of " + fonts),
+            std::string::npos)
+      << windowed.Stderr();
+  ChildProcess headless(kProgram, {"--headless", "--scene", "Menu", "--frames", "5", "--data-dir", dir}, env);
+  EXPECT_EQ(headless.Wait(60), 0) << headless.Stderr();
+}
+
 TEST_F(Executable, WithoutASoundDevicePlaysOnSilentlyWithOneLine) {
   ChildProcess p(kProgram, {"--scene", "Menu", "--frames", "30", "--data-dir", dir},
                  {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "no-such-sound-driver"}});

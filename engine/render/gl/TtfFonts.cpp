@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -16,26 +17,30 @@ bool Exists(const std::string& p) {
   return std::ifstream(p).good();
 }
 
-std::string FindFont(const char* file) {
-  const char* dirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-                        "/usr/local/share/fonts/", "/usr/share/fonts/TTF/"};
-  for (const char* d : dirs)
-    if (Exists(std::string(d) + file)) return std::string(d) + file;
-  return {};
+}  // namespace
+
+std::vector<std::string> TtfFonts::SearchFolders() {
+  if (const char* only = std::getenv(kFolderVariable); only && *only) return {only};
+  return {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/local/share/fonts",
+          "/usr/share/fonts/TTF"};
 }
 
-}  // namespace
+std::string TtfFonts::FindFont(const std::string& file) {
+  for (const std::string& d : SearchFolders())
+    if (Exists(d + "/" + file)) return d + "/" + file;
+  return {};
+}
 
 TtfFonts::TtfFonts() {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Warning(std::string("Text disabled: SDL2_ttf failed to start: ") + TTF_GetError());
     return;
   }
-  regularPath_ = FindFont("DejaVuSans.ttf");
-  boldPath_ = FindFont("DejaVuSans-Bold.ttf");
+  regularPath_ = FindFont(kRegularFile);
+  boldPath_ = FindFont(kBoldFile);
   if (boldPath_.empty()) boldPath_ = regularPath_;
   ready_ = !regularPath_.empty();
-  if (!ready_) Log::Warning("Text disabled: DejaVuSans.ttf not found");
+  if (!ready_) Log::Warning(std::string("Text disabled: ") + kRegularFile + " not found");
 }
 
 TtfFonts::~TtfFonts() {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Vec3.h"
 
@@ -14,6 +15,16 @@ namespace ff {
 // The UI fonts (DejaVu Sans and DejaVu Sans Bold) through SDL2_ttf, opened lazily per pixel size.
 class TtfFonts {
  public:
+  static constexpr const char* kRegularFile = "DejaVuSans.ttf";
+  static constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
+  // When set (and not empty), the one folder the fonts are looked for in.
+  static constexpr const char* kFolderVariable = "FF_FONT_DIR";
+
+  // The folders looked in, in order.
+  static std::vector<std::string> SearchFolders();
+  // The path of file in the first folder that holds it; empty when none does.
+  static std::string FindFont(const std::string& file);
+
   TtfFonts();
   ~TtfFonts();
   TtfFonts(const TtfFonts&) = delete;

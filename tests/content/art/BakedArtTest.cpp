@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,6 +105,27 @@ TEST_F(BakedArt, AKeptSoundIsTheMadeOne) {
   EXPECT_EQ(read->Channels(), 1);
   EXPECT_EQ(read->SampleRate(), ProceduralSounds::kSampleRate);
   EXPECT_EQ(read->S16(), music->S16());
+}
+
+// A sound entry is only believed up to what a kept clip can hold: a longer one (crafted, since the game never
+// keeps one) is not read, and the sound is made again.
+TEST_F(BakedArt, ASoundEntryLongerThanAClipCanBeIsNotRead) {
+  BakeCache::UseFolder(dir.Path());
+  const uint32_t nameSize = 4;
+  const size_t samples = size_t(ProceduralSounds::kMaxKeptSeconds + 1) * ProceduralSounds::kSampleRate;
+  std::vector<uint8_t> crafted(sizeof nameSize + nameSize + samples * sizeof(int16_t), 1);
+  std::memcpy(crafted.data(), &nameSize, sizeof nameSize);
+  BakeCache::Key key("procedural sound");
+  key.Add("test long").Add(ProceduralSounds::kSampleRate);
+  ASSERT_TRUE(BakeCache::Write(key, crafted));
+  const std::shared_ptr<AudioClip> made = ProceduralSounds::Click();
+  int makes = 0;
+  const std::shared_ptr<AudioClip> read = ProceduralSounds::Kept("test long", [&] {
+    ++makes;
+    return made;
+  });
+  EXPECT_EQ(makes, 1);
+  EXPECT_EQ(read, made);
 }
 
 }  // namespace

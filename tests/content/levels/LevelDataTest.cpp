@@ -259,7 +259,7 @@ class LevelFiles : public LevelObjects {
 
 TEST_F(LevelFiles, AFileBeyondItsLimitsIsRejectedWithItsFieldAndBuildsNothing) {
   Write("Level0", R"({"zones": [{"walkTarget": [0, 0, 0]}], "coins": [{"position": [0, 1, 0]}]})");
-  Write("Level1", Repeated("coins", R"({"position": [0, 1, 0]})", 100000));
+  Write("Level1", Repeated("coins", R"({"position": [0, 1, 0]})", 600));
   LogCapture log;
   LevelBuilder::Register(engine, dir.string());
   EXPECT_EQ(engine.Spawn("Levels/Level1"), nullptr);

@@ -87,6 +87,10 @@ TEST_F(FrontEnd, BrokenDataIsNamedAndKeepsItsDefaults) {
       {"menu.json", R"({"linkUrl": "not a link"})", "menu.json: field \"linkUrl\" must be an absolute"},
       {"menu.json", R"({"loadingScreen": {"fillSpeed": -3}})", "loadingScreen.fillSpeed"},
       {"menu.json", R"({"levelLoading": {"scene": ""}})", "levelLoading.scene"},
+      {"menu.json", R"({"levelLoading": {"scene": "Gamepaly"}})",
+       "menu.json: field \"levelLoading.scene\" must be the name of a scene (Loading, Menu, Gameplay, "
+       "TestDrive)"},
+      {"menu.json", R"({"loadingScreen": {"scene": "Levels/Level3"}})", "loadingScreen.scene"},
       {"menu.json", R"({"totalLevel": 5000})", "totalLevel"},
       {"menu.json", R"({"dinosaurs": [{"species": "dragon"}]})", "dinosaurs[0].species"},
   };
@@ -104,6 +108,7 @@ TEST_F(FrontEnd, BrokenDataIsNamedAndKeepsItsDefaults) {
     EXPECT_EQ(d.linkUrl, defaults.linkUrl);
     EXPECT_EQ(d.bootLoading.fillSpeed, defaults.bootLoading.fillSpeed);
     EXPECT_EQ(d.levelLoading.scene, defaults.levelLoading.scene);
+    EXPECT_EQ(d.bootLoading.scene, defaults.bootLoading.scene);
   }
 }
 

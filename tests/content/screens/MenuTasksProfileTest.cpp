@@ -177,6 +177,21 @@ TEST_F(MenuTasksProfile, TheMainPanelShowsTheStoredNameAvatarAndLevelFromTheStar
   EXPECT_EQ(chip->Get<Image>()->sprite, choice->Get<Image>()->sprite);
 }
 
+// A stored name longer than the name field takes (written by something else) shows as the field would have
+// taken it, whole code points only; the store keeps what it holds.
+TEST_F(MenuTasksProfile, AStoredNameLongerThanTheFieldIsShownCut) {
+  std::string stored = "Ä";
+  for (int i = 0; i < 100000; ++i) stored += "é";
+  Prefs::Current().SetString("ProfileName", stored);
+  LoadMenu();
+  const int limit = At(std::string(kProfile) + "/Edit/NameField")->Get<InputField>()->characterLimit;
+  ASSERT_GT(limit, 1);
+  std::string expected = "Ä";
+  for (int i = 1; i < limit; ++i) expected += "é";
+  EXPECT_EQ(Text("MenuUI/MainPanel/Profile/Name"), expected);
+  EXPECT_EQ(Prefs::Current().GetString("ProfileName", ""), stored);
+}
+
 TEST_F(MenuTasksProfile, TheProfilePageEditsTheNameAndTheAvatar) {
   LoadMenu();
   Click("MenuUI/MainPanel/Profile");

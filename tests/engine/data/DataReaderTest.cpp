@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
+#include "tests/engine/os/FifoGuard.h"
+#include "tests/engine/storage/TempDir.h"
 
 using namespace ff;
 
@@ -81,6 +86,43 @@ TEST(DataReader, UnreadableFilesGiveDefaultsAndAMessage) {
   DataReader missing = DataReader::FromFile("/nonexistent/dir/missing.json");
   ASSERT_FALSE(missing.Ok());
   EXPECT_NE(missing.Problems()[0].find("missing.json: cannot read"), std::string::npos);
+}
+
+// A content file is read only when it is a regular file (a link to one is fine: packagers make them) within
+// the size limit; a FIFO neither blocks nor is read, an oversize file is refused before it is parsed.
+TEST(DataReader, ReadsOnlyRegularContentFilesWithinTheSizeLimit) {
+  ff::testing::TempDir dir;
+  const std::string regular = dir.File("tips.json"), fifo = dir.File("fifo.json"),
+                    link = dir.File("link.json"), big = dir.File("big.json");
+  ff::testing::TempDir::Write(regular, R"({"x": 2})");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink(regular, link);
+  // Spaces around a valid object: the parser would take them, the size limit does not.
+  ff::testing::TempDir::Write(big, "{\"x\": 2}" + std::string(DataReader::kMaxFileBytes, ' '));
+  struct Case {
+    std::string path;
+    std::string problem;  // empty: read
+  } cases[] = {
+      {regular, ""},
+      {link, ""},
+      {fifo, "fifo.json: cannot read " + fifo + " (is not a regular file)"},
+      {big, "big.json: cannot read " + big + " (holds 1048584 bytes, more than 1048576)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    DataReader r = ff::testing::WithoutBlockingOn(
+        fifo, [&] { return DataReader::FromFile(c.path, "", DataReader::Logging::Quiet); });
+    int x = 0;
+    r.Read("x", x);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(r.Ok()) << r.Problems()[0];
+      EXPECT_EQ(x, 2);
+    } else {
+      ASSERT_EQ(r.Problems().size(), 1u);
+      EXPECT_EQ(r.Problems()[0], c.problem);
+      EXPECT_EQ(x, 0);
+    }
+  }
 }
 
 TEST(DataReader, NumbersBeyondTheirTypeOrRangeAreRefusedAndNamed) {

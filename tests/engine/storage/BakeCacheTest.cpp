@@ -4,14 +4,46 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/engine/os/FifoGuard.h"
 #include "tests/engine/storage/TempDir.h"
+
+// The largest single allocation while tracking is on, to show that a claimed size is not believed.
+namespace {
+std::atomic<bool> g_tracking{false};
+std::atomic<size_t> g_largest{0};
+}  // namespace
+
+void* operator new(size_t size) {
+  if (g_tracking && size > g_largest) g_largest = size;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// The replaced operator new takes its memory from malloc, so free is the matching release (which g++ cannot
+// see here).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
 
 namespace ff {
 namespace {
@@ -177,6 +209,119 @@ TEST_F(BakeCacheTest, ANearlyFullDiskKeepsNothing) {
   EXPECT_TRUE(Entries().empty());
   EXPECT_EQ(log.Lines().size(), 1u);
   EXPECT_TRUE(log.Contains("is nearly full")) << ::testing::PrintToString(log.Lines());
+}
+
+}  // namespace
+}  // namespace ff
+
+namespace ff {
+namespace {
+
+// A cache folder, a build folder or another build's folder that is a link to somewhere else: nothing there
+// is removed (and the cache neither reads nor writes through a linked folder of its own); in a real folder
+// of another build only the cache's own files go.
+TEST_F(BakeCacheTest, CleanUpRemovesOnlyItsOwnFilesAndNeverThroughALink) {
+  const fs::path root = dir.Path() + "/cache", outside = dir.Path() + "/elsewhere";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<fs::path> kept;
+  } cases[] = {
+      {"the cache folder is a link",
+       [&] {
+         fs::create_directories(outside / "0123abcd");
+         TempDir::Write((outside / "0123abcd" / "photo.bake").string(), "theirs");
+         fs::create_directory_symlink(outside, root);
+       },
+       {outside / "0123abcd" / "photo.bake"}},
+      {"the build folder is a link",
+       [&] {
+         fs::create_directories(outside);
+         TempDir::Write((outside / "draft.tmp").string(), "theirs");
+         fs::last_write_time(outside / "draft.tmp", old);
+         fs::create_directories(root);
+         fs::create_directory_symlink(outside, root / BakeCache::BuildId());
+       },
+       {outside / "draft.tmp"}},
+      {"another build's folder is a link",
+       [&] {
+         fs::create_directories(outside);
+         TempDir::Write((outside / "photo.bake").string(), "theirs");
+         fs::create_directories(root);
+         fs::create_directory_symlink(outside, root / "0123abcd");
+       },
+       {outside / "photo.bake"}},
+      {"another build's folder holds a file of someone else",
+       [&] {
+         fs::create_directories(root / "0123abcd");
+         TempDir::Write((root / "0123abcd" / "notes.txt").string(), "theirs");
+         TempDir::Write((root / "0123abcd" / "old.bake").string(), "ours");
+       },
+       {root / "0123abcd" / "notes.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root);
+    fs::remove_all(outside);
+    BakeCache::UseFolder(root.string());
+    c.arrange();
+    Get(BakeCache::Key("x"), {1});
+    Get(BakeCache::Key("x"), {1});
+    for (const fs::path& p : c.kept) EXPECT_EQ(TempDir::Read(p.string()), "theirs") << p;
+    EXPECT_FALSE(fs::exists(root / "0123abcd" / "old.bake"));
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(outside, ec)) {
+      if (!e.is_regular_file()) continue;
+      EXPECT_NE(std::find(c.kept.begin(), c.kept.end(), e.path()), c.kept.end())
+          << "written through a link: " << e.path();
+    }
+  }
+}
+
+// An entry replaced by a FIFO or a link is not read (and does not block); an entry whose header claims more
+// than the file holds, or more than its kind can hold, is refused before anything of that size is made.
+TEST_F(BakeCacheTest, ReadsOnlyEntriesThatAreWhatTheyClaim) {
+  const BakeCache::Key key("x");
+  const std::vector<uint8_t> bytes(16, 7);
+  ASSERT_TRUE(BakeCache::Write(key, bytes));
+  ASSERT_EQ(Entries().size(), 1u);
+  const std::string entry = Entries()[0].string(), copy = dir.File("copy");
+  const std::string good = TempDir::Read(entry);
+  TempDir::Write(copy, good);
+  ASSERT_EQ(BakeCache::Read(key, std::nullopt), bytes);
+  const size_t sizeAt = 8 + 8 + key.Text().size();
+
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::optional<size_t> expected;
+    size_t most;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0644), 0); }, std::nullopt, 1024},
+      {"a link to an intact entry", [&] { fs::create_symlink(copy, entry); }, std::nullopt, 1024},
+      {"a header that claims 1 GiB",
+       [&] {
+         std::string f = good;
+         const uint64_t claim = uint64_t(1) << 30;
+         std::memcpy(f.data() + sizeAt, &claim, sizeof claim);
+         TempDir::Write(entry, f);
+       },
+       std::nullopt, BakeCache::kMaxPayload},
+      {"more than its kind can hold", [&] { TempDir::Write(entry, good); }, std::nullopt, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(entry);
+    c.arrange();
+    g_largest = 0;
+    g_tracking = true;
+    std::optional<std::vector<uint8_t>> read =
+        testing::WithoutBlockingOn(entry, [&] { return BakeCache::Read(key, c.expected, c.most); });
+    g_tracking = false;
+    EXPECT_FALSE(read.has_value());
+    EXPECT_LT(g_largest.load(), size_t(1) << 20);
+  }
 }
 
 }  // namespace

@@ -93,12 +93,55 @@ TEST(VehicleData, RefusesNumbersBeyondTheirTypeWithTheFieldNamed) {
   EXPECT_EQ(list[0].tuning.centerOfMass, CarTuning{}.centerOfMass);
   EXPECT_EQ(list[0].tuning.motorTorque, 1800);
   const std::vector<std::string> expected = {
-      "vehicles.json: field \"vehicles[0].price_Coins\" must be a 32-bit whole number",
+      "vehicles.json: field \"vehicles[0].price_Coins\" must be a whole number from 0 to 1000000000",
       "vehicles.json: field \"vehicles[0].tuning.mass\" must be a number that fits a 32-bit float",
       "vehicles.json: field \"vehicles[0].tuning.centerOfMass[2]\" must be a number from -10 to 10"};
   ASSERT_EQ(problems.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(problems[i].rfind(expected[i], 0), 0u) << problems[i];
+}
+
+// Prices below 0 would pay the player, specs off the upgrade step would never end upgrading: each keeps its
+// default, with the field named.
+TEST(VehicleData, PricesAndSpecsOutsideTheirRangesKeepTheirDefaults) {
+  struct Case {
+    const char* fields;
+    const char* problem;  // empty: read as written
+    int price, ads, upgrade, minSpecs, maxSpecs;
+  } cases[] = {
+      {R"("price_Coins": -5000)", "vehicles[0].price_Coins\" must be a whole number from 0 to 1000000000", 0,
+       0, 300, 20, 60},
+      {R"("price_Ads": -1)", "vehicles[0].price_Ads\" must be a whole number from 0 to 1000", 0, 0, 300, 20,
+       60},
+      {R"("price_upgrade": -300)", "vehicles[0].price_upgrade\" must be a whole number from 0", 0, 0, 300, 20,
+       60},
+      {R"("minSpecs": -10)", "vehicles[0].minSpecs\" must be a whole number from 0 to 1000", 0, 0, 300, 20,
+       60},
+      {R"("minSpecs": 50, "maxSpecs": 40)", "vehicles[0].maxSpecs\" must be minSpecs (50) or more", 0, 0, 300,
+       20, 60},
+      {R"("minSpecs": 20, "maxSpecs": 65)", "by a whole number of steps of 10 (found 65)", 0, 0, 300, 20, 60},
+      {R"("price_Coins": 2500, "price_Ads": 3, "price_upgrade": 0, "minSpecs": 70, "maxSpecs": 110)", "",
+       2500, 3, 0, 70, 110},
+      {R"("minSpecs": 40, "maxSpecs": 40)", "", 0, 0, 300, 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::vector<std::string> problems;
+    auto list = VehicleData::FromText(std::string(R"({"vehicles": [{)") + c.fields + "}]}", "vehicles.json",
+                                      &problems);
+    ASSERT_EQ(list.size(), 1u);
+    if (*c.problem) {
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    } else {
+      EXPECT_TRUE(problems.empty()) << problems[0];
+    }
+    EXPECT_EQ(list[0].price_Coins, c.price);
+    EXPECT_EQ(list[0].price_Ads, c.ads);
+    EXPECT_EQ(list[0].price_upgrade, c.upgrade);
+    EXPECT_EQ(list[0].minSpecs, c.minSpecs);
+    EXPECT_EQ(list[0].maxSpecs, c.maxSpecs);
+  }
 }
 
 TEST(VehicleData, AFileThatLoadsNoVehicleSaysSo) {

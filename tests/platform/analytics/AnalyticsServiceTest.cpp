@@ -1,17 +1,20 @@
 #include "platform/analytics/AnalyticsService.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/os/Clock.h"
+#include "tests/engine/os/FifoGuard.h"
 
 namespace ff {
 namespace {
@@ -174,9 +177,21 @@ TEST_F(AnalyticsServiceTest, AnUnwritableFileIsLoggedOnceAndWritingResumesWhenIt
 }
 
 TEST_F(AnalyticsServiceTest, AFullDiskIsLoggedOnce) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path small = dir / "small";
+  fs::create_directories(small);
+  if (::geteuid() != 0 || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small.string()};
+  {
+    std::ofstream fill(small / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && fill; ++i) fill << block;
+  }
+  service.UseFolder(small.string());
   service.SetCollectionEnabled(true);
-  fs::create_symlink("/dev/full", File());
   LogCapture log;
   service.LogEvent("Lost");
   service.LogEvent("LostToo");
@@ -184,6 +199,44 @@ TEST_F(AnalyticsServiceTest, AFullDiskIsLoggedOnce) {
   for (const std::string& l : log.Lines())
     if (l.find("No space left on device") != std::string::npos) ++warnings;
   EXPECT_EQ(warnings, 1);
+  service.Reset();
+}
+
+// A link in place of the file would send the events to whatever file it names, a FIFO would block the game:
+// both are refused with one line, and what the link names is left as it was.
+TEST_F(AnalyticsServiceTest, ALinkOrFifoInPlaceOfTheFileIsNeverWrittenThrough) {
+  const fs::path target = dir / "someone-elses.txt";
+  std::ofstream(target) << "theirs\n";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* reason;
+  } cases[] = {
+      {"a link", [&] { fs::create_symlink(target, File()); }, "is a symbolic link"},
+      {"a dangling link", [&] { fs::create_symlink(dir / "nowhere", File()); }, "is a symbolic link"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.Reset();
+    service.UseFolder(dir.string());
+    fs::remove(File());
+    c.arrange();
+    service.SetCollectionEnabled(true);
+    LogCapture log;
+    testing::WithoutBlockingOn(File().string(), [&] {
+      service.LogEvent("Lost");
+      service.LogEvent("LostToo");
+      return 0;
+    });
+    int warnings = 0;
+    for (const std::string& l : log.Lines())
+      if (l.find("analytics: cannot open " + File().string() + " (" + c.reason) != std::string::npos)
+        ++warnings;
+    EXPECT_EQ(warnings, 1) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(ReadLines(target), std::vector<std::string>{"theirs"});
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  }
 }
 
 TEST_F(AnalyticsServiceTest, TheDependencyCheckCompletesOnAWorkerWithTheConfiguredStatus) {
