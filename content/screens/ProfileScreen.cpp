@@ -32,6 +32,7 @@ ProfileManager* ProfileScreen::Build(Layout& layout, const std::string& ui, cons
                                      GameObject& host) {
   layout.Load(ui + "menu_profile.json", layout.Object("profileContent").transform());
   auto* profile = host.Add<ProfileManager>();
+  profile->page = &layout.Object("profilePanel");
 
   for (const char* id : {"profileAvatar", "mainAvatar"}) {
     Image& img = layout.Get<Image>(id);

@@ -22,9 +22,10 @@ Engine::~Engine() {
   tearingDown_ = true;
   // Every object ends with its callbacks, as in a scene unload, before the systems go.
   for (int guard = 0; guard < 8 && !roots_.empty(); ++guard) {
-    auto roots = roots_;
-    for (GameObject* r : roots)
-      if (!r->destroyPending_) DestroyNow(r);
+    std::vector<GameObject*> roots;
+    for (GameObject* r : roots_)
+      if (!r->destroyPending_) roots.push_back(r);
+    DestroyNow(roots);
     ReleaseDestroyed();
   }
   routines_.clear();
@@ -172,11 +173,19 @@ void Engine::Destroy(Component* component) {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
+  DisableForDestroy(c);
+  EndComponent(c);
+}
+
+void Engine::DisableForDestroy(Component* c) {
   StopRoutines(c);
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
     c->OnDisabled();
   }
+}
+
+void Engine::EndComponent(Component* c) {
   if (c->created_) c->OnDestroyed();
   c->life_.End();
   c->destroyPending_ = true;
@@ -184,32 +193,48 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyNow(GameObject* root) {
+  DestroyNow(std::vector<GameObject*>{root});
+}
+
+void Engine::DestroyNow(const std::vector<GameObject*>& roots) {
   // Children first, so a parent's destroyed callback still sees a consistent parent.
   std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{root};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    g->destroyPending_ = true;
-    order.push_back(g);
-    for (Transform* c : g->transform_.children_) stack.push_back(&c->gameObject());
+  for (GameObject* root : roots) {
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+      GameObject* g = stack.back();
+      stack.pop_back();
+      g->destroyPending_ = true;
+      tree.push_back(g);
+      for (Transform* c : g->transform_.children_) stack.push_back(&c->gameObject());
+    }
+    order.insert(order.end(), tree.rbegin(), tree.rend());
   }
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    GameObject* g = *it;
+  // Every object of the set is disabled before any is destroyed: what reports when it is disabled (a menu
+  // that is left) still reaches what it reports to, whichever of them the set ends first.
+  for (GameObject* g : order)
     for (size_t i = 0; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
-      if (c->life_.Alive()) DestroyComponentNow(c);
+      if (c->life_.Alive()) DisableForDestroy(c);
+    }
+  for (GameObject* g : order) {
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->life_.Alive()) EndComponent(c);
     }
     g->life_.End();
   }
-  // Detach the subtree from the hierarchy; memory is released in ReleaseDestroyed.
-  Transform& t = root->transform_;
-  if (t.parent_) {
-    auto& sib = t.parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
-    t.parent_ = nullptr;
-  } else {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+  // Detach the trees from the hierarchy; memory is released in ReleaseDestroyed.
+  for (GameObject* root : roots) {
+    Transform& t = root->transform_;
+    if (t.parent_) {
+      auto& sib = t.parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
+      t.parent_ = nullptr;
+    } else {
+      roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
+    }
   }
   releaseNeeded_ = true;
 }
@@ -388,9 +413,11 @@ bool Engine::LoadSceneNow(std::string_view name) {
 }
 
 void Engine::DoSceneLoad(const SceneEntry& entry) {
-  auto roots = roots_;
-  for (GameObject* r : roots)
-    if (!r->keep_) DestroyNow(r);
+  // The old scene ends as one set, so every disabled callback of it runs before any destroyed one.
+  std::vector<GameObject*> roots;
+  for (GameObject* r : roots_)
+    if (!r->keep_) roots.push_back(r);
+  DestroyNow(roots);
   // Deferred destroys of the old scene are done now; kept objects' pending destroys stay queued.
   destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                      [](GameObject* g) { return !g->life_.Alive(); }),

@@ -214,7 +214,11 @@ class Engine {
   void RunRoutinesAndCalls();
   void EndOfFrame();
   void DestroyNow(GameObject* root);
+  // Ends the trees as one set: disabled callbacks of all of them, then destroyed callbacks.
+  void DestroyNow(const std::vector<GameObject*>& roots);
   void DestroyComponentNow(Component* c);
+  void DisableForDestroy(Component* c);
+  void EndComponent(Component* c);
   void ReleaseDestroyed();
   void DoSceneLoad(const SceneEntry& entry);
   const SceneEntry* FindScene(std::string_view name) const;

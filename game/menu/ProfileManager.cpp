@@ -1,6 +1,7 @@
 #include "game/menu/ProfileManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/DisabledHook.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -24,6 +25,12 @@ void ProfileManager::OnStarted() {
   SetLevelProgress();
   SetStats();
   callAnalytics = true;
+  if (page && page.get() != &gameObject()) {
+    Ref<ProfileManager> self(this);
+    page->Add<DisabledHook>()->disabled = [self] {
+      if (self) self->callAnalytics = false;
+    };
+  }
 }
 
 void ProfileManager::OnDisabled() {

@@ -17,7 +17,7 @@ class UIRect;
 // The profile page: the player's name and avatar (stored, shown in every place of the menu that lists
 // them), the player level with its progress bars, and the statistics, all written when the page starts.
 // Name and avatar changes made on the page after its start are reported to the analytics sink, until the
-// page is switched off once.
+// page is switched off once (its own object, or `page`).
 class ProfileManager : public Component {
   FF_COMPONENT(ProfileManager)
  public:
@@ -35,6 +35,9 @@ class ProfileManager : public Component {
   Ref<Label> progressTxt;
   Ref<InputField> inputFeild;
   Ref<Label> winsTxt, winStreakTxt, killsTxt, storePurchasesTxt, upgradesTxt;
+  // The page whose closing ends the reports, when the manager sits on another object (one that stays on
+  // while the page opens and closes); empty: the manager's own object is the page.
+  Ref<GameObject> page;
 
   // Registers "ApplyName".
   ProfileManager();

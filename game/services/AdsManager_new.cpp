@@ -27,6 +27,17 @@ size_t Units(const std::vector<std::string>& list) {
   return std::min<size_t>(list.size(), AdsManager_new::kSlots);
 }
 
+template <typename Slots>
+bool HoldsAny(const Slots& slots) {
+  return std::any_of(slots.begin(), slots.end(), [](const auto& s) { return s != nullptr; });
+}
+
+// An SDK error the manager goes on without: the player never sees it, the log gets one line where it is
+// caught. Nothing rethrows, so no error is written twice.
+void Swallowed(const char* operation, const std::exception& e) {
+  Log::Warning(std::string("AdsManager_new: ") + operation + " failed: " + e.what());
+}
+
 }  // namespace
 
 AdsManager_new::AdsManager_new() {
@@ -49,6 +60,9 @@ void AdsManager_new::OnCreated() {
     _secnetInter_PlateformID = secnet_inter_Android;
     _secnetRewarded_PlateformID = secnet_rewarded_Android;
   }
+  // A request can come between creation and start (a loading screen enabled in the same scene): the test
+  // units are in place for it too.
+  CheckIF_TestAds();
 }
 
 void AdsManager_new::OnStarted() {
@@ -58,10 +72,12 @@ void AdsManager_new::OnStarted() {
     PrimetAds::Initialize([] {});
     SecnetAds::Initialize(AppInfo::RunsOnIos() ? secnetGameID_ios : secnetGameID_Android, testSecnet,
                           InitListener());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("initialising the ad networks", e);
   }
-  LoadPrimet_MedRecBanner(AdPosition::BottomLeft);
-  LoadPrimet_SimpleBanner(AdPosition::TopRight);
+  // A kind that a request before the start already made and loaded is not made again.
+  if (!HoldsAny(bannerView_MidRec)) LoadPrimet_MedRecBanner(AdPosition::BottomLeft);
+  if (!HoldsAny(bannerView_simple)) LoadPrimet_SimpleBanner(AdPosition::TopRight);
   LoadAppOpenAd();
   LoadPrimet_Interstitial();
   LoadPrimet_RewardBasedVideo();
@@ -94,6 +110,11 @@ void AdsManager_new::OnDestroyed() {
   DestroyBanner();
   if (windowSubscription_) WindowEvents::Unsubscribe(windowSubscription_);
   if (ins.get() == this) ins.reset();
+}
+
+void AdsManager_new::Record(std::string request) {
+  if (requests.size() >= kKeptRequests) requests.erase(requests.begin());
+  requests.push_back(std::move(request));
 }
 
 void AdsManager_new::CheckIF_TestAds() {
@@ -133,12 +154,13 @@ void AdsManager_new::LoadBanners(AdSize size, AdPosition position) {
       ev.closed.Subscribe([k] { Log::Info(k + " closed"); });
       view->LoadAd(AdRequest{});
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed(simple ? "LoadPrimet_SimpleBanner" : "LoadPrimet_MedRecBanner", e);
   }
 }
 
 void AdsManager_new::ShowSimpleOrMedRecBanner(AdSize adSize, AdPosition adPosition) {
-  requests.push_back(std::string("ShowBanner ") + ff::Name(adSize) + " " + ff::Name(adPosition));
+  Record(std::string("ShowBanner ") + ff::Name(adSize) + " " + ff::Name(adPosition));
   if (adSize != AdSize::SimpleBanner && adSize != AdSize::MediumRectangle) return;
   bool simple = adSize == AdSize::SimpleBanner;
   const auto& units = simple ? bannerID_simple_android : bannerID_MedRec_android;
@@ -156,18 +178,20 @@ void AdsManager_new::ShowSimpleOrMedRecBanner(AdSize adSize, AdPosition adPositi
         return;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("ShowSimpleOrMedRecBanner", e);
   }
 }
 
 void AdsManager_new::HideSimpleOrMedRecBanner(AdSize adSize) {
-  requests.push_back(std::string("HideBanner ") + ff::Name(adSize));
+  Record(std::string("HideBanner ") + ff::Name(adSize));
   if (adSize != AdSize::SimpleBanner && adSize != AdSize::MediumRectangle) return;
   auto& slots = adSize == AdSize::SimpleBanner ? bannerView_simple : bannerView_MidRec;
   try {
     for (auto& view : slots)
       if (view) view->Hide();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("HideSimpleOrMedRecBanner", e);
   }
 }
 
@@ -198,12 +222,13 @@ void AdsManager_new::LoadPrimet_Interstitial() {
       ev.closed.Subscribe([] { Log::Info("Interstitial closed"); });
       ad->LoadAd(AdRequest{});
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("LoadPrimet_Interstitial", e);
   }
 }
 
 void AdsManager_new::ShowInterstitial() {
-  requests.push_back("Interstitial");
+  Record("Interstitial");
   try {
     size_t n = Units(interstitialID_android);
     for (size_t i = 0; i < n; ++i) {
@@ -221,7 +246,8 @@ void AdsManager_new::ShowInterstitial() {
         return;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("ShowInterstitial", e);
   }
 }
 
@@ -229,7 +255,8 @@ void AdsManager_new::DestroyInterstitial() {
   try {
     for (auto& ad : interstitial)
       if (ad) ad->Destroy();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("DestroyInterstitial", e);
   }
 }
 
@@ -257,12 +284,13 @@ void AdsManager_new::LoadPrimet_RewardBasedVideo() {
       });
       ad->LoadAd(AdRequest{});
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("LoadPrimet_RewardBasedVideo", e);
   }
 }
 
 void AdsManager_new::ShowRewardedVideo(RewardType type) {
-  requests.push_back(std::string("Rewarded ") + Name(type));
+  Record(std::string("Rewarded ") + Name(type));
   rewardType = type;
   try {
     size_t n = Units(rewardedID_android);
@@ -278,7 +306,8 @@ void AdsManager_new::ShowRewardedVideo(RewardType type) {
         return;
       }
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("ShowRewardedVideo", e);
   }
 }
 
@@ -299,14 +328,16 @@ void AdsManager_new::RewardUser() {
 void AdsManager_new::LoadSecnet_Interstitial() {
   try {
     SecnetAds::Load(_secnetInter_PlateformID, LoadListener());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("LoadSecnet_Interstitial", e);
   }
 }
 
 void AdsManager_new::LoadSecnet_Rewarded() {
   try {
     SecnetAds::Load(_secnetRewarded_PlateformID, LoadListener());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("LoadSecnet_Rewarded", e);
   }
 }
 
@@ -356,7 +387,8 @@ void AdsManager_new::OnSecnetShowComplete(const std::string& placement, SecnetSh
   RewardUser();
   try {
     SecnetAds::Load(_secnetRewarded_PlateformID, LoadListener());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("OnSecnetShowComplete", e);
   }
   if (!isSecnetInterReady) LoadSecnet_Interstitial();
   isSecnetRewardedReady = false;
@@ -384,12 +416,17 @@ void AdsManager_new::LoadAppOpenAd() {
                       self->appOpenAd = std::move(ad);
                       self->loadTime = Clock::UtcNow();
                     });
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    Swallowed("LoadAppOpenAd", e);
   }
 }
 
 void AdsManager_new::ShowAppOpenAd() {
   if (!IsAdAvailable() || isShowing_AppOpenAd) return;
+  // A held ad is asked to show once: a second call before it is presented would subscribe its handlers
+  // again and ask a shown ad to show, which fails and reloads.
+  if (appOpenShowAsked_.lock() == appOpenAd) return;
+  appOpenShowAsked_ = appOpenAd;
   Ref<AdsManager_new> self(this);
   auto& ev = appOpenAd->events();
   // HandleAdDidPresentFullScreenContent, ...DidDismiss..., ...FailedToPresent...,

@@ -66,8 +66,9 @@ class AdsManager_new : public Component {
   // scene load.
   std::vector<Ref<AudioSource>> allAudioSources;
 
-  // The placement requests in the order they came ("ShowBanner Simple TopRight", "HideBanner MedRec",
-  // "Interstitial", "Rewarded freeCoins"), for tests and automation.
+  // The latest placement requests in the order they came ("ShowBanner Simple TopRight", "HideBanner MedRec",
+  // "Interstitial", "Rewarded freeCoins"), for tests and automation; the oldest go past kKeptRequests.
+  static constexpr size_t kKeptRequests = 64;
   std::vector<std::string> requests;
 
   AdsManager_new();
@@ -94,6 +95,7 @@ class AdsManager_new : public Component {
   void OnDestroyed() override;
 
  private:
+  void Record(std::string request);
   void LoadPrimet_SimpleBanner(AdPosition adPosition);
   void LoadPrimet_MedRecBanner(AdPosition adPosition);
   void LoadBanners(AdSize size, AdPosition position);
@@ -115,6 +117,8 @@ class AdsManager_new : public Component {
   long long seenSceneLoads_ = -1;
   int windowSubscription_ = 0;
   std::vector<Ref<AudioSource>> pausedByFocus_;
+  // The app-open ad that was last asked to show.
+  std::weak_ptr<AppOpenAd> appOpenShowAsked_;
 };
 
 }  // namespace ff

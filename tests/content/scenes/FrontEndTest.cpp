@@ -154,6 +154,13 @@ TEST_F(FrontEnd, MenuStartsWithCoinsMapAndMusic) {
   EXPECT_TRUE(music->loop);
 }
 
+TEST_F(FrontEnd, LeavingTheMenuSceneReportsMenuExitToItsSink) {
+  LoadMenu();
+  LogCapture log;
+  ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+  EXPECT_EQ(log.Count("GA_Analytics MenuProgress menuExit"), 1);
+}
+
 TEST_F(FrontEnd, EveryMenuControlHasItsOwnPath) {
   LoadMenu();
   std::set<std::string> paths;

@@ -9,6 +9,7 @@
 #include "content/readers/TasksData.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/screens/TasksScreen.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
@@ -209,6 +210,26 @@ TEST_F(MenuTasksProfile, TheProfilePageEditsTheNameAndTheAvatar) {
   EXPECT_EQ(At(std::string(kProfile) + "/Player/Avatar")->Get<Image>()->sprite, choice->Get<Image>()->sprite);
   EXPECT_NE(At(std::string(kProfile) + "/Edit/Avatars/Avatar5/Chosen"), nullptr)
       << "the frame marks the choice";
+}
+
+TEST_F(MenuTasksProfile, AvatarChangesReportUntilTheProfilePageClosesOnce) {
+  LoadMenu();
+  LogCapture log;
+  const std::string avatars = std::string(kProfile) + "/Edit/Avatars/Avatar";
+  Click("MenuUI/MainPanel/Profile");
+  engine.RunSeconds(0.3f);
+  Click(avatars + "2");
+  EXPECT_EQ(log.Count("GA_Analytics ButtonClick avatartChange"), 1);
+  Click("PanelsUI/ProfilePanel/Card/Close");
+  engine.RunSeconds(0.3f);
+  ASSERT_FALSE(Open("PanelsUI/ProfilePanel"));
+  Click("MenuUI/MainPanel/Profile");
+  engine.RunSeconds(0.3f);
+  Click(avatars + "4");
+  Click(std::string(kProfile) + "/Edit/Save");
+  EXPECT_EQ(Prefs::Current().GetInt("ProfileID", -1), 4) << "the change itself still happens";
+  EXPECT_EQ(log.Count("GA_Analytics ButtonClick avatartChange"), 1) << "nothing after the page closed";
+  EXPECT_EQ(log.Count("GA_Analytics ButtonClick nameChange"), 0);
 }
 
 }  // namespace

@@ -113,6 +113,24 @@ const LifecycleCase kCases[] = {
      },
      {"K.created", "K.enabled", "L.created", "L.enabled", "K.started", "L.started", "requested", "L.disabled",
       "L.destroyed", "N.created", "N.enabled", "Two+kept", "N.started"}},
+
+    // What reports when it is disabled still reaches an object that the scene ends before it.
+    {"SceneEndDisablesEveryObjectBeforeDestroyingAny",
+     [](Engine& e, Journal& j) {
+       e.RegisterScene(0, "One", [&j](Engine&) {
+         GameObject::Create("Sink")->Add<Probe>(j, "S");
+         auto* reporter = GameObject::Create("Reporter");
+         reporter->Add<Probe>(j, "R");
+         GameObject::Create("Child", &reporter->transform())->Add<Probe>(j, "C");
+       });
+       e.RegisterScene(1, "Two", [](Engine&) {});
+       e.LoadSceneNow("One");
+       e.Frame(1 / 60.f);
+       j.clear();
+       e.LoadScene(1);
+       e.Frame(1 / 60.f);
+     },
+     {"S.disabled", "C.disabled", "R.disabled", "S.destroyed", "C.destroyed", "R.destroyed"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engine, Lifecycle, ::testing::ValuesIn(kCases),

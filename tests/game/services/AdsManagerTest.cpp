@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -195,6 +196,29 @@ TEST_F(AdsManagerTest, ATestSwitchSwapsEveryUnitForThePublishedTestUnitsKeepingT
   EXPECT_EQ(m.interstitialID_android, std::vector<std::string>(2, PrimetAds::kTestInterstitial));
   EXPECT_EQ(m.rewardedID_android, std::vector<std::string>(1, PrimetAds::kTestRewarded));
   EXPECT_TRUE(m.interstitial[0]->IsLoaded() && m.interstitial[1]->IsLoaded());
+}
+
+// A loading screen in the manager's own scene asks for its medium rectangle after the manager was created
+// and before it started.
+TEST_F(AdsManagerTest, ABannerRequestedBeforeTheStartUsesTheSwitchedUnitsAndLoadsOnce) {
+  for (bool testAds : {true, false}) {
+    SCOPED_TRACE(testAds);
+    LogCapture log;
+    GameObject* o = GameObject::Create("Ads");
+    o->SetActive(false);
+    auto* m = o->Add<AdsManager_new>();
+    Standard(*m);
+    m->testPrimet = testAds;
+    o->SetActive(true);
+    m->ShowSimpleOrMedRecBanner(AdSize::MediumRectangle, AdPosition::BottomLeft);
+    Answer();
+    ASSERT_TRUE(m->bannerView_MidRec[0]);
+    EXPECT_EQ(m->bannerView_MidRec[0]->Unit(), testAds ? PrimetAds::kTestBanner : "u/medrec");
+    EXPECT_EQ(log.Count("Medium rectangle loaded"), 1);
+    EXPECT_EQ(log.Count("Simple banner loaded"), 2) << "the start-up still loads the other kind";
+    engine.Destroy(o);
+    engine.RunFrames(1);
+  }
 }
 
 TEST_F(AdsManagerTest, TheSecondInterstitialShowsWhenTheFirstIsNotLoadedAndAllAreReloaded) {
@@ -393,6 +417,24 @@ TEST_F(AdsManagerTest, AForegroundWhileTheAppOpenAdShowsDoesNothing) {
   EXPECT_TRUE(log.Contains("Received paid event. (currency: USD, value: 1500"));
 }
 
+TEST_F(AdsManagerTest, TwoShowCallsBeforeThePresentationShowTheAppOpenAdOnce) {
+  LogCapture log;
+  AdsManager_new& m = Make(Standard);
+  m.ShowAppOpenAd();
+  m.ShowAppOpenAd();
+  Answer();
+  EXPECT_EQ(OnScreen(), "primet appOpen u/app");
+  EXPECT_EQ(log.Count("Displayed app open ad"), 1);
+  EXPECT_EQ(log.Count("Recorded ad impression"), 1);
+  EXPECT_FALSE(log.Contains("Failed to present"));
+  CloseAfterDelay();
+  EXPECT_EQ(log.Count("Closed app open ad"), 1);
+  ASSERT_TRUE(m.appOpenAd) << "one reload after the dismissal";
+  m.ShowAppOpenAd();
+  Answer();
+  EXPECT_EQ(log.Count("Displayed app open ad"), 2) << "the next ad shows";
+}
+
 TEST_F(AdsManagerTest, TheDelayedAppOpenAdWaitsForSevenSecondsOfRunningGameTime) {
   AdsManager_new& m = Make(Standard);
   Time::SetScale(0);
@@ -448,6 +490,48 @@ TEST_F(AdsManagerTest, FocusLossPausesTheScenesSoundAndItsReturnResumesOnlyThat)
   WindowEvents::Raise(WindowEvents::Kind::FocusGained);
   EXPECT_FALSE(engineSound->IsPaused());
   EXPECT_TRUE(horn->IsPaused()) << "a source the game paused stays paused";
+}
+
+TEST_F(AdsManagerTest, TheRequestRecordKeepsOnlyTheLatestRequests) {
+  AdsManager_new& m = Make();
+  for (int i = 0; i < 1000; ++i) m.ShowInterstitial();
+  m.ShowRewardedVideo(RewardType::freeCoins);
+  ASSERT_EQ(m.requests.size(), AdsManager_new::kKeptRequests);
+  EXPECT_EQ(m.requests.front(), "Interstitial");
+  EXPECT_EQ(m.requests.back(), "Rewarded freeCoins");
+}
+
+// The stand-in network throws for an empty unit, as an SDK throws for a unit it cannot take.
+TEST_F(AdsManagerTest, EachSwallowedNetworkErrorIsLoggedOnce) {
+  struct Case {
+    const char* operation;
+    std::function<void(AdsManager_new&)> breakIt;
+  } cases[] = {
+      {"LoadPrimet_SimpleBanner", [](AdsManager_new& m) { m.bannerID_simple_android = {""}; }},
+      {"LoadPrimet_MedRecBanner", [](AdsManager_new& m) { m.bannerID_MedRec_android = {""}; }},
+      {"LoadPrimet_Interstitial",
+       [](AdsManager_new& m) {
+         m.interstitialID_android = {"", "u/inter1"};
+       }},
+      {"LoadPrimet_RewardBasedVideo", [](AdsManager_new& m) { m.rewardedID_android = {""}; }},
+      {"LoadAppOpenAd", [](AdsManager_new& m) { m.appOpenID_android.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    LogCapture log;
+    AdsManager_new& m = Make([&c](AdsManager_new& m) {
+      Standard(m);
+      c.breakIt(m);
+    });
+    const std::string line =
+        std::string("AdsManager_new: ") + c.operation + " failed: an ad unit id must not be empty";
+    EXPECT_EQ(log.Count(line), 1);
+    int swallowed = 0;
+    for (const std::string& l : log.Lines()) swallowed += l.rfind("AdsManager_new: ", 0) == 0;
+    EXPECT_EQ(swallowed, 1) << "only the broken call is reported";
+    engine.Destroy(&m.gameObject());
+    engine.RunFrames(1);
+  }
 }
 
 TEST_F(AdsManagerTest, TheManagerLivesAcrossSceneLoadsAndItsBannersWithIt) {
