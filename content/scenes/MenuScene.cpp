@@ -310,8 +310,9 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
 void BuildFallback(Engine& engine, const std::string& themePath) {
   GameObject* canvas = UiKit::Canvas("MenuUI");
   Engine* e = &engine;
-  GameObject* play = UiKit::MakeButton(canvas->transform(), "Play", "Play", {0.5f, 1.0f}, {0, -110}, {560, 160},
-                                       Color::White(), Color::Black(), [e] { e->LoadScene("Gameplay"); });
+  GameObject* play =
+      UiKit::MakeButton(canvas->transform(), "Play", "Play", {0.5f, 1.0f}, {0, -110}, {560, 160},
+                        Color::White(), Color::Black(), [e] { e->LoadScene("Gameplay"); });
   try {
     std::shared_ptr<const Theme> theme = Theme::LoadShared(themePath);
     theme->Paint(*play->Get<Image>(), "button.primary");

@@ -22,7 +22,7 @@ struct Widget {
 
 // Every widget of the level scene's screens as the scene builder placed them (reference pixels of a 1920 x
 // 1080 canvas, hidden screens included), with the colours, sprites and text styles they wore. After a
-// deliberate change of look, record the table again with build/tools/level_screen_rects/ff_level_screen_rects.
+// deliberate change of look, record the table again with ff_level_screen_rects (tools/level_screen_rects).
 const Widget kRecorded[] = {
 #include "LevelScreenRects.inc"
 };

@@ -71,11 +71,12 @@ std::string FormatScreenWidgets(const std::vector<ScreenWidget>& widgets) {
   std::string text;
   char line[1024];
   for (const ScreenWidget& w : widgets) {
-    std::snprintf(line, sizeof line,
-                  "{\"%s\", {%.9g, %.9g, %.9g, %.9g}, {%d, %d, %d, %d}, %.9g, %s, {%d, %d, %d, %d}, \"%s\", %d},\n",
-                  w.path.c_str(), w.rect.x, w.rect.y, w.rect.w, w.rect.h, w.fill[0], w.fill[1], w.fill[2],
-                  w.fill[3], w.fontSize, w.bold ? "true" : "false", w.text[0], w.text[1], w.text[2], w.text[3],
-                  w.sprite.c_str(), w.look);
+    std::snprintf(
+        line, sizeof line,
+        "{\"%s\", {%.9g, %.9g, %.9g, %.9g}, {%d, %d, %d, %d}, %.9g, %s, {%d, %d, %d, %d}, \"%s\", %d},\n",
+        w.path.c_str(), w.rect.x, w.rect.y, w.rect.w, w.rect.h, w.fill[0], w.fill[1], w.fill[2], w.fill[3],
+        w.fontSize, w.bold ? "true" : "false", w.text[0], w.text[1], w.text[2], w.text[3], w.sprite.c_str(),
+        w.look);
     text += line;
   }
   return text;

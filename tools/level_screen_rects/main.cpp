@@ -1,6 +1,7 @@
 // Records the level scene's widget table that content_tests compares against:
 //   ff_level_screen_rects [FILE]   (default: tests/content/LevelScreenRects.inc in the source tree)
-// Run it after a deliberate change of the level screens' look, and review the difference before committing it.
+// Run it after a deliberate change of the level screens' look, and review the difference before committing
+// it.
 #include <cstdio>
 #include <fstream>
 #include <string>

@@ -198,7 +198,7 @@ TEST(CallLater, IsDroppedWithItsComponentAndUnknownNamesAreReported) {
   EXPECT_EQ(r2->calls, 1);
 }
 
-// A due call to a name its component never registered is reported and dropped; the calls due with it still run.
+// A due call to a name its component never registered is reported and dropped; calls due with it still run.
 TEST(CallLater, ADueCallToAnUnknownOperationIsReportedAndDropped) {
   Engine e;
   auto* r = GameObject::Create("R")->Add<Runner>();
