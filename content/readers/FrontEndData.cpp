@@ -69,6 +69,7 @@ void FrontEndData::ReadMap(DataReader& r) {
 
 void FrontEndData::ReadMenu(DataReader& r) {
   ReadLoading(r, "loadingScreen", bootLoading);
+  r.Object("loadingScreen", [&](DataReader& l) { l.Read("background", loadingBackground); });
   ReadLoading(r, "levelLoading", levelLoading);
   r.Object("testMode", [&](DataReader& t) {
     t.Read("testCoins", testCoins);

@@ -59,6 +59,7 @@ struct FrontEndData {
 
   // menu.json
   LoadingScreen bootLoading{37.5f, "Menu"};
+  Color loadingBackground = Color::Black();  // what the loading scene's camera clears to
   LoadingScreen levelLoading{37.5f, "Gameplay"};
   bool testCoins = false;
   int testCoinsAmount = 0;

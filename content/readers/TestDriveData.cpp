@@ -29,6 +29,7 @@ TestDriveData TestDriveData::Load(const std::string& path) {
     c.Read("bodySize", d.car.bodySize, FloatRange{0, TestDriveData::kMaxBodySize});
     c.Read("bodyColor", d.car.bodyColor);
     c.Read("cabinColor", d.car.cabinColor);
+    c.Read("tyreColor", d.car.tyreColor);
   });
   d.car.tuning.mass = std::max(d.car.tuning.mass, 1.0f);
   d.car.tuning.wheelRadius = std::max(d.car.tuning.wheelRadius, 0.05f);

@@ -28,6 +28,7 @@ struct TestDriveData {
     Vec3 bodySize{1.9f, 0.8f, 4.2f};
     Color bodyColor = Color::FromBytes(255, 202, 40);
     Color cabinColor = Color::FromBytes(38, 50, 56);
+    Color tyreColor = Color::FromBytes(33, 33, 33);
   };
   struct Piece {
     Vec3 position;       // centre on the ground

@@ -58,7 +58,7 @@ void FrontEndScenes::BuildLoading(Engine& engine, const FrontEndData& d) {
   cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
   c->isMain = true;
-  c->clearColor = Color(0, 0, 0);
+  c->clearColor = d.loadingBackground;
   try {
     const std::string ui = ContentData::Folder() + "/ui/";
     Layout layout(Theme::LoadShared(ui + "theme.json"));

@@ -65,6 +65,7 @@ struct GameplayData {
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusText = "Collect {total} coins!";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
+  Color fallbackGroundColor = Color::FromBytes(124, 179, 66);  // the open grass laid when the park is missing
   Vec3 cameraOffset{0, 3.2f, -7.5f};
   float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f;
   DirectionArrow::Look arrow;
@@ -92,6 +93,7 @@ GameplayData LoadData(const std::string& folder) {
                             {"parkTemplate", &d.parkTemplate},
                             {"fallbackVehicle", &d.fallbackVehicle}})
     r.Read(key, *field);
+  r.Read("fallbackGroundColor", d.fallbackGroundColor);
   r.Read("cameraOffset", d.cameraOffset);
   r.Read("cameraLookHeight", d.cameraLookHeight);
   r.Read("cameraPivotHeight", d.cameraPivotHeight, FloatRange{0, 50});
@@ -129,7 +131,7 @@ void BuildWorld(Engine& engine, const GameplayData& d) {
   // Without the park: open grass, so a level can still be driven.
   GameObject* ground = GameObject::Create("Ground");
   ground->SetTag(GameTags::kGround);
-  ground->Add<MeshRenderer>(Mesh::Plane(640, 640, 64), Material::Lit(Color::FromBytes(124, 179, 66)));
+  ground->Add<MeshRenderer>(Mesh::Plane(640, 640, 64), Material::Lit(d.fallbackGroundColor));
   ground->Add<BoxCollider>(Vec3(640, 1, 640))->SetCenter({0, -0.5f, 0});
 }
 

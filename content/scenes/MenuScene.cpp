@@ -305,12 +305,22 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
     }
 }
 
-// Without its screens the menu still lets the player drive: one control starts the next level.
-void BuildFallback(Engine& engine) {
+// Without its screens the menu still lets the player drive: one control starts the next level, in the
+// theme's primary button look when the theme itself can be read (else plain black on white).
+void BuildFallback(Engine& engine, const std::string& themePath) {
   GameObject* canvas = UiKit::Canvas("MenuUI");
   Engine* e = &engine;
-  UiKit::MakeButton(canvas->transform(), "Play", "Play", {0.5f, 1.0f}, {0, -110}, {560, 160},
-                    Color::FromBytes(255, 112, 67), Color::White(), [e] { e->LoadScene("Gameplay"); });
+  GameObject* play =
+      UiKit::MakeButton(canvas->transform(), "Play", "Play", {0.5f, 1.0f}, {0, -110}, {560, 160},
+                        Color::White(), Color::Black(), [e] { e->LoadScene("Gameplay"); });
+  try {
+    std::shared_ptr<const Theme> theme = Theme::LoadShared(themePath);
+    theme->Paint(*play->Get<Image>(), "button.primary");
+    if (Transform* text = play->transform().ChildByName("Text"))
+      if (Label* label = text->gameObject().Get<Label>()) theme->Paint(*label, "button.primary");
+  } catch (const LayoutError& e) {
+    Log::Error(std::string("Menu: the fallback Play control keeps plain colours: ") + e.what());
+  }
 }
 
 }  // namespace
@@ -327,13 +337,13 @@ void MenuScene::Build(Engine& engine, const FrontEndData& d) {
   soundManager->unlock_clip = ProceduralSounds::Unlock();
   soundManager->upgrade_clip = ProceduralSounds::Upgrade();
 
+  const std::string ui = ContentData::Folder() + "/ui/";
   try {
-    const std::string ui = ContentData::Folder() + "/ui/";
     RegisterLevelButton(engine, Theme::LoadShared(ui + "theme.json"));
     BuildScreens(engine, d, camera);
   } catch (const LayoutError& e) {
     Log::Error(std::string("Menu: the menu screens cannot be built: ") + e.what());
-    BuildFallback(engine);
+    BuildFallback(engine, ui + "theme.json");
   }
 }
 

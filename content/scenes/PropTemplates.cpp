@@ -70,7 +70,7 @@ GameObject* PropTemplates::BuildCar(const TestDriveData& d) {
   static auto wheel = Mesh::Cylinder(0.5f, 1.0f, 12);
   auto body = Material::Lit(c.bodyColor);
   auto cabin = Material::Lit(c.cabinColor);
-  auto tyre = Material::Lit(Color::FromBytes(33, 33, 33));
+  auto tyre = Material::Lit(c.tyreColor);
   GameObject* model = GameObject::Create("Body", &root->transform());
   Visual("Chassis", &model->transform(), box, body, {0, ride + c.bodySize.y * 0.5f, 0}, c.bodySize);
   Visual("Cabin", &model->transform(), box, cabin, {0, ride + c.bodySize.y + 0.32f, -0.25f},

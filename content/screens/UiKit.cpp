@@ -1,6 +1,5 @@
 #include "content/screens/UiKit.h"
 
-#include <algorithm>
 
 #include "content/art/ProceduralSounds.h"
 #include "engine/anim/Animator.h"
@@ -64,15 +63,6 @@ GameObject* UiKit::Text(Transform& parent, const std::string& name, const std::s
   l->bold = bold;
   l->alignment = align;
   return o;
-}
-
-GameObject* UiKit::ShadowText(Transform& parent, const std::string& name, const std::string& text,
-                              Vec2 anchor, Vec2 offset, Vec2 size, float fontSize, const Color& color,
-                              bool bold, float shadowAlpha) {
-  float drop = std::max(2.0f, fontSize * 0.05f);
-  Text(parent, name + "Shadow", text, anchor, offset + Vec2(0, drop), size, fontSize,
-       Color(0, 0, 0, shadowAlpha), bold);
-  return Text(parent, name, text, anchor, offset, size, fontSize, color, bold);
 }
 
 void UiKit::PopIn(GameObject& o, float seconds, float from) {

@@ -31,11 +31,6 @@ class UiKit {
   static GameObject* Text(Transform& parent, const std::string& name, const std::string& text, Vec2 anchor,
                           Vec2 offset, Vec2 size, float fontSize, const Color& color, bool bold = false,
                           TextAlign align = TextAlign::Center);
-  // Text over a soft dark copy of itself a few pixels lower, so it reads on a bright sky or a busy picture.
-  // The copy is a sibling named name + "Shadow" placed just before it; the label object is returned.
-  static GameObject* ShadowText(Transform& parent, const std::string& name, const std::string& text,
-                                Vec2 anchor, Vec2 offset, Vec2 size, float fontSize, const Color& color,
-                                bool bold = true, float shadowAlpha = 0.35f);
   // Opening animations in real time, so they also play while the game is paused: a pop from a smaller
   // scale, or a fade of the whole element in from transparent. They replay whenever the object is switched
   // on.

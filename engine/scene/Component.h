@@ -25,7 +25,7 @@ struct Collision;
     return kTypeName;                                  \
   }
 
-// Base of every scene component. The engine calls the On... hooks; see the lifecycle in DESIGN.md:
+// Base of every scene component. The engine calls the On... hooks; see the lifecycle in docs/ARCHITECTURE.md:
 // created -> enabled -> started -> (physics steps, frames, routines, late frames) ... -> disabled ->
 // destroyed.
 class Component {

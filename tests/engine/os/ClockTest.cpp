@@ -23,6 +23,18 @@ TEST_F(ClockTest, FollowsTheSystemClockUntilReplaced) {
   auto now = Clock::UtcNow();
   EXPECT_GE(now, before);
   EXPECT_LT(now - before, seconds(5));
+
+  // A replacing source is read on every call, and nothing of the system clock remains.
+  Clock::TimePoint reading = At("2031-03-01T08:00:00Z");
+  Clock::SetSource([&reading] { return reading; });
+  EXPECT_EQ(Clock::UtcNow(), At("2031-03-01T08:00:00Z"));
+  reading += hours(30);
+  EXPECT_EQ(Clock::UtcNow(), At("2031-03-02T14:00:00Z"));
+  EXPECT_EQ(Clock::LocalDayNumber(Clock::UtcNow()), Clock::LocalDayNumber(reading));
+
+  // Without a source the system clock is read again.
+  Clock::SetSource(nullptr);
+  EXPECT_LT(abs(Clock::UtcNow() - system_clock::now()), seconds(5));
 }
 
 TEST_F(ClockTest, FrozenSourceAndAdvanceMoveEveryReading) {

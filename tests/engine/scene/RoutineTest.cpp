@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Probe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -39,6 +41,11 @@ class Runner : public Component {
     log.push_back("parent-begin");
     co_await Child();
     log.push_back("parent-end");
+  }
+  Routine Throws(float after) {
+    log.push_back("throws-begin");
+    if (after > 0) co_await WaitSeconds{after};
+    throw std::runtime_error("the pump broke");
   }
   Routine Forever() {
     for (;;) {
@@ -134,6 +141,27 @@ TEST(Routines, CannotStartOnAnInactiveObject) {
   EXPECT_TRUE(r->log.empty());
 }
 
+// A routine that throws, at once or after a wait, is stopped and reported; its owner's other routines and the
+// frames go on.
+TEST(Routines, OneThatThrowsIsStoppedAndReported) {
+  for (float after : {0.0f, 0.1f}) {
+    SCOPED_TRACE(after);
+    Engine e;
+    auto* r = GameObject::Create("R")->Add<Runner>();
+    int ticks = 0;
+    r->ticks = &ticks;
+    LogCapture logs;
+    auto other = r->StartRoutine(r->Forever());
+    RoutineHandle h;
+    EXPECT_NO_THROW(h = r->StartRoutine(r->Throws(after)));
+    EXPECT_NO_THROW(e.RunFrames(12));
+    EXPECT_FALSE(h.Running());
+    EXPECT_TRUE(other.Running());
+    EXPECT_EQ(ticks, 13);
+    EXPECT_EQ(logs.Count("routine stopped by an error: the pump broke"), 1);
+  }
+}
+
 TEST(CallLater, RunsByNameAfterAScaledDelayAndSurvivesDeactivation) {
   Engine e;
   auto* g = GameObject::Create("R");
@@ -168,6 +196,38 @@ TEST(CallLater, IsDroppedWithItsComponentAndUnknownNamesAreReported) {
   EXPECT_FALSE(r2->CallOperation("Nope"));
   EXPECT_TRUE(r2->CallOperation("Ping"));
   EXPECT_EQ(r2->calls, 1);
+}
+
+// A due call to a name its component never registered is reported and dropped; calls due with it still run.
+TEST(CallLater, ADueCallToAnUnknownOperationIsReportedAndDropped) {
+  Engine e;
+  auto* r = GameObject::Create("R")->Add<Runner>();
+  LogCapture logs;
+  r->CallLater("Nope", 0.1f);
+  r->CallLater("Ping", 0.1f);
+  e.RunFrames(10);
+  EXPECT_EQ(r->calls, 1);
+  EXPECT_FALSE(r->IsCallPending("Nope"));
+  EXPECT_EQ(logs.Count("no operation \"Nope\" on Runner"), 1);
+  e.RunFrames(10);
+  EXPECT_EQ(logs.Count("no operation \"Nope\" on Runner"), 1);
+}
+
+// Two calls fall due in one frame; the first loads a scene at once, which destroys the second's owner. The
+// second must not run on the destroyed component.
+TEST(CallLater, ADueCallWhoseOwnerWasDestroyedMeanwhileIsSkipped) {
+  Engine e;
+  e.RegisterScene(0, "Empty", [](Engine&) {});
+  auto* loader = GameObject::Create("Loader")->Add<Runner>();
+  loader->RegisterOperation("Reload", [&e] { e.LoadSceneNow("Empty"); });
+  auto* victim = GameObject::Create("Victim")->Add<Runner>();
+  int pings = 0;
+  victim->RegisterOperation("Ping", [&pings] { ++pings; });
+  loader->CallLater("Reload", 0.1f);
+  victim->CallLater("Ping", 0.1f);
+  e.RunFrames(10);
+  EXPECT_EQ(pings, 0);
+  EXPECT_EQ(e.FindByPath("Victim"), nullptr);
 }
 
 }  // namespace
