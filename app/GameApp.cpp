@@ -20,6 +20,7 @@
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
+#include "content/art/AppIcon.h"
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
 #include "content/scenes/AdsSetup.h"
@@ -277,6 +278,8 @@ bool GameApp::OpenWindow(bool forBench) {
     int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();
     w.depthBuffer = qualitySets_.Resolve(level, m).renderScale >= 1;
   }
+  w.iconSize = 64;
+  w.iconPixels = AppIcon::Draw(w.iconSize);
   std::string error;
   auto backend = GlRenderBackend::Create(w, &error);
   // With no display SDL may settle for a driver that shows nothing; that counts as no window unless asked
