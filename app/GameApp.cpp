@@ -172,9 +172,19 @@ bool GameApp::OpenDataFolder() {
     return false;
   }
   dataDir_ = *dir;
-  Log::SetFile(DataFolder::FilePath("fossilfares.log"));
-  // Pictures and sounds made at start are kept for the next start.
-  BakeCache::UseFolder(DataFolder::FilePath("cache"));
+  // The log in the state folder and the cache in the cache folder (both inside a --data-dir folder).
+  std::error_code ec;
+  const std::string stateDir = DataFolder::StatePath();
+  if (!stateDir.empty()) {
+    std::filesystem::create_directories(stateDir, ec);
+    Log::SetFile((std::filesystem::path(stateDir) / "fossilfares.log").string());
+  }
+  // Pictures and sounds made at start are kept for the next start. Earlier versions kept them in the data
+  // folder's cache/; that folder moves to the cache folder once.
+  const std::string cacheDir = DataFolder::CachePath();
+  if (!DataFolder::HasOverride() && DataFolder::MoveFolder(DataFolder::FilePath("cache"), cacheDir))
+    Log::Info("Moved the cache from " + DataFolder::FilePath("cache") + " to " + cacheDir);
+  BakeCache::UseFolder(cacheDir);
   return true;
 }
 
