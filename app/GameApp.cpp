@@ -22,6 +22,7 @@
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
+#include "content/art/AppIcon.h"
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
 #include "content/readers/QualitySets.h"
@@ -190,12 +191,22 @@ bool GameApp::OpenDataFolder() {
     return false;
   }
   folderLock_ = std::move(lock.lock);
-  Log::SetFile(DataFolder::FilePath("fossilfares.log"));
+  // The log in the state folder and the cache in the cache folder (both inside a --data-dir folder).
+  std::error_code ec;
+  const std::string stateDir = DataFolder::StatePath();
+  if (!stateDir.empty()) {
+    std::filesystem::create_directories(stateDir, ec);
+    Log::SetFile((std::filesystem::path(stateDir) / "fossilfares.log").string());
+  }
   if (!folderLock_)
     Log::Warning("The data folder could not be locked (" + lock.error +
                  "); a second game started on it would not be stopped");
-  // Pictures and sounds made at start are kept for the next start.
-  BakeCache::UseFolder(DataFolder::FilePath("cache"));
+  // Pictures and sounds made at start are kept for the next start. Earlier versions kept them in the data
+  // folder's cache/; that folder moves to the cache folder once.
+  const std::string cacheDir = DataFolder::CachePath();
+  if (!DataFolder::HasOverride() && DataFolder::MoveFolder(DataFolder::FilePath("cache"), cacheDir))
+    Log::Info("Moved the cache from " + DataFolder::FilePath("cache") + " to " + cacheDir);
+  BakeCache::UseFolder(cacheDir);
   return true;
 }
 
@@ -309,6 +320,8 @@ bool GameApp::OpenWindow(bool forBench) {
     int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();
     w.depthBuffer = qualitySets_.Resolve(level, m).renderScale >= 1;
   }
+  w.iconSize = 64;
+  w.iconPixels = AppIcon::Draw(w.iconSize);
   std::string error;
   auto backend = GlRenderBackend::Create(w, &error);
   // With no display SDL may settle for a driver that shows nothing; that counts as no window unless asked

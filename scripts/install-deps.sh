@@ -7,16 +7,15 @@ packages=(
   # compilers and build tools
   g++ cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
   # libraries the game builds on
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
   zlib1g-dev fonts-dejavu-core
   # OpenGL through Mesa (software rendering works without a GPU)
   libgl1-mesa-dri libegl1 libegl-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # running without a display: virtual X server, input injection, screenshot comparison
-  xvfb xauth xdotool imagemagick
-  # the Debian package: cpack's dependency scan (dpkg-shlibdeps and file)
-  dpkg-dev file
+  # the Debian package: cpack's dependency scan (dpkg-shlibdeps and file), the hardening flags
+  # (dpkg-buildflags), and the install test's checks of the package, desktop entry, metainfo and manual page
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()

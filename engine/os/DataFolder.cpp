@@ -22,22 +22,67 @@ std::string HomeFolder() {
   return {};
 }
 
-}  // namespace
-
-std::string DataFolder::Path() {
-  if (!override_.empty()) return override_;
-  // Relative values of XDG_DATA_HOME are ignored, as the base directory rules say.
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+// The game's folder under the base folder that variable names, else under fallback in the home folder.
+// Relative values are ignored, as the base directory rules say.
+std::string UserFolder(const char* variable, const fs::path& fallback) {
+  const char* xdg = std::getenv(variable);
   fs::path base;
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
     std::string home = HomeFolder();
     if (home.empty()) return {};
-    base = fs::path(home) / ".local" / "share";
+    base = fs::path(home) / fallback;
   }
   if (AppInfo::Name().empty()) return {};
   return (base / AppInfo::Name()).string();
+}
+
+}  // namespace
+
+std::string DataFolder::Path() {
+  if (!override_.empty()) return override_;
+  return UserFolder("XDG_DATA_HOME", fs::path(".local") / "share");
+}
+
+std::string DataFolder::CachePath() {
+  if (!override_.empty()) return (fs::path(override_) / "cache").string();
+  return UserFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string DataFolder::StatePath() {
+  if (!override_.empty()) return override_;
+  return UserFolder("XDG_STATE_HOME", fs::path(".local") / "state");
+}
+
+bool DataFolder::MoveFolder(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(from, ec))) return false;
+  if (fs::exists(fs::symlink_status(to, ec))) {
+    Log::Info("Left " + from + " in place: " + to + " exists already");
+    return false;
+  }
+  fs::create_directories(fs::path(to).parent_path(), ec);
+  fs::rename(from, to, ec);
+  if (!ec) return true;
+  if (ec != std::errc::cross_device_link) {
+    Log::Warning("Could not move " + from + " to " + to + ": " + ec.message());
+    return false;
+  }
+  // Another file system: a whole copy under a temporary name first, so a failed copy leaves nothing behind
+  // and the original is removed only once the copy is in place.
+  const std::string partial = to + ".moving";
+  fs::remove_all(partial, ec);
+  fs::copy(from, partial, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  if (!ec) fs::rename(partial, to, ec);
+  if (ec) {
+    Log::Warning("Could not move " + from + " to " + to + ": " + ec.message());
+    std::error_code ignored;
+    fs::remove_all(partial, ignored);
+    return false;
+  }
+  fs::remove_all(from, ec);
+  return true;
 }
 
 std::optional<std::string> DataFolder::Prepare() {

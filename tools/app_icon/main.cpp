@@ -1,85 +1,45 @@
-// Draws the desktop icon of the game with its own art: a map pin with a star on a rounded park-green tile.
-//   ff_app_icon OUTPUT.png [SIZE]
-#include <algorithm>
-#include <cmath>
+// Draws the game's desktop icons: one PNG per size, each at SIZExSIZE/apps/NAME.png under OUTPUT_DIR (the
+// icon theme's layout).
+//   ff_app_icon OUTPUT_DIR NAME SIZE...
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <vector>
+#include <system_error>
 
-#include "content/art/MenuArt.h"
+#include "content/art/AppIcon.h"
 #include "engine/render/PngWriter.h"
-#include "engine/ui/Sprite.h"
 
 using namespace ff;
 
-namespace {
-
-// Distance from (x, y) to a rounded square of half-size h and corner radius r centred at c (negative
-// inside).
-float RoundedSquare(float x, float y, float c, float h, float r) {
-  float qx = std::fabs(x - c) - (h - r), qy = std::fabs(y - c) - (h - r);
-  float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-  return outside + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
-void Over(std::vector<uint8_t>& dst, size_t i, const float src[4]) {
-  float a = src[3], da = dst[i + 3] / 255.0f;
-  float outA = a + da * (1 - a);
-  for (int k = 0; k < 3; ++k) {
-    float d = dst[i + k] / 255.0f;
-    float v = outA > 0 ? (src[k] * a + d * da * (1 - a)) / outA : 0;
-    dst[i + k] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-  }
-  dst[i + 3] = static_cast<uint8_t>(std::lround(std::clamp(outA, 0.0f, 1.0f) * 255));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: ff_app_icon OUTPUT.png [SIZE]\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: ff_app_icon OUTPUT_DIR NAME SIZE...\n");
     return 2;
   }
-  const int size = argc > 2 ? std::atoi(argv[2]) : 256;
-  if (size < 16 || size > 1024) {
-    std::fprintf(stderr, "ff_app_icon: SIZE must be 16 to 1024\n");
-    return 2;
-  }
-  std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4, 0);
-  const float c = size / 2.0f, half = size * 0.47f, corner = size * 0.2f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float d = RoundedSquare(x + 0.5f, y + 0.5f, c, half, corner);
-      float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-      if (cover <= 0) continue;
-      // Meadow green at the top to teal at the bottom, with a sand road band across.
-      float t = static_cast<float>(y) / size;
-      float grass[4] = {0.36f - 0.2f * t, 0.74f - 0.1f * t, 0.35f + 0.25f * t, cover};
-      size_t i = (static_cast<size_t>(y) * size + x) * 4;
-      Over(px, i, grass);
-      float road = std::fabs((y - size * 0.78f) + (x - c) * 0.18f) - size * 0.06f;
-      float roadCover = std::clamp(0.5f - road, 0.0f, 1.0f) * cover;
-      float sand[4] = {0.93f, 0.82f, 0.55f, roadCover};
-      if (roadCover > 0) Over(px, i, sand);
+  for (int a = 3; a < argc; ++a) {
+    char* end = nullptr;
+    const long size = std::strtol(argv[a], &end, 10);
+    if (*argv[a] == '\0' || *end != '\0' || size < AppIcon::kMinSize || size > AppIcon::kMaxSize) {
+      std::fprintf(stderr, "ff_app_icon: SIZE must be %d to %d, not \"%s\"\n", AppIcon::kMinSize,
+                   AppIcon::kMaxSize, argv[a]);
+      return 2;
     }
-  // The pin of the progress map in taxi yellow.
-  const int pinWidth = static_cast<int>(size * 0.56f);
-  auto pin = MenuArt::MarkerPin("icon-pin", pinWidth, Color(1.0f, 0.78f, 0.12f), false);
-  if (!pin || !pin->PixelsValid()) {
-    std::fprintf(stderr, "ff_app_icon: the pin could not be drawn\n");
-    return 1;
-  }
-  const int ox = (size - pin->width) / 2, oy = std::max(0, (size - pin->height) / 2 - size / 20);
-  for (int y = 0; y < pin->height && oy + y < size; ++y)
-    for (int x = 0; x < pin->width && ox + x < size; ++x) {
-      const uint8_t* s = &pin->pixels[(static_cast<size_t>(y) * pin->width + x) * 4];
-      float src[4] = {s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, s[3] / 255.0f};
-      if (src[3] > 0) Over(px, (static_cast<size_t>(oy + y) * size + ox + x) * 4, src);
+    const int s = static_cast<int>(size);
+    const std::filesystem::path dir =
+        std::filesystem::path(argv[1]) / (std::to_string(s) + "x" + std::to_string(s)) / "apps";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string file = (dir / (std::string(argv[2]) + ".png")).string();
+    auto px = AppIcon::Draw(s);
+    if (px.empty()) {
+      std::fprintf(stderr, "ff_app_icon: the %d px icon could not be drawn\n", s);
+      return 1;
     }
-  if (!PngWriter::Write(argv[1], size, size, px)) {
-    std::fprintf(stderr, "ff_app_icon: cannot write %s\n", argv[1]);
-    return 1;
+    if (ec || !PngWriter::Write(file, s, s, px)) {
+      std::fprintf(stderr, "ff_app_icon: cannot write %s\n", file.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderBackend.h"
 
@@ -20,6 +22,9 @@ struct WindowOptions {
   // does on its fast path only into a window without a depth buffer: the cheaper choice for a reduced render
   // scale, a copy's cost (about 0.35 ms at 1280x720) at full scale.
   bool depthBuffer = false;
+  // The window's icon: iconSize x iconSize RGBA pixels, rows from the top; none when empty.
+  std::vector<uint8_t> iconPixels;
+  int iconSize = 0;
 };
 
 // The SDL2 window with an OpenGL 3.3 core context. Frames go to the window; a screenshot draws the frame

@@ -72,6 +72,67 @@ TEST(DataFolder, FollowsTheUserDataFolderUnlessOverridden) {
   EXPECT_EQ(DataFolder::Path(), "/data/xdg/fossilfares");
 }
 
+TEST(DataFolder, CacheAndStateFollowTheirOwnUserFoldersUnlessOverridden) {
+  struct Case {
+    const char* cacheXdg;
+    const char* stateXdg;
+    std::string cache, state;
+  };
+  const std::vector<Case> cases = {
+      {"/xdg/cache", "/xdg/state", "/xdg/cache/fossilfares", "/xdg/state/fossilfares"},
+      {nullptr, nullptr, "/home/rex/.cache/fossilfares", "/home/rex/.local/state/fossilfares"},
+      {"", "", "/home/rex/.cache/fossilfares", "/home/rex/.local/state/fossilfares"},
+      {"rel/cache", "rel/state", "/home/rex/.cache/fossilfares", "/home/rex/.local/state/fossilfares"},
+  };
+  AppInfo::SetName("fossilfares");
+  DataFolder::SetOverride("");
+  EnvScope data("XDG_DATA_HOME", "/xdg/data");
+  EnvScope home("HOME", "/home/rex");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cacheXdg ? c.cacheXdg : "(unset)");
+    EnvScope cache("XDG_CACHE_HOME", c.cacheXdg);
+    EnvScope state("XDG_STATE_HOME", c.stateXdg);
+    EXPECT_EQ(DataFolder::CachePath(), c.cache);
+    EXPECT_EQ(DataFolder::StatePath(), c.state);
+    EXPECT_EQ(DataFolder::Path(), "/xdg/data/fossilfares") << "the store stays where it is";
+  }
+  // A named data folder keeps the cache and the log inside it.
+  EnvScope cache("XDG_CACHE_HOME", "/xdg/cache");
+  DataFolder::SetOverride("/tmp/run-2");
+  EXPECT_EQ(DataFolder::CachePath(), "/tmp/run-2/cache");
+  EXPECT_EQ(DataFolder::StatePath(), "/tmp/run-2");
+  DataFolder::SetOverride("");
+}
+
+TEST(DataFolder, MoveFolderMovesTheOldCacheOnceWithoutLoss) {
+  TempDir dir;
+  const std::string from = dir.File("data/cache"), to = dir.File("xdg-cache/fossilfares");
+  fs::create_directories(from + "/build-1");
+  TempDir::Write(from + "/build-1/menu.png", "picture");
+  TempDir::Write(from + "/top.bin", "sound");
+
+  ASSERT_TRUE(DataFolder::MoveFolder(from, to));
+  EXPECT_FALSE(fs::exists(from));
+  EXPECT_EQ(TempDir::Read(to + "/build-1/menu.png"), "picture");
+  EXPECT_EQ(TempDir::Read(to + "/top.bin"), "sound");
+
+  // Nothing to move: no folder, or a file where the folder would be.
+  EXPECT_FALSE(DataFolder::MoveFolder(from, to));
+  TempDir::Write(dir.File("data/file"), "x");
+  EXPECT_FALSE(DataFolder::MoveFolder(dir.File("data/file"), dir.File("elsewhere")));
+  EXPECT_EQ(TempDir::Read(dir.File("data/file")), "x");
+
+  // Both folders present: neither is touched.
+  fs::create_directories(from);
+  TempDir::Write(from + "/old.bin", "old");
+  Log::SetStderr(false);
+  EXPECT_FALSE(DataFolder::MoveFolder(from, to));
+  Log::SetStderr(true);
+  EXPECT_EQ(TempDir::Read(from + "/old.bin"), "old");
+  EXPECT_EQ(TempDir::Read(to + "/top.bin"), "sound");
+  EXPECT_FALSE(fs::exists(to + "/old.bin"));
+}
+
 TEST(DataFolder, PrepareCreatesTheFolderOrSaysWhyNot) {
   TempDir dir;
   DataFolder::SetOverride(dir.File("a/b/c"));
