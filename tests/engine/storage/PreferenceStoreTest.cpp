@@ -302,8 +302,11 @@ class PermissionScope {
   }
   ~PermissionScope() {
     if (asRoot_) {
-      if (active_) ::seteuid(0);
-      ::chown(folder_.c_str(), 0, static_cast<gid_t>(-1));
+      // Best effort in a destructor: nothing to do if either fails.
+      if (active_ && ::seteuid(0) != 0) {
+      }
+      if (::chown(folder_.c_str(), 0, static_cast<gid_t>(-1)) != 0) {
+      }
     }
     ::chmod(folder_.c_str(), 0700);
     ::chmod(file_.c_str(), 0644);
@@ -750,7 +753,9 @@ TEST(PreferenceStore, SessionThatNeverReadItsFileReplaysChangesOverIt) {
     }
     ASSERT_TRUE(s->Retry());
     for (auto& [key, v] : c.expected)
-      if (v) EXPECT_EQ(s->GetInt(key, -1), *v) << key << " in the recovered session";
+      if (v) {
+        EXPECT_EQ(s->GetInt(key, -1), *v) << key << " in the recovered session";
+      }
     s.reset();
     auto again = PreferenceStore::Open(path);
     for (auto& [key, v] : c.expected) {
