@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,12 +18,32 @@ class Engine;
 class Collider;
 struct Collision;
 
-// Declares the type name a component is known by (automation, logs, find by type).
-#define FF_COMPONENT(Name)                             \
- public:                                               \
-  static constexpr std::string_view kTypeName = #Name; \
-  std::string_view TypeName() const override {         \
-    return kTypeName;                                  \
+// The per-frame hooks a component class overrides; the engine calls each hook only on the components whose
+// class has it.
+enum FrameHook : unsigned {
+  kPhysicsStepHook = 1u << 0,
+  kFrameHook = 1u << 1,
+  kLateFrameHook = 1u << 2,
+  kAllFrameHooks = kPhysicsStepHook | kFrameHook | kLateFrameHook,
+};
+
+// Whether a hook is overridden below Component: &Name::OnFrame names Component's own function, and has its
+// type, unless Name or a base between them declares OnFrame.
+#define FF_FRAME_HOOK_IF_OVERRIDDEN(Name, Hook, Bit) \
+  (std::is_same_v<decltype(&Name::Hook), void (::ff::Component::*)()> ? 0u : unsigned(::ff::Bit))
+
+// Declares the type name a component is known by (automation, logs, find by type), and the per-frame hooks
+// its class overrides.
+#define FF_COMPONENT(Name)                                                      \
+ public:                                                                        \
+  static constexpr std::string_view kTypeName = #Name;                          \
+  std::string_view TypeName() const override {                                  \
+    return kTypeName;                                                           \
+  }                                                                             \
+  unsigned FrameHooks() const override {                                        \
+    return FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnPhysicsStep, kPhysicsStepHook) | \
+           FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnFrame, kFrameHook) |             \
+           FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnLateFrame, kLateFrameHook);      \
   }
 
 // Base of every scene component. The engine calls the On... hooks; see the lifecycle in docs/ARCHITECTURE.md:
@@ -36,6 +57,9 @@ class Component {
   Component& operator=(const Component&) = delete;
 
   virtual std::string_view TypeName() const = 0;
+  // The FrameHook bits of the per-frame hooks this component's class overrides; read once, when the
+  // component is attached. A class declared without FF_COMPONENT is called on every hook.
+  virtual unsigned FrameHooks() const { return kAllFrameHooks; }
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;

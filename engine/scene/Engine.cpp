@@ -70,6 +70,10 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
 
 void Engine::ComponentAttached(Component* c) {
   components_.push_back(c);
+  const unsigned hooks = c->FrameHooks();
+  if (hooks & kPhysicsStepHook) physicsStepComponents_.push_back(c);
+  if (hooks & kFrameHook) frameComponents_.push_back(c);
+  if (hooks & kLateFrameHook) lateFrameComponents_.push_back(c);
   GameObject& o = *c->object_;
   if (o.live_ && o.activeInHierarchy_ && !o.destroyPending_) ActivateComponent(c);
 }
@@ -244,6 +248,8 @@ void Engine::ReleaseDestroyed() {
   releaseNeeded_ = false;
   auto dead = [](Component* c) { return !c->life_.Alive(); };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+  for (auto* list : {&physicsStepComponents_, &frameComponents_, &lateFrameComponents_})
+    list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
   ++componentsGeneration_;
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
@@ -607,9 +613,9 @@ void Engine::RunPhysicsSteps() {
       break;
     }
     Time::SetInPhysicsStep(true);
-    size_t n = components_.size();
+    size_t n = physicsStepComponents_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+      Component* c = physicsStepComponents_[i];
       if (Runnable(c)) c->OnPhysicsStep();
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(Time::FixedStep);
@@ -689,16 +695,16 @@ void Engine::Frame(float unscaledDt) {
   Time::BeginFrame(unscaledDt);
   RunPendingStarts();
   RunPhysicsSteps();
-  size_t n = components_.size();
+  size_t n = frameComponents_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = frameComponents_[i];
     if (Runnable(c)) c->OnFrame();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Frame();
   RunRoutinesAndCalls();
-  n = components_.size();
+  n = lateFrameComponents_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = lateFrameComponents_[i];
     if (Runnable(c)) c->OnLateFrame();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame();

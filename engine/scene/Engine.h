@@ -228,6 +228,10 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;
+  // The components whose class overrides each per-frame hook, in creation order like components_.
+  std::vector<Component*> physicsStepComponents_;
+  std::vector<Component*> frameComponents_;
+  std::vector<Component*> lateFrameComponents_;
   unsigned long long componentsGeneration_ = 1;  // changes whenever components_ loses entries
   mutable std::vector<TypeMatches> typeMatches_;
   std::vector<Component*> startQueue_;

@@ -11,7 +11,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "game/core/AnimatorParameters.h"
 #include "game/core/GameTags.h"
 #include "game/level/DropLocation.h"
@@ -49,11 +48,12 @@ void PassengerController::OnStarted() {
     if (Quest* quest = gm->currentQuest) currentLevel = quest->gameObject().Get<Level>();
   }
   gameplayUiManager = gameObject().engine().FindFirst<Gameplay_Ui_Manager>();
+  rideTimer_.UseOverlay(gameplayUiManager);
 }
 
 void PassengerController::OnFrame() {
   if (!passengerTriggered) CheckPlayerDistance();
-  if (timerIsRunning) UpdateTimer();
+  if (rideTimer_.TimerIsRunning()) UpdateTimer();
 }
 
 void PassengerController::CheckPlayerDistance() {
@@ -100,26 +100,12 @@ void PassengerController::PickAnyLocation() {
 }
 
 void PassengerController::StartTimer() {
-  baseTimer = Random::Range(3.8f, 6.5f) * 10.0f;
-  if (gameplayUiManager) {
-    gameplayUiManager->ShowTimer(true);
-    timerFiller = gameplayUiManager->timerFiller_img;
-  }
-  timerFillDuration = baseTimer;
-  lerp = 0;
-  timerIsRunning = true;
+  rideTimer_.StartTimer(Random::Range(3.8f, 6.5f) * 10.0f,
+                        gameplayUiManager ? gameplayUiManager->timerFiller_img.get() : nullptr);
 }
 
 void PassengerController::UpdateTimer() {
-  if (baseTimer > 0) {
-    baseTimer -= Time::DeltaTime();
-    DisplayTime(baseTimer);
-    return;
-  }
-  Log::Info("Time has run out!");
-  baseTimer = 0;
-  timerIsRunning = false;
-  if (gameplayUiManager) gameplayUiManager->ShowTimer(false);
+  if (!rideTimer_.UpdateTimer()) return;
   if (RunOver()) {
     Log::Info("The run has already ended; the timed-out ride pays nothing");
     return;
@@ -130,15 +116,11 @@ void PassengerController::UpdateTimer() {
 }
 
 void PassengerController::DisplayTime(float timeToDisplay) {
-  if (gameplayUiManager) gameplayUiManager->SetTimerSeconds(Mathf::FloorToInt(timeToDisplay + 1));
-  if (timerFillDuration > 0) lerp += Time::DeltaTime() / timerFillDuration;
-  if (timerFiller) timerFiller->SetFillAmount(Mathf::Clamp01(1 - lerp));
+  rideTimer_.DisplayTime(timeToDisplay);
 }
 
 void PassengerController::StopTimer() {
-  timerIsRunning = false;
-  if (gameplayUiManager) gameplayUiManager->ShowTimer(false);
-  baseTimer = 0;
+  rideTimer_.StopTimer();
 }
 
 void PassengerController::PassengerExit() {

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "game/level/RideTimer.h"
 
 namespace ff {
 
@@ -43,9 +44,9 @@ class PassengerController : public Component {
 
   // Read-only views of the passenger's state (overlay, automation, tests).
   bool PassengerTriggered() const { return passengerTriggered; }
-  bool TimerIsRunning() const { return timerIsRunning; }
-  float BaseTimer() const { return baseTimer; }
-  float TimerFillDuration() const { return timerFillDuration; }
+  bool TimerIsRunning() const { return rideTimer_.TimerIsRunning(); }
+  float BaseTimer() const { return rideTimer_.BaseTimer(); }
+  float TimerFillDuration() const { return rideTimer_.TimerFillDuration(); }
   int ExitPointIndex() const { return p_ExitPointIndex; }
   bool IsExiting() const { return ExitPassenger_Cor.Running(); }
   bool ExitDone() const { return exitDone_; }
@@ -62,11 +63,7 @@ class PassengerController : public Component {
   Ref<Gameplay_Ui_Manager> gameplayUiManager;
   bool passengerTriggered = false;
   int p_ExitPointIndex = 0;
-  bool timerIsRunning = false;
-  float baseTimer = 0;
-  float timerFillDuration = 0;
-  Ref<Image> timerFiller;
-  float lerp = 0;
+  RideTimer rideTimer_;
   RoutineHandle ExitPassenger_Cor;
   bool exitDone_ = false;
 };

@@ -13,7 +13,6 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 #include "game/core/AnimatorParameters.h"
 #include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
@@ -55,6 +54,7 @@ void PlayerController::OnStarted() {
   if (GameManager* gm = GameManager::instace)
     if (Quest* quest = gm->currentQuest) currentLevel = quest->gameObject().Get<Level>();
   gameplayUiManager = gameObject().engine().FindFirst<Gameplay_Ui_Manager>();
+  trophyTimer_.UseOverlay(gameplayUiManager);
   oldCamMoveSpeed = camMoveSpeed;
 
   if (currentLevel && currentLevel->trophyLevel) {
@@ -68,7 +68,7 @@ void PlayerController::OnFrame() {
   if (passengerContact) MoveCamera();
   if (ArrowActivated) ActiveArrow();
   if (policeChase) TrophyLevelControl();
-  if (timerIsRunning) UpdateTimer();
+  if (trophyTimer_.TimerIsRunning()) UpdateTimer();
 }
 
 void PlayerController::PassengerContacted(bool enabled, Transform* passBody) {
@@ -252,46 +252,28 @@ void PlayerController::TrophyLevelControl() {
 }
 
 void PlayerController::StartTimer() {
-  baseTimer = 10.0f * static_cast<float>(Random::Range(5, 7));
-  timerFiller = nullptr;
+  // The ring is the image on the widget's child 1.
+  Image* filler = nullptr;
   if (gameplayUiManager && gameplayUiManager->timer_img) {
-    Image* widget = gameplayUiManager->timer_img;
-    gameplayUiManager->ShowTimer(true);
-    if (widget->transform().ChildCount() > 1)
-      timerFiller = widget->transform().Child(1)->gameObject().Get<Image>();
+    Transform& widget = gameplayUiManager->timer_img->transform();
+    if (widget.ChildCount() > 1) filler = widget.Child(1)->gameObject().Get<Image>();
   }
-  timerFillDuration = baseTimer;
-  lerp = 0;
-  timerIsRunning = true;
+  trophyTimer_.StartTimer(10.0f * static_cast<float>(Random::Range(5, 7)), filler);
 }
 
 void PlayerController::UpdateTimer() {
-  if (baseTimer > 0) {
-    baseTimer -= Time::DeltaTime();
-    DisplayTime(baseTimer);
-    return;
-  }
-  Log::Info("Time has run out!");
-  baseTimer = 0;
-  timerIsRunning = false;
-  if (gameplayUiManager) {
-    gameplayUiManager->ShowTimer(false);
-    gameplayUiManager->LevelEnded(false, 0);
-  }
+  if (!trophyTimer_.UpdateTimer()) return;
+  if (gameplayUiManager) gameplayUiManager->LevelEnded(false, 0);
   if (GameManager* gm = GameManager::instace) gm->QuestFail();
   Log::Info("Level Failed");
 }
 
 void PlayerController::DisplayTime(float timeToDisplay) {
-  if (gameplayUiManager) gameplayUiManager->SetTimerSeconds(Mathf::FloorToInt(timeToDisplay + 1));
-  if (timerFillDuration > 0) lerp += Time::DeltaTime() / timerFillDuration;
-  if (timerFiller) timerFiller->SetFillAmount(Mathf::Clamp01(1 - lerp));
+  trophyTimer_.DisplayTime(timeToDisplay);
 }
 
 void PlayerController::StopTimer() {
-  timerIsRunning = false;
-  if (gameplayUiManager) gameplayUiManager->ShowTimer(false);
-  baseTimer = 0;
+  trophyTimer_.StopTimer();
 }
 
 void PlayerController::TrophyLevelDeactive() {

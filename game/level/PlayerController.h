@@ -6,6 +6,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
+#include "game/level/RideTimer.h"
 
 namespace ff {
 
@@ -71,9 +72,9 @@ class PlayerController : public Component {
   int EnterPointIndex() const { return p_EnterPointIndex; }
   int SitPosIndex() const { return p_SitPosIndex; }
   bool PassengerSeated() const { return passengerSeated; }
-  bool TimerIsRunning() const { return timerIsRunning; }
-  float BaseTimer() const { return baseTimer; }
-  float TimerFillDuration() const { return timerFillDuration; }
+  bool TimerIsRunning() const { return trophyTimer_.TimerIsRunning(); }
+  float BaseTimer() const { return trophyTimer_.BaseTimer(); }
+  float TimerFillDuration() const { return trophyTimer_.TimerFillDuration(); }
   CarController* Car() const { return carController; }
   Level* CurrentLevel() const { return currentLevel; }
 
@@ -96,11 +97,7 @@ class PlayerController : public Component {
   bool passengerSideDecided = false;
   int p_SitPosIndex = 0;
   bool passengerSeated = false;
-  float baseTimer = 0;
-  bool timerIsRunning = false;
-  float timerFillDuration = 0;
-  Ref<Image> timerFiller;
-  float lerp = 0;
+  RideTimer trophyTimer_;
 };
 
 }  // namespace ff
