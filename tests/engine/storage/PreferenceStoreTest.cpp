@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -302,8 +303,8 @@ class PermissionScope {
   }
   ~PermissionScope() {
     if (asRoot_) {
-      if (active_) ::seteuid(0);
-      ::chown(folder_.c_str(), 0, static_cast<gid_t>(-1));
+      if (active_ && ::seteuid(0) != 0) std::perror("seteuid back to root");
+      if (::chown(folder_.c_str(), 0, static_cast<gid_t>(-1)) != 0) std::perror("chown back to root");
     }
     ::chmod(folder_.c_str(), 0700);
     ::chmod(file_.c_str(), 0644);
@@ -749,8 +750,11 @@ TEST(PreferenceStore, SessionThatNeverReadItsFileReplaysChangesOverIt) {
       EXPECT_FALSE(s->Retry());
     }
     ASSERT_TRUE(s->Retry());
-    for (auto& [key, v] : c.expected)
-      if (v) EXPECT_EQ(s->GetInt(key, -1), *v) << key << " in the recovered session";
+    for (auto& [key, v] : c.expected) {
+      if (v) {
+        EXPECT_EQ(s->GetInt(key, -1), *v) << key << " in the recovered session";
+      }
+    }
     s.reset();
     auto again = PreferenceStore::Open(path);
     for (auto& [key, v] : c.expected) {
