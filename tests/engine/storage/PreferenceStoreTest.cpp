@@ -22,7 +22,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PreferenceTransaction.h"
 #include "engine/storage/Prefs.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
 using ff::testing::TempDir;
