@@ -16,8 +16,8 @@ bool KilledChild::Killed() const {
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-KilledChild ForkAndKill(const std::function<void(const std::function<void(int step)>& ack)>& work, int killAfter,
-                        int pauseMicros) {
+KilledChild ForkAndKill(const std::function<void(const std::function<void(int step)>& ack)>& work,
+                        int killAfter, int pauseMicros) {
   KilledChild result;
   int fds[2];
   if (::pipe(fds) != 0) {

@@ -13,9 +13,9 @@ struct KilledChild {
 
 // Forks a child process that runs work(ack), where work calls ack(step) after each step that is done (its
 // stream of steps never ends by itself); the child's log stays off standard error. The parent reads the
-// acknowledgements and, after the killAfter-th, waits pauseMicros and kills the child with SIGKILL, then reads
-// what was still acknowledged and reaps it.
-KilledChild ForkAndKill(const std::function<void(const std::function<void(int step)>& ack)>& work, int killAfter,
-                        int pauseMicros);
+// acknowledgements and, after the killAfter-th, waits pauseMicros and kills the child with SIGKILL, then
+// reads what was still acknowledged and reaps it.
+KilledChild ForkAndKill(const std::function<void(const std::function<void(int step)>& ack)>& work,
+                        int killAfter, int pauseMicros);
 
 }  // namespace ff::testing

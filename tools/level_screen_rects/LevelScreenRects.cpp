@@ -73,11 +73,10 @@ std::string FormatScreenWidgets(const std::vector<ScreenWidget>& widgets) {
   std::string text;
   char line[1024];
   for (const ScreenWidget& w : widgets) {
-    std::snprintf(line, sizeof line,
-                  "%s\t%.9g\t%.9g\t%.9g\t%.9g\t%d\t%d\t%d\t%d\t%.9g\t%d\t%d\t%d\t%d\t%d\t%s\t%d\n",
-                  w.path.c_str(), w.rect.x, w.rect.y, w.rect.w, w.rect.h, w.fill[0], w.fill[1], w.fill[2],
-                  w.fill[3], w.fontSize, w.bold ? 1 : 0, w.text[0], w.text[1], w.text[2], w.text[3],
-                  w.sprite.c_str(), w.look);
+    std::snprintf(
+        line, sizeof line, "%s\t%.9g\t%.9g\t%.9g\t%.9g\t%d\t%d\t%d\t%d\t%.9g\t%d\t%d\t%d\t%d\t%d\t%s\t%d\n",
+        w.path.c_str(), w.rect.x, w.rect.y, w.rect.w, w.rect.h, w.fill[0], w.fill[1], w.fill[2], w.fill[3],
+        w.fontSize, w.bold ? 1 : 0, w.text[0], w.text[1], w.text[2], w.text[3], w.sprite.c_str(), w.look);
     text += line;
   }
   return text;
@@ -97,7 +96,8 @@ std::optional<std::vector<ScreenWidget>> ParseScreenWidgets(const std::string& t
       start = tab + 1;
     }
     if (fields.size() != 17) {
-      error = "line " + std::to_string(number) + ": " + std::to_string(fields.size()) + " fields, 17 expected";
+      error =
+          "line " + std::to_string(number) + ": " + std::to_string(fields.size()) + " fields, 17 expected";
       return std::nullopt;
     }
     size_t next = 1;

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << "# Recorded by tools/level_screen_rects (ff_level_screen_rects); do not edit by hand.\n"
-      << "# path, rect x y w h, image colour r g b a, font size, bold, text colour r g b a, sprite, look (tab "
+      << "# path, rect x y w h, image colour r g b a, font size, bold, text colour r g b a, sprite, look "
+         "(tab "
          "apart)\n"
       << ff::FormatScreenWidgets(widgets);
   out.close();

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cfloat>
-#include <cstdio>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
