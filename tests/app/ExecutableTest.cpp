@@ -11,7 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;

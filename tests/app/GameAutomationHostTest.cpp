@@ -18,7 +18,7 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "platform/traffic/InputAxes.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
 using json = nlohmann::json;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ struct ScreenWidget {
 // widget under its screens (hidden ones included) in depth-first order.
 std::vector<ScreenWidget> CaptureLevelScreens();
 
-// The widgets as the lines of the recorded table (one initialiser a line, as the test includes it).
+// The widgets as the lines of the recorded table: one widget a line, its fields apart by tabs (path, rect x y
+// w h, image colour r g b a, font size, bold 0/1, text colour r g b a, sprite, look).
 std::string FormatScreenWidgets(const std::vector<ScreenWidget>& widgets);
+// Reads a recorded table back (lines starting with '#' are comments); nothing, with the line at fault in
+// error, when a line is not a widget.
+std::optional<std::vector<ScreenWidget>> ParseScreenWidgets(const std::string& text, std::string& error);
 
 }  // namespace ff

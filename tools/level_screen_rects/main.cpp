@@ -1,5 +1,5 @@
 // Records the level scene's widget table that content_tests compares against:
-//   ff_level_screen_rects [FILE]   (default: tests/content/scenes/LevelScreenRects.inc in the source tree)
+//   ff_level_screen_rects [FILE]   (default: tests/content/scenes/LevelScreenRects.tsv in the source tree)
 // Run it after a deliberate change of the level screens' look, and review the difference before committing
 // it.
 #include <cstdio>
@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << "// Recorded by tools/level_screen_rects (ff_level_screen_rects); do not edit by hand.\n"
+  out << "# Recorded by tools/level_screen_rects (ff_level_screen_rects); do not edit by hand.\n"
+      << "# path, rect x y w h, image colour r g b a, font size, bold, text colour r g b a, sprite, look "
+         "(tab "
+         "apart)\n"
       << ff::FormatScreenWidgets(widgets);
   out.close();
   if (!out) {

@@ -14,7 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/storage/BakeCache.h"
 #include "engine/ui/Sprite.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace ff {
 namespace {

@@ -32,7 +32,7 @@
 #include "game/menu/MenuPanels.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "tests/content/scenes/MenuSceneFixture.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/level_screen_rects/LevelScreenRects.h"
 
@@ -9,29 +11,26 @@ using namespace ff;
 
 namespace {
 
-struct Widget {
-  const char* path;
-  Rect rect;
-  int fill[4];     // image colour in bytes; -1: no image
-  float fontSize;  // 0: no label
-  bool bold;
-  int text[4];         // label colour in bytes
-  const char* sprite;  // "" without one
-  int look;            // label: alignment * 10 + wrap; image: fill method * 10 + blocks pointer
-};
-
 // Every widget of the level scene's screens as the scene builder placed them (reference pixels of a 1920 x
-// 1080 canvas, hidden screens included), with the colours, sprites and text styles they wore. After a
-// deliberate change of look, record the table again with ff_level_screen_rects (tools/level_screen_rects).
-const Widget kRecorded[] = {
-#include "LevelScreenRects.inc"
-};
+// 1080 canvas, hidden screens included), with the colours, sprites and text styles they wore, read from the
+// recorded table. After a deliberate change of look, record the table again with ff_level_screen_rects
+// (tools/level_screen_rects).
+std::vector<ScreenWidget> Recorded() {
+  std::ifstream in(FF_RECTS_FILE, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << FF_RECTS_FILE;
+  std::string error;
+  auto widgets = ParseScreenWidgets({std::istreambuf_iterator<char>(in), {}}, error);
+  EXPECT_TRUE(widgets) << FF_RECTS_FILE << ": " << error;
+  return widgets.value_or(std::vector<ScreenWidget>{});
+}
 
 TEST(LevelScreenRects, MatchTheRecordedLook) {
+  const std::vector<ScreenWidget> recorded = Recorded();
+  ASSERT_FALSE(recorded.empty()) << FF_RECTS_FILE << " holds no widgets";
   auto now = CaptureLevelScreens();
-  ASSERT_EQ(now.size(), std::size(kRecorded));
+  ASSERT_EQ(now.size(), recorded.size());
   for (size_t i = 0; i < now.size(); ++i) {
-    const Widget& want = kRecorded[i];
+    const ScreenWidget& want = recorded[i];
     const ScreenWidget& got = now[i];
     SCOPED_TRACE(want.path);
     EXPECT_EQ(got.path, want.path);

@@ -10,6 +10,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/UiClick.h"
 
 namespace ff {
 
@@ -35,15 +36,7 @@ class MenuSceneFixture : public ::testing::Test {
     return o;
   }
   // Taps the control the way a player would: at its centre, which must not be covered.
-  void Click(const std::string& path) {
-    GameObject* o = At(path);
-    if (!o) return;
-    UISystem& ui = UISystem::Of(engine);
-    ui.LayoutNow();
-    ASSERT_EQ(ui.HitTest(ui.CenterOf(*o)), o) << path << " is covered or not clickable";
-    ui.Tap(ui.CenterOf(*o));
-    engine.Frame(1.0f / 60);
-  }
+  void Click(const std::string& path) { ff::testing::Click(engine, path); }
   std::string Text(const std::string& path) {
     GameObject* o = engine.FindByPath(path);
     return o && o->Get<Label>() ? o->Get<Label>()->Text() : "<no label at " + path + ">";

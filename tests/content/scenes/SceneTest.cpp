@@ -29,6 +29,7 @@
 #include "game/core/SoundManager.h"
 #include "game/level_ui/UIManager.h"
 #include "platform/traffic/InputAxes.h"
+#include "tests/support/UiClick.h"
 
 using namespace ff;
 
@@ -42,15 +43,7 @@ class Scenes : public ::testing::Test {
   }
   void TearDown() override { Prefs::Use(nullptr); }
 
-  void Click(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    ASSERT_NE(o, nullptr) << path;
-    UISystem& ui = UISystem::Of(engine);
-    ui.LayoutNow();
-    ASSERT_EQ(ui.HitTest(ui.CenterOf(*o)), o) << path << " is covered or not clickable";
-    ui.Tap(ui.CenterOf(*o));
-    engine.Frame(1.0f / 60);
-  }
+  void Click(const std::string& path) { ff::testing::Click(engine, path); }
   std::string LabelText(const std::string& path) {
     GameObject* o = engine.FindByPath(path);
     return o && o->Get<Label>() ? o->Get<Label>()->Text() : "<no label at " + path + ">";

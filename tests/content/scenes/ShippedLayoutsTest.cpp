@@ -15,6 +15,7 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/UiClick.h"
 
 using namespace ff;
 
@@ -32,15 +33,7 @@ class ShippedLayouts : public ::testing::Test {
     Log::RemoveSink(sink);
     Prefs::Use(nullptr);
   }
-  void Click(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    ASSERT_NE(o, nullptr) << path;
-    UISystem& ui = UISystem::Of(engine);
-    ui.LayoutNow();
-    ASSERT_EQ(ui.HitTest(ui.CenterOf(*o)), o) << path << " is covered or not clickable";
-    ui.Tap(ui.CenterOf(*o));
-    engine.Frame(1.0f / 60);
-  }
+  void Click(const std::string& path) { ff::testing::Click(engine, path); }
   bool Active(const std::string& path) {
     GameObject* o = engine.FindByPath(path);
     return o && o->IsActive();

@@ -29,6 +29,7 @@
 #include "game/menu/PlayerSelection.h"
 #include "platform/daily_rewards/DailyRewardCalendar.h"
 #include "platform/daily_rewards/DailyRewardsPanel.h"
+#include "tests/support/UiClick.h"
 
 using namespace ff;
 
@@ -85,16 +86,7 @@ class GarageScreenTest : public ::testing::Test {
     ASSERT_TRUE(engine.LoadSceneNow("Menu"));
     engine.RunFrames(2);
   }
-  void Click(const std::string& path) {
-    GameObject* o = engine.FindByPath(path);
-    ASSERT_NE(o, nullptr) << path;
-    UISystem& ui = UISystem::Of(engine);
-    ui.LayoutNow();
-    GameObject* hit = ui.HitTest(ui.CenterOf(*o));
-    ASSERT_EQ(hit, o) << path << " is covered by " << (hit ? hit->Path() : "nothing clickable");
-    ui.Tap(ui.CenterOf(*o));
-    engine.RunFrames(1);
-  }
+  void Click(const std::string& path) { ff::testing::Click(engine, path); }
   bool Active(const std::string& path) {
     GameObject* o = engine.FindByPath(path);
     return o && o->IsActive();

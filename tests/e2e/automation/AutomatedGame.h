@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace ff {
 

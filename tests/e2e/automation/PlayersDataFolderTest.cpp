@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/app/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;

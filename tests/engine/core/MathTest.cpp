@@ -3,16 +3,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quat.h"
+#include "tests/support/Near.h"
 
 using namespace ff;
+using ff::testing::ExpectNear;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Quat, PositiveYawTurnsForwardTowardRight) {
   ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), Vec3::Right());

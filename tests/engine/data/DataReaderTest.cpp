@@ -9,8 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
-#include "tests/engine/os/FifoGuard.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/FifoGuard.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
 

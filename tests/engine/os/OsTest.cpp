@@ -9,7 +9,7 @@
 #include "engine/os/ContentFolder.h"
 #include "engine/os/DataFolder.h"
 #include "engine/os/UrlOpener.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
 using ff::testing::TempDir;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/engine/os/FifoGuard.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/FifoGuard.h"
+#include "tests/support/TempDir.h"
 
 namespace ff {
 namespace {

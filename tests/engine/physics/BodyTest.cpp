@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/Ground.h"
 
 namespace ff::test {
 namespace {
@@ -164,9 +165,7 @@ TEST_F(BodyTest, RemovingTheBodyLeavesStaticColliders) {
 // Builds a small pile and pushes it; every position after a second of simulation.
 std::vector<Vec3> RunPile() {
   Engine e;
-  GameObject* g = GameObject::Create("Ground");
-  g->transform().SetPosition({0, -0.5f, 0});
-  g->Add<BoxCollider>(Vec3{50, 1, 50});
+  testing::Ground(50);
   std::vector<GameObject*> boxes;
   for (int i = 0; i < 12; ++i) {
     GameObject* b = GameObject::Create("B" + std::to_string(i));

@@ -18,6 +18,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/Ground.h"
 
 namespace ff::test {
 
@@ -52,12 +53,7 @@ class PhysicsTest : public ::testing::Test {
   Engine engine;
 
   // A flat static slab whose top face is at y = 0.
-  GameObject* Ground(float size = 200) {
-    GameObject* g = GameObject::Create("Ground");
-    g->transform().SetPosition({0, -0.5f, 0});
-    g->Add<BoxCollider>(Vec3{size, 1, size});
-    return g;
-  }
+  GameObject* Ground(float size = 200) { return testing::Ground(size); }
   GameObject* StaticBox(const std::string& name, const Vec3& at, const Vec3& size = Vec3::One()) {
     GameObject* g = GameObject::Create(name);
     g->transform().SetPosition(at);

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Engine.h"
+#include "tests/support/Near.h"
 
 using namespace ff;
+using ff::testing::ExpectNear;
 
 namespace {
-
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Transform, WorldPoseComposesThroughParents) {
   Engine e;

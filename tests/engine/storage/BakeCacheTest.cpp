@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "tests/engine/os/FifoGuard.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/FifoGuard.h"
+#include "tests/support/TempDir.h"
 
 // The largest single allocation while tracking is on, to show that a claimed size is not believed.
 namespace {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -12,9 +13,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
+using ff::testing::ForkAndKill;
+using ff::testing::KilledChild;
 using ff::testing::TempDir;
 
 namespace {
@@ -84,36 +88,19 @@ TEST(PreferenceStore, KilledWriterLosesNoAcknowledgedWrite) {
       auto s = PreferenceStore::Open(path);
       s->SetString("ProfileName", "Rex");
     }
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      Log::SetStderr(false);
-      auto s = PreferenceStore::Open(path);
-      for (int i = 0;; ++i) {
-        if (!WriteStep(*s, i)) ::_exit(3);
-        if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
-      }
-    }
-    ::close(fds[1]);
     const int killAfter = std::uniform_int_distribution<int>(1, 3000)(rng);
     const int extraMicros = std::uniform_int_distribution<int>(0, 400)(rng);
-    int acked = -1, got = 0, value;
-    bool killed = false;
-    while (::read(fds[0], &value, sizeof value) == sizeof value) {
-      acked = value;
-      if (!killed && ++got >= killAfter) {
-        std::this_thread::sleep_for(std::chrono::microseconds(extraMicros));
-        ::kill(pid, SIGKILL);
-        killed = true;
-      }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself: " << status;
+    const KilledChild run = ForkAndKill(
+        [&](const std::function<void(int)>& ack) {
+          auto s = PreferenceStore::Open(path);
+          for (int i = 0;; ++i) {
+            if (!WriteStep(*s, i)) ::_exit(3);
+            ack(i);
+          }
+        },
+        killAfter, extraMicros);
+    const int acked = run.acked;
+    ASSERT_TRUE(run.Killed()) << "writer ended by itself: " << run.status;
     ASSERT_GE(acked, 0);
 
     EXPECT_EQ(IntegrityCheck(path), "ok");

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,7 +22,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PreferenceTransaction.h"
 #include "engine/storage/Prefs.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
 using ff::testing::TempDir;
@@ -302,8 +303,8 @@ class PermissionScope {
   }
   ~PermissionScope() {
     if (asRoot_) {
-      if (active_) (void)!::seteuid(0);
-      (void)!::chown(folder_.c_str(), 0, static_cast<gid_t>(-1));
+      if (active_ && ::seteuid(0) != 0) std::perror("seteuid back to root");
+      if (::chown(folder_.c_str(), 0, static_cast<gid_t>(-1)) != 0) std::perror("chown back to root");
     }
     ::chmod(folder_.c_str(), 0700);
     ::chmod(file_.c_str(), 0644);

@@ -3,15 +3,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PreferenceTransaction.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
+using ff::testing::ForkAndKill;
+using ff::testing::KilledChild;
 using ff::testing::TempDir;
 
 namespace {
@@ -112,37 +116,21 @@ TEST(PreferenceTransaction, KilledProcessLeavesEachPurchaseWholeOrNotAtAll) {
     TempDir dir;
     const std::string path = dir.File("prefs.sqlite");
     PreferenceStore::Open(path)->SetInt("GameCoins", kStart);
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      Log::SetStderr(false);
-      auto s = PreferenceStore::Open(path);
-      for (int vehicle = 0;; ++vehicle) {
-        PreferenceTransaction purchase(*s);
-        Buy(*s, vehicle, price(vehicle));
-        if (!purchase.Commit()) ::_exit(3);
-        if (::write(fds[1], &vehicle, sizeof vehicle) != sizeof vehicle) ::_exit(4);
-      }
-    }
-    ::close(fds[1]);
     const int killAfter = std::uniform_int_distribution<int>(1, 1500)(rng);
-    int acked = -1, got = 0, value;
-    bool killed = false;
-    while (::read(fds[0], &value, sizeof value) == sizeof value) {
-      acked = value;
-      if (!killed && ++got >= killAfter) {
-        ::usleep(std::uniform_int_distribution<int>(0, 300)(rng));
-        ::kill(pid, SIGKILL);
-        killed = true;
-      }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself: " << status;
+    const int pauseMicros = std::uniform_int_distribution<int>(0, 300)(rng);
+    const KilledChild run = ForkAndKill(
+        [&](const std::function<void(int)>& ack) {
+          auto s = PreferenceStore::Open(path);
+          for (int vehicle = 0;; ++vehicle) {
+            PreferenceTransaction purchase(*s);
+            Buy(*s, vehicle, price(vehicle));
+            if (!purchase.Commit()) ::_exit(3);
+            ack(vehicle);
+          }
+        },
+        killAfter, pauseMicros);
+    const int acked = run.acked;
+    ASSERT_TRUE(run.Killed()) << "writer ended by itself: " << run.status;
 
     auto s = PreferenceStore::Open(path);
     int owned = 0, spent = 0;

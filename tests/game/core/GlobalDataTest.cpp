@@ -8,7 +8,7 @@
 #include "game/core/GlobalData.h"
 #include "game/core/PrefKey.h"
 #include "game/core/VehicleInt.h"
-#include "tests/engine/storage/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using namespace ff;
 

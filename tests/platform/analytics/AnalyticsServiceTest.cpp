@@ -14,7 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/os/Clock.h"
-#include "tests/engine/os/FifoGuard.h"
+#include "tests/support/FifoGuard.h"
 
 namespace ff {
 namespace {

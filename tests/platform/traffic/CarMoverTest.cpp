@@ -9,6 +9,7 @@
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/CarMover.h"
 #include "platform/traffic/InputAxes.h"
+#include "tests/support/Ground.h"
 
 namespace ff {
 namespace {
@@ -31,11 +32,7 @@ class CarMoverTest : public ::testing::Test {
 
   void SetUp() override {
     InputAxes::Reset();
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform().SetPosition({0, -0.5f, 0});
-    ground->Add<BoxCollider>(Vec3{3000, 1, 3000});
-    car = CarBody::Build("Traffic");
-    car->transform().SetPosition({0, 0.2f, 0});
+    car = testing::CarOnGround("Traffic");
     mover = car->Add<CarMover>();
     car->Add<AxisDriver>();
     engine.RunSeconds(1);
@@ -84,7 +81,7 @@ TEST_F(CarMoverTest, MoveClampsItsInputs) {
       {NAN, NAN, NAN, NAN, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.accel << " " << c.foot << " " << c.hand << " " << c.steer);
+    SCOPED_TRACE(::testing::Message() << c.accel << " " << c.foot << " " << c.hand << " " << c.steer);
     mover->Move(c.accel, c.foot, c.hand, c.steer);
     EXPECT_FLOAT_EQ(Wheel("WheelRL")->motorTorque, c.motor);
     EXPECT_FLOAT_EQ(Wheel("WheelRR")->motorTorque, c.motor);

@@ -12,6 +12,7 @@
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
+#include "tests/support/Ground.h"
 
 namespace ff {
 namespace {
@@ -37,12 +38,8 @@ class CarControllerTest : public ::testing::Test {
 
   void SetUp() override {
     InputAxes::Reset();
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform().SetPosition({0, -0.5f, 0});
-    ground->Add<BoxCollider>(Vec3{3000, 1, 3000});
-    car = CarBody::Build("Taxi");
+    car = testing::CarOnGround("Taxi");
     car->SetTag("Player");
-    car->transform().SetPosition({0, 0.2f, 0});
     controller = car->Add<CarController>();
     engine.RunSeconds(1.5f);  // settle on the suspension
   }
@@ -211,11 +208,7 @@ TEST_F(CarControllerTest, SteeringTurnsAndSensitivityScalesIt) {
     const Case& c = cases[i];
     Engine e;
     InputAxes::Reset();
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform().SetPosition({0, -0.5f, 0});
-    ground->Add<BoxCollider>(Vec3{3000, 1, 3000});
-    GameObject* taxi = CarBody::Build("Taxi");
-    taxi->transform().SetPosition({0, 0.2f, 0});
+    GameObject* taxi = testing::CarOnGround("Taxi");
     CarController* cc = taxi->Add<CarController>();
     cc->SetSteeringSensitivity(c.sensitivity);
     e.RunSeconds(1);
@@ -291,11 +284,7 @@ TEST_F(CarControllerTest, StandingInATriggerStaysEveryStepThenExits) {
 Vec3 DriveCourse() {
   Engine e;
   InputAxes::Reset();
-  GameObject* ground = GameObject::Create("Ground");
-  ground->transform().SetPosition({0, -0.5f, 0});
-  ground->Add<BoxCollider>(Vec3{3000, 1, 3000});
-  GameObject* taxi = CarBody::Build("Taxi");
-  taxi->transform().SetPosition({0, 0.2f, 0});
+  GameObject* taxi = testing::CarOnGround("Taxi");
   taxi->Add<CarController>();
   const float inputs[][3] = {{1, 0, 2}, {1, 0.7f, 1.5f}, {-1, -0.4f, 1}, {0.5f, -1, 2}};
   for (auto& in : inputs) {

@@ -1,4 +1,4 @@
-#include "tests/game/taxi/TaxiScene.h"
+#include "tests/game/level/TaxiScene.h"
 
 #include "content/characters/PassengerBuilder.h"
 #include "content/vehicles/VehicleBuilder.h"

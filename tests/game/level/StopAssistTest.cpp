@@ -1,7 +1,7 @@
 #include "platform/traffic/AxisNames.h"
 #include "game/level/StopAssist.h"
 #include "platform/traffic/InputAxes.h"
-#include "tests/game/taxi/TaxiScene.h"
+#include "tests/game/level/TaxiScene.h"
 
 namespace ff::test {
 namespace {

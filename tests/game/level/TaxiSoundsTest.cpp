@@ -11,7 +11,7 @@
 #include "game/core/GlobalData.h"
 #include "game/level/TaxiSounds.h"
 #include "platform/traffic/InputAxes.h"
-#include "tests/game/taxi/TaxiScene.h"
+#include "tests/game/level/TaxiScene.h"
 
 namespace ff::test {
 namespace {

@@ -15,6 +15,7 @@
 #include "game/level/PlayerController.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
+#include "tests/support/Ground.h"
 
 namespace ff {
 namespace {
@@ -30,9 +31,7 @@ TEST(VehicleTemplates, EveryGarageVehicleIsAWiredTaxiThatSettlesOnItsWheels) {
     InputAxes::Reset();
     VehicleBuilder::Register(engine);
     engine.RegisterScene(0, "Flat", [i](Engine& e) {
-      GameObject* ground = GameObject::Create("Ground");
-      ground->transform().SetPosition(Vec3(0, -0.5f, 0));
-      ground->Add<BoxCollider>(Vec3(200, 1, 200));
+      testing::Ground(200);
       e.Spawn("Vehicles/" + std::to_string(i), Vec3(0, 0.3f, 0), Quat::Identity());
     });
     ASSERT_TRUE(engine.LoadSceneNow("Flat"));

@@ -9,6 +9,7 @@
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/CarMover.h"
 #include "platform/traffic/InputAxes.h"
+#include "tests/support/Ground.h"
 
 namespace ff {
 namespace {
@@ -21,11 +22,7 @@ class CarControlTest : public ::testing::Test {
 
   void SetUp() override {
     InputAxes::Reset();
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform().SetPosition({0, -0.5f, 0});
-    ground->Add<BoxCollider>(Vec3{2000, 1, 2000});
-    car = CarBody::Build("Traffic");
-    car->transform().SetPosition({0, 0.2f, 0});
+    car = testing::CarOnGround("Traffic", 2000);
     mover = car->Add<CarMover>();
     car->Add<CarControl>();
     engine.RunSeconds(0.5f);  // settle on the suspension

@@ -26,6 +26,7 @@
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
+#include "tests/support/Ground.h"
 
 namespace ff {
 namespace {
@@ -62,11 +63,7 @@ class PoliceTest : public ::testing::Test {
     eng.reset();
     eng = std::make_unique<Engine>();
   }
-  static void Ground() {
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform().SetPosition({0, -0.5f, 0});
-    ground->Add<BoxCollider>(Vec3{2000, 1, 2000});
-  }
+  static void Ground() { testing::Ground(2000); }
   void TearDown() override {
     eng.reset();
     InputAxes::Reset();

@@ -1,7 +1,7 @@
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/LocalAdService.h"
 #include "platform/ads/PrimetAds.h"
-#include "tests/game/taxi/TaxiScene.h"
+#include "tests/game/level/TaxiScene.h"
 
 namespace ff::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/level_ui/LevelHints.h"
 #include "game/level_ui/Minimap.h"
 #include "game/level_ui/RouteGuide.h"
-#include "tests/game/taxi/TaxiScene.h"
+#include "tests/game/level/TaxiScene.h"
 
 namespace ff::test {
 namespace {

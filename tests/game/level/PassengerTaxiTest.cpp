@@ -8,7 +8,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "platform/camera_shake/CameraShake.h"
-#include "tests/game/taxi/TaxiScene.h"
+#include "tests/game/level/TaxiScene.h"
 
 namespace ff::test {
 namespace {
