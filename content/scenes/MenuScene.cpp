@@ -318,8 +318,8 @@ void BuildFallback(Engine& engine, const std::string& themePath) {
     theme->Paint(*play->Get<Image>(), "button.primary");
     if (Transform* text = play->transform().ChildByName("Text"))
       if (Label* label = text->gameObject().Get<Label>()) theme->Paint(*label, "button.primary");
-  } catch (const LayoutError& e) {
-    Log::Error(std::string("Menu: the fallback Play control keeps plain colours: ") + e.what());
+  } catch (const LayoutError& err) {
+    Log::Error(std::string("Menu: the fallback Play control keeps plain colours: ") + err.what());
   }
 }
 

@@ -15,12 +15,6 @@
 
 namespace ff {
 
-bool SceneCatalog::IsScene(std::string_view name) {
-  for (std::string_view known : kNames)
-    if (name == known) return true;
-  return false;
-}
-
 void SceneCatalog::RegisterAll(Engine& engine) {
   // Data is read when a scene is built, so an edited file shows on the next load.
   engine.RegisterScene(kLoading, std::string(kNames[kLoading]), [](Engine& e) {

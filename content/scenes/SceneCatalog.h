@@ -20,7 +20,12 @@ class SceneCatalog {
   static constexpr std::string_view kNames[] = {"Loading", "Menu", "Gameplay", "TestDrive"};
 
   // Whether name is one of the scenes above (the ones a loading screen may load).
-  static bool IsScene(std::string_view name);
+  // Defined here so the data readers can check a name without linking the scene builders.
+  static bool IsScene(std::string_view name) {
+    for (std::string_view known : kNames)
+      if (name == known) return true;
+    return false;
+  }
 
   static void RegisterAll(Engine& engine);
 };

@@ -51,7 +51,9 @@ class PlayersDataFolder : public ::testing::Test {
       return json();
     }
     json r = json::parse(*reply, nullptr, false);
-    if (mustSucceed) EXPECT_EQ(r.value("ok", false), true) << line << " -> " << *reply;
+    if (mustSucceed) {
+      EXPECT_EQ(r.value("ok", false), true) << line << " -> " << *reply;
+    }
     return r.contains("value") ? r["value"] : json();
   }
   void Quit(std::unique_ptr<ChildProcess>& p) {

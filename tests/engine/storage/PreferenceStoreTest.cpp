@@ -302,8 +302,9 @@ class PermissionScope {
   }
   ~PermissionScope() {
     if (asRoot_) {
-      if (active_) ::seteuid(0);
-      ::chown(folder_.c_str(), 0, static_cast<gid_t>(-1));
+      // Best effort: the scope is ending either way.
+      if (active_ && ::seteuid(0) != 0) active_ = false;
+      if (::chown(folder_.c_str(), 0, static_cast<gid_t>(-1)) != 0) active_ = false;
     }
     ::chmod(folder_.c_str(), 0700);
     ::chmod(file_.c_str(), 0644);
@@ -749,8 +750,11 @@ TEST(PreferenceStore, SessionThatNeverReadItsFileReplaysChangesOverIt) {
       EXPECT_FALSE(s->Retry());
     }
     ASSERT_TRUE(s->Retry());
-    for (auto& [key, v] : c.expected)
-      if (v) EXPECT_EQ(s->GetInt(key, -1), *v) << key << " in the recovered session";
+    for (auto& [key, v] : c.expected) {
+      if (v) {
+        EXPECT_EQ(s->GetInt(key, -1), *v) << key << " in the recovered session";
+      }
+    }
     s.reset();
     auto again = PreferenceStore::Open(path);
     for (auto& [key, v] : c.expected) {

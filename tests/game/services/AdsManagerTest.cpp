@@ -519,9 +519,9 @@ TEST_F(AdsManagerTest, EachSwallowedNetworkErrorIsLoggedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
     LogCapture log;
-    AdsManager_new& m = Make([&c](AdsManager_new& m) {
-      Standard(m);
-      c.breakIt(m);
+    AdsManager_new& m = Make([&c](AdsManager_new& made) {
+      Standard(made);
+      c.breakIt(made);
     });
     const std::string line =
         std::string("AdsManager_new: ") + c.operation + " failed: an ad unit id must not be empty";
