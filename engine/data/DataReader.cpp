@@ -352,6 +352,11 @@ std::vector<std::string> DataReader::FieldNames() const {
 
 bool DataReader::ReadChoice(std::string_view field, std::string& out,
                             std::initializer_list<std::string_view> choices) {
+  return ReadChoice(field, out, std::span<const std::string_view>(choices.begin(), choices.size()));
+}
+
+bool DataReader::ReadChoice(std::string_view field, std::string& out,
+                            std::span<const std::string_view> choices) {
   std::string v;
   if (!Read(field, v)) return false;
   for (std::string_view c : choices)
@@ -361,7 +366,7 @@ bool DataReader::ReadChoice(std::string_view field, std::string& out,
     }
   std::string expected;
   for (std::string_view c : choices) {
-    if (!expected.empty()) expected += c == *(choices.end() - 1) ? " or " : ", ";
+    if (!expected.empty()) expected += c == choices.back() ? " or " : ", ";
     expected += "\"" + std::string(c) + "\"";
   }
   WrongAt(FullName(field), expected, Field(field));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,7 @@ class DataReader {
   bool Read(std::string_view field, std::vector<std::string>& out, size_t maxItems = kDefaultMaxItems);
   // A text that must be one of `choices`.
   bool ReadChoice(std::string_view field, std::string& out, std::initializer_list<std::string_view> choices);
+  bool ReadChoice(std::string_view field, std::string& out, std::span<const std::string_view> choices);
 
   // The value this reader stands on, for the entries visited by Members (which may be plain values).
   bool Value(float& out, FloatRange range = {});

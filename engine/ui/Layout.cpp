@@ -4,32 +4,27 @@
 #include <functional>
 #include <set>
 
-#include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DuplicateKeys.h"
-#include "engine/ui/GridLayout.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutError.h"
+#include "engine/ui/LayoutWidgets.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
-#include "engine/ui/ViewSlot.h"
 
 namespace ff {
+
+using namespace layout_widgets;
 
 namespace {
 
 constexpr int kMaxDepth = 32;
 constexpr size_t kMaxWidgets = 4096;
-constexpr float kMaxPixels = 100000;
-constexpr FloatRange kPixels{-kMaxPixels, kMaxPixels};
-constexpr FloatRange kSizes{0, kMaxPixels};
-constexpr FloatRange kFractions{-10, 10};
 
 using Ids = std::map<std::string, Ref<GameObject>, std::less<>>;
 
@@ -81,25 +76,6 @@ struct Layout::Impl {
                    Button* button, Slider* slider, InputField* input);
   void Resolve(PendingAction& a, Engine& engine);
 };
-
-namespace {
-
-const Theme::Style* NamedStyle(const Theme& theme, DataReader& w, const char* field) {
-  std::string name;
-  if (!w.Read(field, name)) return nullptr;
-  const Theme::Style* s = theme.FindStyle(name);
-  if (!s) w.Problem(field, "a style of " + theme.File() + " (found \"" + name + "\")");
-  return s;
-}
-
-Label* MakeLabel(GameObject& o, const std::string& text, const Theme::Style* s) {
-  Label* l = o.Add<Label>();
-  l->text = text;
-  if (s) Theme::ApplyText(*l, *s);
-  return l;
-}
-
-}  // namespace
 
 void Layout::Impl::Place(DataReader& w, GameObject& o) {
   UIRect* rect = o.Get<UIRect>();
@@ -172,18 +148,12 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
   if (depth > kMaxDepth)
     w.Problem("children", "nested at most " + std::to_string(kMaxDepth) + " widgets deep");
   if (++built > kMaxWidgets) w.Problem("name", "one of at most " + std::to_string(kMaxWidgets) + " widgets");
-  std::string kind;
-  if (!w.ReadChoice("kind", kind, {"panel", "image", "label", "button", "slider", "input", "grid", "view"}) &&
-      !w.Has("kind"))
-    w.Problem("kind", "panel, image, label, button, slider, input, grid or view");
+  std::string kindName;
+  if (!w.ReadChoice("kind", kindName, WidgetKindNames()) && !w.Has("kind"))
+    w.Problem("kind", WidgetKindList());
   LayoutError::ThrowNew(problems, seen, file, place);
-
-  auto known = [&](std::initializer_list<std::string_view> extra) {
-    for (const std::string& f : w.FieldNames())
-      if (std::find(kCommon.begin(), kCommon.end(), f) == kCommon.end() &&
-          std::find(extra.begin(), extra.end(), f) == extra.end())
-        w.Problem(f, "a field of a " + kind + " (this one is not)");
-  };
+  const WidgetKind* kind = FindWidgetKind(kindName);
+  if (!kind) throw LayoutError(file, place, "field \"kind\": no widget kind \"" + kindName + "\"");
 
   const Theme::Style* style = NamedStyle(theme, w, "style");
   LayoutError::ThrowNew(problems, seen, file, place);
@@ -192,99 +162,23 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
   std::string text;
   w.Read("text", text);
 
-  if (kind == "panel" || kind == "image") {
-    known({});
-    if (kind == "image" || (style && (style->color || style->hasShape))) {
-      Image* img = o->Add<Image>();
-      if (style) Theme::ApplyBox(*img, *style);
-    }
-  } else if (kind == "label") {
-    known({"text", "fit"});
-    Label* l = MakeLabel(*o, text, style);
-    w.Read("fit", l->resizeToFit);
-  } else if (kind == "button") {
-    known({"text", "onClick", "interactable"});
-    Image* img = o->Add<Image>();
-    if (style) Theme::ApplyBox(*img, *style);
-    Button* b = o->Add<Button>();
-    bool on = true;
-    if (w.Read("interactable", on)) b->interactable = on;
-    GameObject* t = GameObject::Create("Text", &o->transform());
-    const float inset = style && style->textInset ? *style->textInset : 0;
-    t->Add<UIRect>()->Fill(inset, 0, inset, 0);
-    Label* l = t->Add<Label>();
-    l->text = text;
-    l->bold = true;
-    float scale = style && style->captionScale ? *style->captionScale : 0.45f;
-    l->fontSize = o->Get<UIRect>()->sizeDelta.y * scale;
-    if (style) {
-      Theme::Style caption = *style;
-      caption.wrap.reset();
-      Theme::ApplyText(*l, caption);
-    }
-    ReadActions(pass, w, place, "onClick", b, nullptr, nullptr);
-  } else if (kind == "slider") {
-    known({"onChange", "min", "max", "value", "whole", "fillStyle", "handleStyle", "handleSize"});
-    if (style) Theme::ApplyBox(*o->Add<Image>(), *style);
-    auto* s = o->Add<Slider>();
-    w.Read("min", s->minValue, FloatRange{-1e9f, 1e9f});
-    w.Read("max", s->maxValue, FloatRange{-1e9f, 1e9f});
-    if (!(s->maxValue > s->minValue)) w.Problem("max", "above min");
-    w.Read("whole", s->wholeNumbers);
-    GameObject* fill = GameObject::Create("Fill", &o->transform());
-    fill->Add<UIRect>()->Fill();
-    Image* fillImg = fill->Add<Image>();
-    fillImg->fillMethod = FillMethod::Horizontal;
-    if (const Theme::Style* fs = NamedStyle(theme, w, "fillStyle")) Theme::ApplyBox(*fillImg, *fs);
-    GameObject* handle = GameObject::Create("Handle", &o->transform());
-    float h = o->Get<UIRect>()->sizeDelta.y;
-    Vec2 hs{h, h};
-    w.Read("handleSize", hs, kSizes);
-    UIRect* hr = handle->Add<UIRect>();
-    hr->SetAnchor({0, 0.5f}).SetPivot({0.5f, 0.5f}).SetSize(hs);
-    Image* handleImg = handle->Add<Image>();
-    if (const Theme::Style* hst = NamedStyle(theme, w, "handleStyle")) Theme::ApplyBox(*handleImg, *hst);
-    s->fillImage = fillImg;
-    s->handle = hr;
-    float v = s->minValue;
-    if (w.Read("value", v, FloatRange{-1e9f, 1e9f})) s->SetValueWithoutNotify(v);
-    ReadActions(pass, w, place, "onChange", nullptr, s, nullptr);
-  } else if (kind == "input") {
-    known({"text", "placeholder", "limit", "textStyle", "placeholderStyle", "onEndEdit"});
-    if (style) Theme::ApplyBox(*o->Add<Image>(), *style);
-    auto* field = o->Add<InputField>();
-    w.Read("placeholder", field->placeholder);
-    w.Read("limit", field->characterLimit, IntRange{0, 100000});
-    const float inset = style && style->textInset ? *style->textInset : 0;
-    GameObject* ph = GameObject::Create("Placeholder", &o->transform());
-    ph->Add<UIRect>()->Fill(inset, 0, inset, 0);
-    field->placeholderLabel = MakeLabel(*ph, field->placeholder, NamedStyle(theme, w, "placeholderStyle"));
-    GameObject* tx = GameObject::Create("Text", &o->transform());
-    tx->Add<UIRect>()->Fill(inset, 0, inset, 0);
-    field->textLabel = MakeLabel(*tx, "", NamedStyle(theme, w, "textStyle"));
-    field->SetText(text);
-    ReadActions(pass, w, place, "onEndEdit", nullptr, nullptr, field);
-  } else if (kind == "grid") {
-    known({"cell", "spacing", "padding", "columns", "fitHeight", "item"});
-    if (style && (style->color || style->hasShape)) Theme::ApplyBox(*o->Add<Image>(), *style);
-    auto* g = o->Add<GridLayout>();
-    w.Read("cell", g->cellSize, kSizes);
-    w.Read("spacing", g->spacing, kSizes);
-    w.Read("padding", g->padding, kSizes);
-    w.Read("columns", g->columns, IntRange{0, 1000});
-    w.Read("fitHeight", g->fitHeight);
-    if (w.Has("item")) {
-      std::string id;
-      if (!w.Read("id", id)) w.Problem("item", "given to a grid with an id, which copies are made by");
-      // The item is built only as copies; here it is only checked to be a widget object.
-      w.Object("item", [](DataReader&) {});
-      items[id] = GridItem{&pass.file, path, place};
-    }
-  } else {
-    known({});
-    o->Add<ViewSlot>();
-  }
-  if (!text.empty() && kind != "label" && kind != "button" && kind != "input")
+  for (const std::string& f : w.FieldNames())
+    if (std::find(kCommon.begin(), kCommon.end(), f) == kCommon.end() &&
+        std::find(kind->fields.begin(), kind->fields.end(), f) == kind->fields.end())
+      w.Problem(f, "a field of a " + kindName + " (this one is not)");
+  WidgetBuild widget{theme,
+                     w,
+                     *o,
+                     style,
+                     text,
+                     [&](const char* field, Button* button, Slider* slider, InputField* input) {
+                       ReadActions(pass, w, place, field, button, slider, input);
+                     },
+                     [&](const std::string& gridId) {
+                       items[gridId] = GridItem{&pass.file, path, place};
+                     }};
+  kind->build(widget);
+  if (!text.empty() && !kind->TakesText())
     w.Problem("text", "left out: only labels, buttons and input fields have text");
 
   bool clip = false;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "content/readers/DailyRewardsData.h"
 #include "content/readers/TasksData.h"
@@ -141,6 +142,8 @@ constexpr const char* kClaimControl = "PanelsUI/RewardsPanel/Card/Content/DailyR
 constexpr const char* kCloseRewards = "PanelsUI/RewardsPanel/Card/Close";
 constexpr const char* kOpenProfile = "MenuUI/MainPanel/Profile";
 constexpr const char* kCloseProfile = "PanelsUI/ProfilePanel/Card/Close";
+// The name field is found as the first input field under this path.
+constexpr const char* kProfilePanel = "PanelsUI/ProfilePanel/";
 constexpr const char* kOpenTasks = "MenuUI/MainPanel/TaskCard/Go";
 constexpr const char* kTaskClaimControl = "PanelsUI/TasksPanel/Card/Content/Task/Action";
 constexpr const char* kConfirmReward = "RewardUI/Popup/Card/Confirm";
@@ -161,6 +164,23 @@ constexpr const char* kStatKeys[] = {"health_pref", "damage_pref", "attackSpeed_
 
 std::string VehicleKey(const char* fixed, int id) {
   return fixed + std::to_string(id);
+}
+
+// One reply line of the game's automation mode: {"ok":true,"value":...} or {"ok":false,"error":"..."}. A line
+// that is not such an object reads as a refusal.
+struct Reply {
+  bool ok = false;
+  nlohmann::json value;
+};
+
+Reply ReadReply(const std::string& line) {
+  Reply r;
+  nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+  if (!j.is_object()) return r;
+  auto ok = j.find("ok");
+  r.ok = ok != j.end() && ok->is_boolean() && ok->get<bool>();
+  if (auto value = j.find("value"); value != j.end()) r.value = std::move(*value);
+  return r;
 }
 
 }  // namespace
@@ -222,14 +242,17 @@ SaveSoak::Command SaveSoak::NextCommand(int round, long long seq) {
   return c;
 }
 
-void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& report, int round) {
-  bool ok = reply.rfind("{\"ok\":true", 0) == 0;
+void SaveSoak::Acknowledge(const Command& c, const std::string& line, Report& report, int round) {
+  const Reply reply = ReadReply(line);
+  const bool ok = reply.ok;
   if (c.line == "find InputField") {
     // The profile page's name field: the first field whose path is on the profile panel.
-    for (size_t at = 0; (at = reply.find("\"PanelsUI/ProfilePanel/", at)) != std::string::npos;) {
-      size_t end = reply.find('"', at + 1);
-      if (end == std::string::npos) break;
-      nameField_ = reply.substr(at + 1, end - at - 1);
+    if (!reply.value.is_array()) return;
+    for (const nlohmann::json& path : reply.value) {
+      if (!path.is_string()) continue;
+      const std::string& p = path.get_ref<const std::string&>();
+      if (p.rfind(kProfilePanel, 0) != 0) continue;
+      nameField_ = p;
       nameSave_ = nameField_.substr(0, nameField_.rfind('/') + 1) + "Save";
       break;
     }
@@ -242,12 +265,12 @@ void SaveSoak::Acknowledge(const Command& c, const std::string& reply, Report& r
     return;
   }
   if (c.key.empty()) {
-    if (!ok) Fail(report, round, "play command \"" + c.line + "\" failed: " + reply);
+    if (!ok) Fail(report, round, "play command \"" + c.line + "\" failed: " + line);
     return;
   }
   KeyState& k = keys_[c.key];
   if (!ok) {
-    Fail(report, round, "write of " + c.key + " refused: " + reply);
+    Fail(report, round, "write of " + c.key + " refused: " + line);
     return;
   }
   // Replies come in command order, so this value is the newest committed one and every earlier in-flight

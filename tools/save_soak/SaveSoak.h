@@ -118,7 +118,8 @@ class SaveSoak {
   Command NextCommand(int round, long long seq);
   // One round: start, stream, kill; false with a failure when the game could not be driven at all.
   bool RunRound(int round, Report& report);
-  void Acknowledge(const Command& c, const std::string& reply, Report& report, int round);
+  // Takes the game's reply line to a command: a write it acknowledges becomes durable.
+  void Acknowledge(const Command& c, const std::string& line, Report& report, int round);
   // Checks the store after a kill and makes what it holds the new durable state.
   void Check(int round, Report& report);
   void Fail(Report& report, int round, const std::string& what);

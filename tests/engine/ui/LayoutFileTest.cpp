@@ -182,6 +182,10 @@ TEST_F(LayoutFile, ErrorsNameTheFileTheWidgetAndTheField) {
     std::string place, field, says;
   } cases[] = {
       {"unknown kind", R"({"kind": "dial", "name": "A"})", "A", "kind", "\"dial\""},
+      {"unknown kind: every kind is offered", R"({"kind": "dial", "name": "A"})", "A", "kind",
+       "\"panel\", \"image\", \"label\", \"button\", \"slider\", \"input\", \"grid\" or \"view\""},
+      {"missing kind", R"({"name": "A"})", "A", "kind",
+       "panel, image, label, button, slider, input, grid or view"},
       {"missing name", R"({"kind": "panel"})", "", "name", "widget name"},
       {"unknown style",
        R"({"kind": "panel", "name": "A", "children": [{"kind": "image", "name": "B", "style": "crad"}]})",
