@@ -8,9 +8,9 @@
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/ui/Button.h"
 #include "game/core/GlobalData.h"
+#include "game/level/CoinPickup.h"
 #include "game/level/DropLocation.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
@@ -18,8 +18,8 @@
 #include "game/level/PlayerController.h"
 #include "game/level/Quest.h"
 #include "game/level_ui/UIManager.h"
-#include "game/level/CoinPickup.h"
 #include "platform/ads/LocalAdService.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
 
@@ -295,8 +295,8 @@ void Autopilot::PhysicsStep(float fixedStep) {
   if (!car || !taxi) return;
 
   // Boarding and getting out take the controls away; let go and wait.
-  if (!car->canControl || taxi->PassengerContact()) {
-    activity_ = taxi->taxiOccupied ? "dropping" : "boarding";
+  if (!car->canControl || gm->Phase() == RunPhase::Boarding) {
+    activity_ = gm->Phase() == RunPhase::Delivering ? "dropping" : "boarding";
     hasTarget_ = false;
     stuckFor_ = reverseFor_ = 0;
     Drive({0, 0, 1});

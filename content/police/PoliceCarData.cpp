@@ -18,18 +18,11 @@ PoliceCarData ReadFile(DataReader& r, std::vector<std::string>* problems) {
 }  // namespace
 
 void PoliceCarData::Read(DataReader& r) {
+  ChassisTuning::Read(r);
   r.Read("throttle", throttle);
-  r.Read("mass", mass);
   r.Read("linearDamping", linearDamping);
   r.Read("angularDamping", angularDamping);
-  r.Read("centerOfMass", centerOfMass, FloatRange{-kMaxCenterOffset, kMaxCenterOffset});
   r.Read("bodySize", bodySize, FloatRange{0, kMaxBodySize});
-  r.Read("wheelRadius", wheelRadius);
-  r.Read("suspensionDistance", suspensionDistance);
-  r.Read("spring", spring);
-  r.Read("damper", damper);
-  r.Read("forwardGrip", forwardGrip);
-  r.Read("sidewaysGrip", sidewaysGrip);
   r.Read("sideSensorYaw", sideSensorYaw);
   r.Object("look", [&](DataReader& l) {
     l.Read("body", body);

@@ -4,28 +4,31 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vec3.h"
+#include "platform/vehicle/ChassisTuning.h"
 
 namespace ff {
 
 class DataReader;
 
 // The police car as police.json describes it: how it drives and how it looks. Absent fields keep these
-// values.
-struct PoliceCarData {
+// values. The body and wheels are its chassis.
+struct PoliceCarData : ChassisTuning {
+  PoliceCarData()
+      : ChassisTuning{.mass = 1250.0f,
+                      .centerOfMass = {0, 0.45f, 0},
+                      .wheelRadius = 0.36f,
+                      .suspensionDistance = 0.25f,
+                      .spring = 38000.0f,
+                      .damper = 4500.0f,
+                      .forwardGrip = 1.2f,
+                      .sidewaysGrip = 1.15f} {}
+
   float throttle = 1100.0f;  // motor torque per back wheel at full throttle, newton metres
-  float mass = 1250.0f;
   // Air drag on the body: with it the car's top speed settles below the taxi's.
   float linearDamping = 0.17f;
   float angularDamping = 0.6f;
-  Vec3 centerOfMass{0, 0.45f, 0};
   Vec3 bodySize{1.9f, 0.8f, 4.3f};  // width, height, length of the chassis box
-  float wheelRadius = 0.36f;
-  float suspensionDistance = 0.25f;
-  float spring = 38000.0f;
-  float damper = 4500.0f;
-  float forwardGrip = 1.2f;
-  float sidewaysGrip = 1.15f;
-  float sideSensorYaw = 28.0f;  // outward turn of the side sensor rays, degrees
+  float sideSensorYaw = 28.0f;      // outward turn of the side sensor rays, degrees
 
   Color body = Color::FromBytes(250, 250, 250);
   Color lower = Color::FromBytes(21, 33, 74);
@@ -34,12 +37,12 @@ struct PoliceCarData {
   Color redLight = Color::FromBytes(255, 40, 40);
   Color blueLight = Color::FromBytes(40, 110, 255);
 
-  // The largest centre-of-mass offset, metres on each axis, and the largest body extent, metres.
-  static constexpr float kMaxCenterOffset = 10;
+  // The largest body extent, metres.
   static constexpr float kMaxBodySize = 20;
 
-  // Reads the fields present into these values; wrong types and numbers beyond their limits are problems on
-  // the reader and keep the value. Values that would break the car are pulled into range afterwards.
+  // Reads the fields present into these values (the chassis's as ChassisTuning::Read does); wrong types and
+  // numbers beyond their limits are problems on the reader and keep the value. Values that would still
+  // break the car are pulled into range afterwards.
   void Read(DataReader& r);
   // Problems (wrong types, numbers beyond their limits) are logged and listed in `problems`.
   static PoliceCarData Load(const std::string& path, std::vector<std::string>* problems = nullptr);

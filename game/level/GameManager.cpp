@@ -113,12 +113,17 @@ void GameManager::LoadPlayer() {
     cc->SetSteeringSensitivity(Settings::SteeringFactor(GlobalData::sensitivity));
 }
 
+void GameManager::EnterPhase(RunPhase next) {
+  if (phase_ == RunPhase::Ended || next == RunPhase::Ended) return;
+  phase_ = next;
+}
+
 bool GameManager::EndRun(const char* what) {
-  if (runEnded_) {
+  if (phase_ == RunPhase::Ended) {
     Log::Info(std::string(what) + " ignored: the run has already ended");
     return false;
   }
-  runEnded_ = true;
+  phase_ = RunPhase::Ended;
   return true;
 }
 
@@ -201,6 +206,7 @@ void GameManager::Next() {
 }
 
 void GameManager::EnableEnemies() {
+  if (phase_ == RunPhase::Instruction) phase_ = RunPhase::Driving;
   if (currentQuest) currentQuest->ActivateEnemeies();
   if (UIManager::instance) UIManager::instance->EnableControls(true);
   if (AdsManager_new::ins) {

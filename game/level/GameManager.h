@@ -5,6 +5,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "game/level/RunPhase.h"
 
 namespace ff {
 
@@ -59,7 +60,16 @@ class GameManager : public Component {
   int PlayedLevel() const { return playedLevel_; }
   // The Level component of the current level object, or null.
   Level* CurrentLevel() const;
-  bool RunEnded() const { return runEnded_; }
+  // Where the run stands: Instruction until EnableEnemies, then Driving, Boarding and Delivering as the
+  // taxi picks passengers up and delivers them, and Ended for good after the first QuestComplete or
+  // QuestFail.
+  RunPhase Phase() const { return phase_; }
+  bool RunEnded() const { return phase_ == RunPhase::Ended; }
+  // The taxi has a passenger boarding or one (or the briefcase) on the way to its zone.
+  bool TaxiBusy() const { return phase_ == RunPhase::Boarding || phase_ == RunPhase::Delivering; }
+  // Moves the run to `next` (the taxi at boarding and delivery, a passenger at the last drop). Ended is
+  // final: a run that has ended stays so. Ended itself is entered through QuestComplete or QuestFail.
+  void EnterPhase(RunPhase next);
 
   // The stored level number after a completion: plus 1 up to 17, then back to 6.
   static int NextLevelNumber(int current);
@@ -72,7 +82,7 @@ class GameManager : public Component {
   bool EndRun(const char* what);
   int questId = 0;
   int playedLevel_ = -1;
-  bool runEnded_ = false;
+  RunPhase phase_ = RunPhase::Instruction;
 };
 
 }  // namespace ff

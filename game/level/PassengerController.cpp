@@ -226,6 +226,7 @@ Routine PassengerController::ExitPassengerCor() {
     Log::Info("Passenger Droppped");
   } else {
     taxi->taxiOccupied = false;
+    if (GameManager* gm = GameManager::instace) gm->EnterPhase(RunPhase::Driving);
     if (RunOver()) {
       Log::Info("The run has already ended; the last drop pays nothing");
       co_return;

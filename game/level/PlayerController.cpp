@@ -77,6 +77,7 @@ void PlayerController::PassengerContacted(bool enabled, Transform* passBody) {
     CheckPassengerSide();
     CheckPassengerSeats();
     passengerContact = true;
+    if (GameManager* gm = GameManager::instace) gm->EnterPhase(RunPhase::Boarding);
     if (Animator* a = AnimatorOf(passBody)) a->SetBool(AnimatorParameters::kTaxiNear, false);
     return;
   }
@@ -84,6 +85,7 @@ void PlayerController::PassengerContacted(bool enabled, Transform* passBody) {
   passengerContact = false;
   passengerSideDecided = false;
   passengerSeated = false;
+  if (GameManager* gm = GameManager::instace) gm->EnterPhase(RunPhase::Driving);
   if (carController) carController->canControl = true;
 }
 
@@ -213,6 +215,7 @@ void PlayerController::ResetCamData() {
 void PlayerController::DropPassenger() {
   taxiOccupied = true;
   ArrowActivated = true;
+  if (GameManager* gm = GameManager::instace) gm->EnterPhase(RunPhase::Delivering);
   if (currentLevel && currentLevel->trophyLevel) {
     StartTimer();
     return;

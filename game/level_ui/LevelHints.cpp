@@ -61,11 +61,12 @@ void LevelHints::OnFrame() {
     case Step::BetweenHints:
       if (taxi->ArrowActivated)
         Show(Step::FollowArrow, arrowText);
-      else if (nearWaiting() && !taxi->PassengerContact())
+      else if (nearWaiting() && gm->Phase() != RunPhase::Boarding)
         Show(Step::StopAtPassenger, stopText);
       break;
     case Step::StopAtPassenger:
-      if (taxi->PassengerContact() || taxi->ArrowActivated || !nearWaiting()) Show(Step::BetweenHints, "");
+      if (gm->Phase() == RunPhase::Boarding || taxi->ArrowActivated || !nearWaiting())
+        Show(Step::BetweenHints, "");
       break;
     case Step::FollowArrow: {
       DropLocation* zone = guide->ActiveZone();

@@ -103,7 +103,7 @@ RouteGuide::Goal RouteGuide::ChooseGoal(PlayerController* taxi) {
   GameManager* gm = GameManager::instace;
   if (!taxi || !gm || gm->RunEnded()) return {};
   if (DropLocation* zone = ActiveZone()) return {GoalKind::Zone, zone->transform().Position(), zone};
-  if (taxi->taxiOccupied || taxi->PassengerContact()) return {};
+  if (gm->TaxiBusy()) return {};
   std::vector<PassengerController*> waiting = WaitingPassengers();
   if (waiting.empty()) return {};
   Vec3 from = taxi->transform().Position();
@@ -204,12 +204,13 @@ void RouteGuide::OnLateFrame() {
     for (AIDriving* p : gameObject().engine().FindAll<AIDriving>()) police_.push_back(p);
   }
   PlayerController* taxi = Taxi();
+  GameManager* gm = GameManager::instace;
   // A change of phase (pick-up, delivery start, drop) replans at once, otherwise every replanSeconds.
-  GoalKind expected = !taxi                                            ? GoalKind::None
-                      : ActiveZone()                                   ? GoalKind::Zone
-                      : taxi->taxiOccupied || taxi->PassengerContact() ? GoalKind::None
-                      : WaitingPassengers().empty()                    ? GoalKind::None
-                                                                       : GoalKind::Passenger;
+  GoalKind expected = !taxi                         ? GoalKind::None
+                      : ActiveZone()                ? GoalKind::Zone
+                      : gm && gm->TaxiBusy()        ? GoalKind::None
+                      : WaitingPassengers().empty() ? GoalKind::None
+                                                    : GoalKind::Passenger;
   bool goalGone =
       goal_.kind == GoalKind::Passenger &&
       std::none_of(passengers_.begin(), passengers_.end(), [&](const Ref<PassengerController>& p) {

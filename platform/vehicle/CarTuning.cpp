@@ -4,23 +4,8 @@
 
 namespace ff {
 
-namespace {
-
-// A mass or wheel radius of zero or less cannot be simulated.
-void ReadPositive(DataReader& r, const char* field, float& out) {
-  float v = out;
-  if (!r.Read(field, v)) return;
-  if (v > 0)
-    out = v;
-  else
-    r.Problem(field, "positive");
-}
-
-}  // namespace
-
 void CarTuning::Read(DataReader& r) {
-  ReadPositive(r, "mass", mass);
-  r.Read("centerOfMass", centerOfMass, FloatRange{-kMaxCenterOffset, kMaxCenterOffset});
+  ChassisTuning::Read(r);
   r.Read("motorTorque", motorTorque);
   r.Read("reverseTorque", reverseTorque);
   r.Read("brakeTorque", brakeTorque);
@@ -30,12 +15,6 @@ void CarTuning::Read(DataReader& r) {
   r.Read("maxSteerAngle", maxSteerAngle);
   r.Read("highSpeedSteerAngle", highSpeedSteerAngle);
   r.Read("steerSpeed", steerSpeed);
-  ReadPositive(r, "wheelRadius", wheelRadius);
-  r.Read("suspensionDistance", suspensionDistance);
-  r.Read("spring", spring);
-  r.Read("damper", damper);
-  r.Read("forwardGrip", forwardGrip);
-  r.Read("sidewaysGrip", sidewaysGrip);
   r.Read("downforce", downforce);
   r.Read("reverseDelay", reverseDelay, FloatRange{0, 10});
   r.Read("stopAssistBrake", stopAssistBrake, FloatRange{0, 1});
