@@ -13,7 +13,7 @@ struct AppOptions {
   bool bench = false;
   std::string benchMode;  // the word after --bench: "cubes:N", "trophy", "first-frame"; empty: the test drive
   bool help = false;
-  bool version = false;  // print the program's version and stop
+  bool version = false;             // print the program's version and stop
   std::optional<long long> frames;  // stop after this many frames
   std::string screenshot;           // write the last frame here
   std::string scene;                // start scene name (empty: build index 0)

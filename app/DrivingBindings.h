@@ -9,7 +9,8 @@ namespace ff {
 // backs up.
 inline void BindDrivingAxes(Input& input) {
   using Stick = AxisBinding::Stick;
-  input.BindAxis(AxisNames::kHorizontal, {{"Left", "A", "PadLeft"}, {"Right", "D", "PadRight"}, Stick::X, false});
+  input.BindAxis(AxisNames::kHorizontal,
+                 {{"Left", "A", "PadLeft"}, {"Right", "D", "PadRight"}, Stick::X, false});
   input.BindAxis(AxisNames::kVertical, {{"Down", "S", "PadDown"}, {"Up", "W", "PadUp"}, Stick::Y, true});
   input.BindAxis(AxisNames::kHandbrake, {{}, {"Space"}, Stick::None, false});
   input.BindAxis(AxisNames::kReverse, {{}, {"R"}, Stick::None, false});

@@ -34,7 +34,6 @@
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/os/AppInfo.h"
@@ -51,6 +50,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
 #include "platform/analytics/AnalyticsService.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 
 namespace ff {
@@ -71,7 +71,9 @@ double NowSeconds() {
 
 }  // namespace
 
-GameApp::GameApp(AppOptions options) : options_(std::move(options)) { UseGameIdentity(); }
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
+  UseGameIdentity();
+}
 
 GameApp::~GameApp() {
   for (int id : axisFeeds_) InputAxes::RemoveFeed(id);
@@ -283,7 +285,8 @@ void GameApp::SetUpEngine() {
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
   BindDrivingAxes(*input);
-  for (const char* axis : {AxisNames::kHorizontal, AxisNames::kVertical, AxisNames::kHandbrake, AxisNames::kReverse})
+  for (const char* axis :
+       {AxisNames::kHorizontal, AxisNames::kVertical, AxisNames::kHandbrake, AxisNames::kReverse})
     axisFeeds_.push_back(
         InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
   SceneCatalog::RegisterAll(*engine_);

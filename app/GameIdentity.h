@@ -4,9 +4,9 @@
 
 namespace ff {
 
-// Who the game is to the engine: its identifier (the store page's link ends with it), the name its data folder
-// goes by, its window title, and how its content folder is recognised. The build writes the build-tree file
-// beside the executable (app/CMakeLists.txt).
+// Who the game is to the engine: its identifier (the store page's link ends with it), the name its data
+// folder goes by, its window title, and how its content folder is recognised. The build writes the build-tree
+// file beside the executable (app/CMakeLists.txt).
 inline void UseGameIdentity() {
   AppInfo::SetIdentifier("com.fossilfares.taxi");
   AppInfo::SetName("fossilfares");

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layering of the includes, builds everything (game, tests and
-# benchmarks) into build/ with warnings as errors and runs every test; then builds the same with clang into
-# build-clang/ and runs its tests too, so code that only one compiler accepts cannot land. The benchmarks are built but not run: run them with `ninja -C build bench` and the
-# binaries under build/bench.
+# Installs what is missing, checks the layering of the includes and the format of the sources, builds
+# everything (game, tests and benchmarks) into build/ with warnings as errors and runs every test; then builds
+# the same with clang into build-clang/ and runs its tests too, so code that only one compiler accepts cannot
+# land. The benchmarks are built but not run: run them with `ninja -C build bench` and the binaries under
+# build/bench.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/install-deps.sh
-# Includes point down the layers and the engine names nothing of the game (seconds, before any build).
+# Includes point down the layers, the engine names nothing of the game, and every source is formatted as
+# .clang-format says (seconds, before any build).
 bash scripts/check-layers.sh
+bash scripts/check-format.sh
 # Ninja for a new build folder; an existing one keeps the generator it was made with.
 if [ -f build/CMakeCache.txt ]; then cmake -S . -B build; else cmake -S . -B build -G Ninja; fi
 cmake --build build

@@ -5,9 +5,9 @@
 
 namespace ff {
 
-// An engine set up as a headless run of the game: input, UI and a renderer without a window, the physics world,
-// and the game's scenes and templates from the scene catalog, so that loading "Gameplay" plays the stored level
-// as the game does. Benchmarks and end-to-end tests play levels on it.
+// An engine set up as a headless run of the game: input, UI and a renderer without a window, the physics
+// world, and the game's scenes and templates from the scene catalog, so that loading "Gameplay" plays the
+// stored level as the game does. Benchmarks and end-to-end tests play levels on it.
 class HeadlessLevels {
  public:
   HeadlessLevels();

@@ -9,7 +9,9 @@ namespace ff {
 
 namespace {
 
-float Wave01(float t, float cycles = 1) { return std::sin(t * cycles * 2 * Mathf::Pi); }
+float Wave01(float t, float cycles = 1) {
+  return std::sin(t * cycles * 2 * Mathf::Pi);
+}
 
 // Legs and arms swinging in opposition, the body bobbing twice a cycle.
 void Stride(Animator& a, float t, float legSwing, float armSwing, float bob, float lean) {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "content/art/ProceduralSounds.h"
+#include "content/characters/CharacterClips.h"
 #include "content/common/ParticlePresets.h"
 #include "engine/anim/Animator.h"
-#include "content/characters/CharacterClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"

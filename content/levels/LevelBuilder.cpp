@@ -12,12 +12,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Engine.h"
+#include "game/level/CoinPickup.h"
 #include "game/level/DropLocation.h"
 #include "game/level/Level.h"
 #include "game/level/PassengerController.h"
 #include "game/level/PoliceAlarm.h"
 #include "game/level/Quest.h"
-#include "game/level/CoinPickup.h"
 
 namespace ff {
 

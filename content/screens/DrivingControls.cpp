@@ -1,9 +1,9 @@
 #include "content/screens/DrivingControls.h"
 
 #include "engine/input/AxisHoldControl.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Layout.h"
+#include "platform/traffic/AxisNames.h"
 
 namespace ff {
 

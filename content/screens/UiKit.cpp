@@ -1,6 +1,5 @@
 #include "content/screens/UiKit.h"
 
-
 #include "content/art/ProceduralSounds.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"

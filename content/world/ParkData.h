@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "game/level/RoadNetwork.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vec3.h"
+#include "game/level/RoadNetwork.h"
 
 namespace ff {
 

@@ -6,8 +6,8 @@ namespace ff {
 
 class Animator;
 
-// A procedural animation: a function of normalised time (0 at the start of the state, 1 at its end) that poses
-// parts of the animated object, found by name through Animator::Part.
+// A procedural animation: a function of normalised time (0 at the start of the state, 1 at its end) that
+// poses parts of the animated object, found by name through Animator::Part.
 class AnimClip {
  public:
   using Sampler = std::function<void(Animator&, float normalizedTime)>;

@@ -9,8 +9,8 @@
 
 namespace ff {
 
-// A state of an animator layer: it lasts `length` seconds (at speed 1), then holds its last pose or, with loop,
-// starts over. Its identifier is Animator::StateId(name).
+// A state of an animator layer: it lasts `length` seconds (at speed 1), then holds its last pose or, with
+// loop, starts over. Its identifier is Animator::StateId(name).
 struct AnimState {
   std::string name;
   int id = 0;
@@ -22,21 +22,33 @@ struct AnimState {
   std::vector<std::shared_ptr<StateHook>> hooks;
 
   // Builder shorthands.
-  AnimState& Loop(bool on = true) { loop = on; return *this; }
-  AnimState& Clip(std::shared_ptr<AnimClip> c) { clip = std::move(c); return *this; }
-  AnimState& Hook(std::shared_ptr<StateHook> h) { hooks.push_back(std::move(h)); return *this; }
+  AnimState& Loop(bool on = true) {
+    loop = on;
+    return *this;
+  }
+  AnimState& Clip(std::shared_ptr<AnimClip> c) {
+    clip = std::move(c);
+    return *this;
+  }
+  AnimState& Hook(std::shared_ptr<StateHook> h) {
+    hooks.push_back(std::move(h));
+    return *this;
+  }
   AnimState& ToAtEnd(std::string target) {
     transitions.push_back({std::move(target), {}, true, 1});
     return *this;
   }
   AnimState& ToOnTrigger(std::string target, std::string trigger) {
-    transitions.push_back({std::move(target), {{std::move(trigger), AnimCondition::Kind::Trigger}}, false, 1});
+    transitions.push_back(
+        {std::move(target), {{std::move(trigger), AnimCondition::Kind::Trigger}}, false, 1});
     return *this;
   }
   AnimState& ToOnBool(std::string target, std::string parameter, bool value) {
-    transitions.push_back({std::move(target),
-                           {{std::move(parameter), value ? AnimCondition::Kind::IfTrue : AnimCondition::Kind::IfFalse}},
-                           false, 1});
+    transitions.push_back(
+        {std::move(target),
+         {{std::move(parameter), value ? AnimCondition::Kind::IfTrue : AnimCondition::Kind::IfFalse}},
+         false,
+         1});
     return *this;
   }
 };

@@ -122,7 +122,9 @@ bool Animator::IsTriggerSet(std::string_view name) const {
   return it != triggers_.end() && it->second;
 }
 
-bool Animator::StillRunning() const { return Alive() && IsActiveAndEnabled(); }
+bool Animator::StillRunning() const {
+  return Alive() && IsActiveAndEnabled();
+}
 
 void Animator::ChangeState(int layer, int state, float normalizedTime) {
   int old = layers_[layer].current;
@@ -185,7 +187,8 @@ bool Animator::Play(int stateId, int layer, float normalizedTime) {
     else
       ChangeState(i, s, normalizedTime);
   }
-  if (!any) Log::Warning("animator on " + gameObject().Name() + ": no state with id " + std::to_string(stateId));
+  if (!any)
+    Log::Warning("animator on " + gameObject().Name() + ": no state with id " + std::to_string(stateId));
   return any;
 }
 
@@ -278,15 +281,27 @@ void Animator::OnEnabled() {
   for (int i = 0; i < LayerCount(); ++i) EnterDefault(i);
 }
 
-void Animator::OnFrame() { Advance(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+void Animator::OnFrame() {
+  Advance(useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+}
 
 // ---- inverse kinematics ----
 
-void Animator::SetGoalPositionWeight(IKGoal g, float w) { goals_[Index(g)].positionWeight = Mathf::Clamp01(w); }
-void Animator::SetGoalRotationWeight(IKGoal g, float w) { goals_[Index(g)].rotationWeight = Mathf::Clamp01(w); }
-void Animator::SetGoalPosition(IKGoal g, const Vec3& p) { goals_[Index(g)].position = p; }
-void Animator::SetGoalRotation(IKGoal g, const Quat& q) { goals_[Index(g)].rotation = q.Normalized(); }
-void Animator::SetLookAtWeight(float w) { lookAtWeight_ = Mathf::Clamp01(w); }
+void Animator::SetGoalPositionWeight(IKGoal g, float w) {
+  goals_[Index(g)].positionWeight = Mathf::Clamp01(w);
+}
+void Animator::SetGoalRotationWeight(IKGoal g, float w) {
+  goals_[Index(g)].rotationWeight = Mathf::Clamp01(w);
+}
+void Animator::SetGoalPosition(IKGoal g, const Vec3& p) {
+  goals_[Index(g)].position = p;
+}
+void Animator::SetGoalRotation(IKGoal g, const Quat& q) {
+  goals_[Index(g)].rotation = q.Normalized();
+}
+void Animator::SetLookAtWeight(float w) {
+  lookAtWeight_ = Mathf::Clamp01(w);
+}
 
 void Animator::SetBodyRotation(const Quat& q) {
   bodyRotation_ = q.Normalized();
@@ -300,8 +315,9 @@ int Animator::AddIKPassHandler(const Component& owner, std::function<void(int)> 
 }
 
 void Animator::RemoveIKPassHandler(int id) {
-  ikHandlers_.erase(std::remove_if(ikHandlers_.begin(), ikHandlers_.end(), [&](const IKHandler& h) { return h.id == id; }),
-                    ikHandlers_.end());
+  ikHandlers_.erase(
+      std::remove_if(ikHandlers_.begin(), ikHandlers_.end(), [&](const IKHandler& h) { return h.id == id; }),
+      ikHandlers_.end());
 }
 
 void Animator::RunIKPass() {

@@ -17,14 +17,14 @@
 
 namespace ff {
 
-// A state machine per layer, driven by bool and trigger parameters, that plays procedural clips on the parts of
-// its object and runs an inverse-kinematics pass.
+// A state machine per layer, driven by bool and trigger parameters, that plays procedural clips on the parts
+// of its object and runs an inverse-kinematics pass.
 //
-// Each frame (scaled time, or real time with useUnscaledTime) every layer advances its state's time, takes the
-// first transition whose conditions hold, and samples the clip of its state; then the IK pass handlers run
-// (components on the object set goals there) and the goals are applied to the parts named in ikParts.
-// When the animator is switched on, every layer starts over in its default state (the first state added unless
-// set otherwise) and pending triggers are cleared.
+// Each frame (scaled time, or real time with useUnscaledTime) every layer advances its state's time, takes
+// the first transition whose conditions hold, and samples the clip of its state; then the IK pass handlers
+// run (components on the object set goals there) and the goals are applied to the parts named in ikParts.
+// When the animator is switched on, every layer starts over in its default state (the first state added
+// unless set otherwise) and pending triggers are cleared.
 class Animator : public Component {
   FF_COMPONENT(Animator)
  public:
@@ -105,7 +105,8 @@ class Animator : public Component {
   // A named part of the animated object ("" = the object itself), with its pose when first asked for.
   Part* FindPart(std::string_view path);
   // Poses a part relative to its rest pose (clips use these).
-  void PosePart(std::string_view path, const Quat& rotationFromRest, const Vec3& offsetFromRest = Vec3::Zero());
+  void PosePart(std::string_view path, const Quat& rotationFromRest,
+                const Vec3& offsetFromRest = Vec3::Zero());
 
  protected:
   void OnEnabled() override;

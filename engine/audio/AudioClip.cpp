@@ -32,7 +32,9 @@ int64_t AudioClip::FrameCount() const {
   return static_cast<int64_t>(n / static_cast<size_t>(channels_));
 }
 
-double AudioClip::LengthSeconds() const { return static_cast<double>(FrameCount()) / sampleRate_; }
+double AudioClip::LengthSeconds() const {
+  return static_cast<double>(FrameCount()) / sampleRate_;
+}
 
 std::vector<int16_t> AudioClip::ToS16() const {
   if (format_ == Format::S16) return s16_;

@@ -11,8 +11,10 @@ class AudioClip {
  public:
   enum class Format { S16, Float };
 
-  static std::shared_ptr<AudioClip> FromS16(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
-  static std::shared_ptr<AudioClip> FromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples);
+  static std::shared_ptr<AudioClip> FromS16(std::string name, int sampleRate, int channels,
+                                            std::vector<int16_t> samples);
+  static std::shared_ptr<AudioClip> FromFloat(std::string name, int sampleRate, int channels,
+                                              std::vector<float> samples);
 
   const std::string& Name() const { return name_; }
   Format SampleFormat() const { return format_; }

@@ -84,7 +84,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
   AudioBackend* b = CurrentBackend();
   Prune();
   float scale = std::max(0.0f, volumeScale);
-  AudioBackend::VoiceId id = b->Start({std::move(oneShot), Audible(scale * volume_), false, true, gameObject().Name()});
+  AudioBackend::VoiceId id =
+      b->Start({std::move(oneShot), Audible(scale * volume_), false, true, gameObject().Name()});
   if (id) oneShots_.push_back({id, scale});
 }
 
@@ -97,8 +98,12 @@ void AudioSource::OnEnabled() {
   if (playOnStart) Play();
 }
 
-void AudioSource::OnDisabled() { Stop(); }
+void AudioSource::OnDisabled() {
+  Stop();
+}
 
-void AudioSource::OnDestroyed() { Stop(); }
+void AudioSource::OnDestroyed() {
+  Stop();
+}
 
 }  // namespace ff

@@ -13,8 +13,8 @@ class AudioClip;
 // optionally looping) and, over it, any number of one-shots. A one-shot plays at volumeScale x the source's
 // volume, and follows later changes of the source's volume the same way.
 //
-// With playOnStart the source plays its clip whenever it is switched on (first activation included). Switching
-// the source off or destroying it stops everything it plays.
+// With playOnStart the source plays its clip whenever it is switched on (first activation included).
+// Switching the source off or destroying it stops everything it plays.
 class AudioSource : public Component {
   FF_COMPONENT(AudioSource)
  public:

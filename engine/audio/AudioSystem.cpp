@@ -17,8 +17,12 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   ++generation_;
 }
 
-NullAudioBackend* AudioSystem::NullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+NullAudioBackend* AudioSystem::NullBackend() {
+  return dynamic_cast<NullAudioBackend*>(backend_.get());
+}
 
-void AudioSystem::Frame() { backend_->Update(Time::UnscaledDeltaTime()); }
+void AudioSystem::Frame() {
+  backend_->Update(Time::UnscaledDeltaTime());
+}
 
 }  // namespace ff

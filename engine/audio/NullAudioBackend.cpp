@@ -5,8 +5,8 @@
 namespace ff {
 
 void NullAudioBackend::Record(Event::Kind kind, VoiceId id, const Voice& v) {
-  events_.push_back({kind, id, v.play.clip ? v.play.clip->Name() : std::string(), v.play.source, v.play.volume,
-                     v.play.loop, v.play.oneShot, now_});
+  events_.push_back({kind, id, v.play.clip ? v.play.clip->Name() : std::string(), v.play.source,
+                     v.play.volume, v.play.loop, v.play.oneShot, now_});
 }
 
 AudioBackend::VoiceId NullAudioBackend::Start(const AudioPlay& play) {

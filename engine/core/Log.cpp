@@ -31,7 +31,8 @@ void Log::Write(LogLevel level, std::string_view line) {
   std::vector<Sink> sinks;
   {
     std::lock_guard lock(s.mu);
-    const char* prefix = level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
+    const char* prefix =
+        level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
     if (s.toStderr) std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
     if (s.file) {
       std::fprintf(s.file, "%s%s\n", prefix, text.c_str());
@@ -96,7 +97,9 @@ LogCapture::LogCapture() {
   id_ = Log::AddSink([this](LogLevel, const std::string& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(id_);
+}
 
 bool LogCapture::Contains(std::string_view text) const {
   for (auto& l : lines_)

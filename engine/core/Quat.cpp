@@ -100,10 +100,13 @@ Quat Quat::SlerpUnclamped(const Quat& a, const Quat& b0, float t) {
     s0 = std::sin((1 - t) * om) / sinom;
     s1 = std::sin(t * om) / sinom;
   }
-  return Quat{s0 * a.x + s1 * b.x, s0 * a.y + s1 * b.y, s0 * a.z + s1 * b.z, s0 * a.w + s1 * b.w}.Normalized();
+  return Quat{s0 * a.x + s1 * b.x, s0 * a.y + s1 * b.y, s0 * a.z + s1 * b.z, s0 * a.w + s1 * b.w}
+      .Normalized();
 }
 
-Quat Quat::Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quat Quat::Slerp(const Quat& a, const Quat& b, float t) {
+  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Quat Quat::Lerp(const Quat& a, const Quat& b, float t) {
   t = Mathf::Clamp01(t);

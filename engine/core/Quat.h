@@ -3,8 +3,8 @@
 
 namespace ff {
 
-// Unit quaternion rotation. Euler angles are in degrees and applied roll (z), then pitch (x), then yaw (y, about
-// the vertical axis); a positive yaw turns the forward axis (+z) toward the right (+x).
+// Unit quaternion rotation. Euler angles are in degrees and applied roll (z), then pitch (x), then yaw (y,
+// about the vertical axis); a positive yaw turns the forward axis (+z) toward the right (+x).
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;
 

@@ -2,8 +2,8 @@
 
 namespace ff {
 
-// Frame clock of the engine. The engine loop advances it; game code reads it. The time scale is global: 0 stops
-// physics steps, scaled waits and every movement that uses the scaled frame time.
+// Frame clock of the engine. The engine loop advances it; game code reads it. The time scale is global: 0
+// stops physics steps, scaled waits and every movement that uses the scaled frame time.
 class Time {
  public:
   static constexpr float FixedStep = 0.02f;

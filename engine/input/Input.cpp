@@ -230,7 +230,9 @@ float Input::KeyAxis(std::string_view axis) const {
   bool typing = false;
   if (Engine* e = Engine::CurrentOrNull())
     if (UISystem* ui = UISystem::Find(*e)) typing = ui->WantsTextInput();
-  auto counts = [&](const std::string& k) { return !IsPadButton(k) && !(typing && k.size() == 1) && IsHeld(k); };
+  auto counts = [&](const std::string& k) {
+    return !IsPadButton(k) && !(typing && k.size() == 1) && IsHeld(k);
+  };
   bool down = std::any_of(b->negativeKeys.begin(), b->negativeKeys.end(), counts);
   bool up = std::any_of(b->positiveKeys.begin(), b->positiveKeys.end(), counts);
   return float(int(up) - int(down));
@@ -246,7 +248,9 @@ float Input::PadAxis(std::string_view axis) const {
     float s = (m - stickDeadZone) / (1 - stickDeadZone);
     return v < 0 ? -s : s;
   };
-  float v = b->stick == AxisBinding::Stick::X ? dz(stick_.x) : b->stick == AxisBinding::Stick::Y ? dz(stick_.y) : 0;
+  float v = b->stick == AxisBinding::Stick::X   ? dz(stick_.x)
+            : b->stick == AxisBinding::Stick::Y ? dz(stick_.y)
+                                                : 0;
   if (b->triggers) v += triggers_.y - triggers_.x;
   for (const std::string& k : b->negativeKeys)
     if (IsPadButton(k) && IsHeld(k)) v -= 1;

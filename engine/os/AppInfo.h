@@ -4,7 +4,8 @@
 namespace ff {
 
 // Who the running program is: its version, identifier (which also forms the store-page link), the short name
-// its folders go by and the title of its window. The program sets them at start; the engine has none of its own.
+// its folders go by and the title of its window. The program sets them at start; the engine has none of its
+// own.
 class AppInfo {
  public:
   static const std::string& Name() { return name_; }

@@ -9,9 +9,13 @@ namespace ff {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
 
-bool Component::Alive() const { return life_.Alive() && !destroyPending_ && !object_->IsDestroyPending(); }
+bool Component::Alive() const {
+  return life_.Alive() && !destroyPending_ && !object_->IsDestroyPending();
+}
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
@@ -27,11 +31,17 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && created_ && object_ && object_->IsActive() && object_->IsLive();
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return object_->engine().StartRoutine(this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return object_->engine().StartRoutine(this, std::move(routine));
+}
 
-void Component::StopRoutine(const RoutineHandle& handle) { object_->engine().StopRoutine(this, handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+  object_->engine().StopRoutine(this, handle);
+}
 
-void Component::StopAllRoutines() { object_->engine().StopRoutines(this); }
+void Component::StopAllRoutines() {
+  object_->engine().StopRoutines(this);
+}
 
 void Component::RegisterOperation(std::string name, std::function<void()> op) {
   for (auto& [n, f] : operations_)
@@ -66,8 +76,12 @@ void Component::CallLater(std::string_view name, float delaySeconds) {
   object_->engine().CallLater(this, name, delaySeconds);
 }
 
-void Component::CancelCallLater(std::string_view name) { object_->engine().CancelCallLater(this, name); }
+void Component::CancelCallLater(std::string_view name) {
+  object_->engine().CancelCallLater(this, name);
+}
 
-bool Component::IsCallPending(std::string_view name) const { return object_->engine().IsCallPending(this, name); }
+bool Component::IsCallPending(std::string_view name) const {
+  return object_->engine().IsCallPending(this, name);
+}
 
 }  // namespace ff

@@ -15,7 +15,8 @@ class Lifetime {
   std::shared_ptr<void> token_ = std::make_shared<char>(0);
 };
 
-// A non-owning reference to a GameObject, Transform or Component that reads empty once the target is destroyed.
+// A non-owning reference to a GameObject, Transform or Component that reads empty once the target is
+// destroyed.
 template <class T>
 class Ref {
  public:

@@ -76,7 +76,9 @@ static void DestroyChain(Routine::Handle h) {
   }
 }
 
-RoutineState::~RoutineState() { DestroyChain(handle); }
+RoutineState::~RoutineState() {
+  DestroyChain(handle);
+}
 
 // Advances a handle whose wait may have ended; returns true when the routine has finished.
 static bool StepHandle(Routine::Handle h, double scaledDt, double unscaledDt, long long frame) {
@@ -122,7 +124,9 @@ bool RoutineState::Step(double scaledDt, double unscaledDt, long long frame) {
   return StepHandle(handle, scaledDt, unscaledDt, frame);
 }
 
-bool RoutineState::Done() const { return stopped || !handle || handle.done(); }
+bool RoutineState::Done() const {
+  return stopped || !handle || handle.done();
+}
 
 bool RoutineHandle::Running() const {
   auto s = state_.lock();

@@ -7,13 +7,17 @@
 
 namespace ff {
 
-std::weak_ptr<void> Transform::LifeWatch() const { return owner_.LifeWatch(); }
+std::weak_ptr<void> Transform::LifeWatch() const {
+  return owner_.LifeWatch();
+}
 
 Vec3 Transform::Position() const {
   return parent_ ? parent_->PointToWorld(localPosition_) : localPosition_;
 }
 
-Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Transform::Rotation() const {
+  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
 
 Vec3 Transform::LossyScale() const {
   return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;

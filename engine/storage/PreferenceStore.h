@@ -76,9 +76,9 @@ class PreferenceStore {
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
 
-  // Names a key that counts something (money, a progress counter, a score), so that a session that never read its
-  // file adds its changes to the file's value instead of replacing it. A pattern ending in '*' names every
-  // key that begins with the rest; one beginning with '*' every key that ends with the rest.
+  // Names a key that counts something (money, a progress counter, a score), so that a session that never read
+  // its file adds its changes to the file's value instead of replacing it. A pattern ending in '*' names
+  // every key that begins with the rest; one beginning with '*' every key that ends with the rest.
   void RegisterCounter(std::string_view pattern);
   bool IsCounter(std::string_view key) const;
 

@@ -3,11 +3,11 @@
 
 namespace ff {
 
-// Makes the writes of one step of the game (a purchase: the money paid and what it bought) land together or not
-// at all. While it lives, every write to its store goes into one file transaction and reads see those writes;
-// Commit() commits them at once. A transaction left without Commit() is rolled back: the file and the store's
-// values are as before it began. A transaction begun while another is open on the same store joins it: only
-// the outermost commits, and abandoning an inner one abandons the whole.
+// Makes the writes of one step of the game (a purchase: the money paid and what it bought) land together or
+// not at all. While it lives, every write to its store goes into one file transaction and reads see those
+// writes; Commit() commits them at once. A transaction left without Commit() is rolled back: the file and the
+// store's values are as before it began. A transaction begun while another is open on the same store joins
+// it: only the outermost commits, and abandoning an inner one abandons the whole.
 //
 //   PreferenceTransaction purchase(Prefs::Current());
 //   store.SetInt("Money", store.GetInt("Money", 0) - price);

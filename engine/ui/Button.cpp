@@ -24,9 +24,13 @@ bool Button::RemoveAction(int id) {
   return true;
 }
 
-void Button::RemoveAddedActions() { added_.clear(); }
+void Button::RemoveAddedActions() {
+  added_.clear();
+}
 
-bool Button::IsInteractable() const { return interactable && IsActiveAndEnabled() && Alive(); }
+bool Button::IsInteractable() const {
+  return interactable && IsActiveAndEnabled() && Alive();
+}
 
 bool Button::Click() {
   if (!IsInteractable()) return false;

@@ -37,7 +37,8 @@ class Button : public Component {
   int AddedActionCount() const { return static_cast<int>(added_.size()); }
 
   bool IsInteractable() const;
-  // Runs the actions if the button is interactable; returns whether it did. The UI system calls it on a click.
+  // Runs the actions if the button is interactable; returns whether it did. The UI system calls it on a
+  // click.
   bool Click();
 
   // Press-and-hold: true while at least one pointer that went down on the button is still down on it.

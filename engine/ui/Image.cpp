@@ -15,7 +15,9 @@ float Clamp01OrZero(float v) {
 }
 }  // namespace
 
-void Image::SetFillAmount(float amount) { fillAmount_ = Clamp01OrZero(amount); }
+void Image::SetFillAmount(float amount) {
+  fillAmount_ = Clamp01OrZero(amount);
+}
 
 void Image::SetOpacity(float a) {
   opacity_ = Clamp01OrZero(a);
@@ -49,7 +51,9 @@ void Image::StepFade(float scaledDt, float unscaledDt) {
   opacity_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * t;
 }
 
-void Image::OnFrame() { StepFade(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
+void Image::OnFrame() {
+  StepFade(Time::DeltaTime(), Time::UnscaledDeltaTime());
+}
 
 void Image::SetNativeSize() {
   if (!sprite) return;

@@ -54,7 +54,9 @@ void InputField::SetText(std::string t) {
   UpdateLabels();
 }
 
-bool InputField::IsInteractable() const { return interactable && IsActiveAndEnabled() && Alive(); }
+bool InputField::IsInteractable() const {
+  return interactable && IsActiveAndEnabled() && Alive();
+}
 
 void InputField::Focus() {
   if (!IsInteractable() || focused_) return;
@@ -120,6 +122,8 @@ void InputField::UpdateLabels() {
   }
 }
 
-void InputField::OnDisabled() { EndEdit(); }
+void InputField::OnDisabled() {
+  EndEdit();
+}
 
 }  // namespace ff

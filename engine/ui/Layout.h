@@ -73,7 +73,6 @@ class Layout {
   GameObject& MakeItem(std::string_view gridId);
   GameObject* FindIn(const GameObject& item, std::string_view id) const;
 
-
  private:
   struct Impl;
   std::vector<GameObject*> LoadFrom(DataReader& r, const std::string& fileName, std::string text,

@@ -43,7 +43,9 @@ int Slider::AddValueChanged(ValueAction a) {
   return id;
 }
 
-bool Slider::IsInteractable() const { return interactable && IsActiveAndEnabled() && Alive(); }
+bool Slider::IsInteractable() const {
+  return interactable && IsActiveAndEnabled() && Alive();
+}
 
 void Slider::DragTo(float fraction) {
   if (!IsInteractable()) return;

@@ -8,7 +8,9 @@ namespace ff {
 
 namespace {
 
-float Coverage(float signedDistance) { return std::clamp(0.5f - signedDistance, 0.0f, 1.0f); }
+float Coverage(float signedDistance) {
+  return std::clamp(0.5f - signedDistance, 0.0f, 1.0f);
+}
 
 float RoundedBoxDistance(float px, float py, float cx, float cy, float hw, float hh, float r) {
   float qx = std::fabs(px - cx) - (hw - r), qy = std::fabs(py - cy) - (hh - r);
@@ -17,7 +19,8 @@ float RoundedBoxDistance(float px, float py, float cx, float cy, float hw, float
 }
 
 // Fills a sprite from a function giving (white coverage, shadow alpha) per pixel centre.
-std::shared_ptr<Sprite> Paint(std::string name, int w, int h, const std::function<void(float, float, float&, float&)>& f) {
+std::shared_ptr<Sprite> Paint(std::string name, int w, int h,
+                              const std::function<void(float, float, float&, float&)>& f) {
   w = std::max(1, w);
   h = std::max(1, h);
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
@@ -37,7 +40,8 @@ std::shared_ptr<Sprite> Paint(std::string name, int w, int h, const std::functio
 
 }  // namespace
 
-std::shared_ptr<Sprite> SpriteMaker::RoundedRect(std::string name, int width, int height, int radius, int shadow) {
+std::shared_ptr<Sprite> SpriteMaker::RoundedRect(std::string name, int width, int height, int radius,
+                                                 int shadow) {
   shadow = std::max(0, shadow);
   int w = std::max(1, width) + 2 * shadow, h = std::max(1, height) + 2 * shadow;
   float hw = std::max(1, width) * 0.5f, hh = std::max(1, height) * 0.5f;

@@ -144,7 +144,8 @@ void UIRect::SetCanvasPosition(Vec2 canvasPos) {
   Frame f0;
   Rect l0;
   Place(this, transform(), pf, pr, f0, l0);
-  float sx = std::fabs(pf.scale.x) > 1e-9f ? pf.scale.x : 1, sy = std::fabs(pf.scale.y) > 1e-9f ? pf.scale.y : 1;
+  float sx = std::fabs(pf.scale.x) > 1e-9f ? pf.scale.x : 1,
+        sy = std::fabs(pf.scale.y) > 1e-9f ? pf.scale.y : 1;
   transform().SetLocalPosition({(canvasPos.x - f0.origin.x) / sx, (canvasPos.y - f0.origin.y) / sy, keep.z});
 }
 

@@ -10,15 +10,15 @@ class Canvas;
 // The rectangle of a UI element, in reference pixels of its canvas: origin at the top-left, x to the right,
 // y downwards.
 //
-// The anchors (fractions of the parent's rectangle, (0,0) = parent's top-left, (1,1) = bottom-right) say which
-// part of the parent the element follows when the parent changes size. With anchorMin == anchorMax the element
-// keeps its size and stays at a fixed offset from that anchor point; with them apart it stretches with the
-// parent, sizeDelta being added to the anchored span.
+// The anchors (fractions of the parent's rectangle, (0,0) = parent's top-left, (1,1) = bottom-right) say
+// which part of the parent the element follows when the parent changes size. With anchorMin == anchorMax the
+// element keeps its size and stays at a fixed offset from that anchor point; with them apart it stretches
+// with the parent, sizeDelta being added to the anchored span.
 //
 // The pivot (fraction of the element's own rectangle) is the point that is placed and about which the element
-// scales. The element's position is its transform's local position (x, y; z is ignored): the offset of its pivot
-// from the anchor point, in reference pixels, y down. The transform's local scale (x, y) scales the element and
-// its children about the pivot; rotation is not applied to UI.
+// scales. The element's position is its transform's local position (x, y; z is ignored): the offset of its
+// pivot from the anchor point, in reference pixels, y down. The transform's local scale (x, y) scales the
+// element and its children about the pivot; rotation is not applied to UI.
 //
 // Note: transform world positions of UI objects add local positions up the parent chain, so they equal canvas
 // positions only when every anchor point coincides with its parent's pivot. To move an element across parents

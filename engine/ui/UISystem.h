@@ -28,9 +28,9 @@ class UIRect;
 //
 // Hit testing follows draw order backwards: canvases of higher sort order first, and within a canvas later
 // siblings (and children over their parents) first. The first element under the pointer that takes pointers
-// (a button, slider or input field, or an image with blocksPointer) stops the search: if it is an interactable
-// control it gets the pointer, otherwise nothing does. A click is a pointer going down and up on the same
-// control.
+// (a button, slider or input field, or an image with blocksPointer) stops the search: if it is an
+// interactable control it gets the pointer, otherwise nothing does. A click is a pointer going down and up on
+// the same control.
 class UISystem : public EngineSystem {
  public:
   // The engine's UI system, added on first use.
@@ -90,8 +90,8 @@ class UISystem : public EngineSystem {
     Rect canvasRect;  // reference pixels of its canvas
     Rect clip;        // canvas pixels
     bool clipped;
-    float opacity;    // product of group opacities
-    float scale;      // canvas scale: window pixels per canvas pixel
+    float opacity;       // product of group opacities
+    float scale;         // canvas scale: window pixels per canvas pixel
     float elementScale;  // the element's own scale on the canvas (y)
     int sortOrder;
   };

@@ -1,8 +1,8 @@
 #include "game/level/CarControl.h"
 
 #include "engine/core/Log.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/scene/GameObject.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/CarMover.h"
 #include "platform/traffic/InputAxes.h"
 

@@ -64,7 +64,8 @@ void GoalMarkers::Place(Marker* m, const Vec3& goal, const Vec3& taxi) {
     if (UIRect* clear = keepClear->Get<UIRect>()) {
       Rect r = clear->CanvasRect();
       const float margin = edgeMargin;
-      if (at.x > r.x - margin && at.x < r.Right() + margin && at.y > r.y - margin && at.y < r.Bottom() + margin)
+      if (at.x > r.x - margin && at.x < r.Right() + margin && at.y > r.y - margin &&
+          at.y < r.Bottom() + margin)
         at.x = r.Center().x < size.x * 0.5f ? r.Right() + margin : r.x - margin;
     }
   }

@@ -14,8 +14,8 @@ class Transform;
 // The garage: shows one vehicle at a time (its model and its entry's data in the menu manager's shared labels
 // and controls) and buys, credits videos to, upgrades and selects the vehicle on show.
 //
-// No upgrade takes a stat past the entry's maxSpecs, also on a locked vehicle (whose upgrades are kept for when
-// it is bought), and only an owned vehicle can be selected.
+// No upgrade takes a stat past the entry's maxSpecs, also on a locked vehicle (whose upgrades are kept for
+// when it is bought), and only an owned vehicle can be selected.
 //
 // The writes of a coin purchase (coins, owned flag, purchase counters) and of an upgrade (coins, the four
 // stats, upgrade counters) go to the store in one transaction each, so a purchase is all or nothing.

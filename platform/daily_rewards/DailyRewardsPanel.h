@@ -12,10 +12,11 @@ class GameObject;
 class Image;
 class Label;
 
-// The calendar's own panel: one tile per day with its amount above its unit (a vehicle day: the unit alone), a mark on the days of the current run already
-// claimed, a glow on the day claimable now, a claim control that is live only while a day is claimable, and
-// a countdown to the next claim. It reads the calendar when switched on, after its claim, and once a second
-// while on (the countdown, and a claim that becomes possible at midnight).
+// The calendar's own panel: one tile per day with its amount above its unit (a vehicle day: the unit alone),
+// a mark on the days of the current run already claimed, a glow on the day claimable now, a claim control
+// that is live only while a day is claimable, and a countdown to the next claim. It reads the calendar when
+// switched on, after its claim, and once a second while on (the countdown, and a claim that becomes possible
+// at midnight).
 class DailyRewardsPanel : public Component {
   FF_COMPONENT(DailyRewardsPanel)
  public:

@@ -6,7 +6,6 @@
 #include "app/AutomationSession.h"
 #include "app/GameAutomationHost.h"
 #include "engine/core/Log.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 #include "tests/support/TempDir.h"
 

@@ -17,7 +17,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ff::QuietLog();
   static ff::Engine engine;
-  static std::shared_ptr<const ff::Theme> shipped = ff::Theme::LoadShared(ff::ContentData::Path("ui/theme.json"));
+  static std::shared_ptr<const ff::Theme> shipped =
+      ff::Theme::LoadShared(ff::ContentData::Path("ui/theme.json"));
   std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     ff::Theme t = ff::Theme::Parse(text, "theme.json");

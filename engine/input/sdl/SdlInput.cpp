@@ -205,7 +205,8 @@ bool SdlInput::Handle(const SDL_Event& e) {
       return true;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input_.SetWindowSize(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        input_.SetWindowSize(e.window.data1, e.window.data2);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Nothing stays held while the window cannot see the key going up.
         input_.ReleaseEverything();

@@ -252,9 +252,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
     return fail(why);
   }
   if (o.iconSize > 0 && o.iconPixels.size() == size_t(o.iconSize) * o.iconSize * 4) {
-    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(o.iconPixels.data()), o.iconSize,
-                                                               o.iconSize, 32, o.iconSize * 4,
-                                                               SDL_PIXELFORMAT_RGBA32)) {
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(o.iconPixels.data()), o.iconSize,
+                                               o.iconSize, 32, o.iconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
       SDL_SetWindowIcon(impl->window, icon);
       SDL_FreeSurface(icon);
     }

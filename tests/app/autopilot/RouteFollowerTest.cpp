@@ -5,12 +5,12 @@
 #include "app/autopilot/RouteFollower.h"
 #include "content/world/ParkBuilder.h"
 #include "content/world/ParkData.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
 

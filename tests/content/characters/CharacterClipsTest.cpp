@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/anim/Animator.h"
 #include "content/characters/CharacterClips.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Mathf.h"
 #include "engine/scene/Engine.h"
 

@@ -12,11 +12,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameTags.h"
+#include "game/level/CoinPickup.h"
 #include "game/level/DropLocation.h"
 #include "game/level/Level.h"
 #include "game/level/Quest.h"
 #include "game/level_ui/UIManager.h"
-#include "game/level/CoinPickup.h"
 
 namespace ff {
 namespace {

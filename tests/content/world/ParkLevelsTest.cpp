@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "content/common/ContentData.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/levels/LevelData.h"
-#include "content/common/ContentData.h"
 #include "content/world/ParkData.h"
 
 namespace ff {

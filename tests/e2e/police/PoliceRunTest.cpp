@@ -16,7 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -30,6 +29,7 @@
 #include "game/level/Level.h"
 #include "game/level/PlayerController.h"
 #include "game/level_ui/UIManager.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
 

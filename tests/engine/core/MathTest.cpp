@@ -22,11 +22,8 @@ TEST(Quat, EulerAnglesRoundTripInDegrees) {
   struct Case {
     Vec3 in, out;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 0}},
-      {{0, 200, 0}, {0, 200, 0}},
-      {{0, -30, 0}, {0, 330, 0}},
-      {{20, 45, 10}, {20, 45, 10}},
-      {{-10, 300, 5}, {350, 300, 5}},
+      {{0, 0, 0}, {0, 0, 0}},       {{0, 200, 0}, {0, 200, 0}},     {{0, -30, 0}, {0, 330, 0}},
+      {{20, 45, 10}, {20, 45, 10}}, {{-10, 300, 5}, {350, 300, 5}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.in.ToString());
@@ -66,8 +63,8 @@ TEST(Mathf, RoundingAndFloorAsTheGameUsesThem) {
   struct Case {
     float v;
     int round, floor;
-  } cases[] = {{0.5f, 1, 0}, {1.5f, 2, 1}, {2.5f, 3, 2}, {-0.5f, -1, -1}, {-2.5f, -3, -3}, {49.4f, 49, 49},
-               {38.2f, 38, 38}};
+  } cases[] = {{0.5f, 1, 0},    {1.5f, 2, 1},    {2.5f, 3, 2},   {-0.5f, -1, -1},
+               {-2.5f, -3, -3}, {49.4f, 49, 49}, {38.2f, 38, 38}};
   for (auto& c : cases) {
     EXPECT_EQ(Mathf::RoundHalfAwayToInt(c.v), c.round) << c.v;
     EXPECT_EQ(Mathf::FloorToInt(c.v), c.floor) << c.v;

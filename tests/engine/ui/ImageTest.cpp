@@ -96,7 +96,7 @@ TEST(SpriteMakerTest, ShapesAreWhiteWithCoverageInAlpha) {
   auto ring = SpriteMaker::Ring("ring", 64, 8);
   ASSERT_TRUE(ring->PixelsValid());
   auto alphaAt = [](const Sprite& s, int x, int y) { return s.pixels[(y * s.width + x) * 4 + 3]; };
-  EXPECT_EQ(alphaAt(*ring, 32, 32), 0);  // hole
+  EXPECT_EQ(alphaAt(*ring, 32, 32), 0);   // hole
   EXPECT_EQ(alphaAt(*ring, 32, 3), 255);  // on the band
   EXPECT_EQ(alphaAt(*ring, 0, 0), 0);     // corner outside
 
@@ -109,8 +109,8 @@ TEST(SpriteMakerTest, ShapesAreWhiteWithCoverageInAlpha) {
   EXPECT_EQ(panel->height, 80);
   EXPECT_EQ(alphaAt(*panel, 60, 40), 255);
   EXPECT_EQ(panel->pixels[(40 * 120 + 60) * 4], 255);  // white body
-  EXPECT_EQ(alphaAt(*panel, 2, 2), 0);                  // beyond the corner and its shadow
-  EXPECT_GT(alphaAt(*panel, 60, 76), 0);                // soft shadow below
+  EXPECT_EQ(alphaAt(*panel, 2, 2), 0);                 // beyond the corner and its shadow
+  EXPECT_GT(alphaAt(*panel, 60, 76), 0);               // soft shadow below
   EXPECT_EQ(panel->sliceLeft, 30);
 }
 

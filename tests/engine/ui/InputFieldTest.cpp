@@ -66,8 +66,12 @@ TEST_F(InputFieldTest, TapElsewhereEndsTheEdit) {
 TEST_F(InputFieldTest, CharacterLimitAndBackspaceCountCodePoints) {
   field->characterLimit = 4;
   field->Focus();
-  ui.TypeText("Z\xC3\xA9" "bra!");  // Z, e-acute, b, r, a, !
-  EXPECT_EQ(field->Text(), "Z\xC3\xA9" "br");
+  ui.TypeText(
+      "Z\xC3\xA9"
+      "bra!");  // Z, e-acute, b, r, a, !
+  EXPECT_EQ(field->Text(),
+            "Z\xC3\xA9"
+            "br");
   ui.Backspace();
   ui.Backspace();
   EXPECT_EQ(field->Text(), "Z\xC3\xA9");

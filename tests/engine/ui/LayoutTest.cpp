@@ -33,13 +33,11 @@ TEST_P(CanvasScaling, KeepsTheReferenceSideForTheMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Canvas, CanvasScaling,
-                         ::testing::Values(ViewportCase{1920, 1080, 0.5f, 1920, 1080},
-                                           ViewportCase{1280, 720, 0.5f, 1920, 1080},
-                                           ViewportCase{3840, 2160, 0.0f, 1920, 1080},
-                                           ViewportCase{2400, 1080, 1.0f, 2400, 1080},
-                                           ViewportCase{2400, 1080, 0.0f, 1920, 864},
-                                           ViewportCase{0, 0, 0.5f, 1920, 1080}));
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, CanvasScaling,
+    ::testing::Values(ViewportCase{1920, 1080, 0.5f, 1920, 1080}, ViewportCase{1280, 720, 0.5f, 1920, 1080},
+                      ViewportCase{3840, 2160, 0.0f, 1920, 1080}, ViewportCase{2400, 1080, 1.0f, 2400, 1080},
+                      ViewportCase{2400, 1080, 0.0f, 1920, 864}, ViewportCase{0, 0, 0.5f, 1920, 1080}));
 
 using LayoutTest = test::UiFixture;
 

@@ -27,7 +27,8 @@ class UiFixture : public ::testing::Test {
     g->Add<UIRect>()->SetAnchor({0, 0}).SetSize({w, h}).SetPosition({x, y});
     return g;
   }
-  Button* MakeButton(const char* name, float x, float y, float w, float h, int* clicks, Transform* parent = nullptr) {
+  Button* MakeButton(const char* name, float x, float y, float w, float h, int* clicks,
+                     Transform* parent = nullptr) {
     GameObject* g = Element(name, x, y, w, h, parent);
     g->Add<Image>();
     Button* b = g->Add<Button>();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Engine.h"
 #include "game/level/CarControl.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/CarMover.h"
 #include "platform/traffic/InputAxes.h"

@@ -1,5 +1,5 @@
-#include "platform/traffic/AxisNames.h"
 #include "game/level/StopAssist.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 #include "tests/game/level/TaxiScene.h"
 

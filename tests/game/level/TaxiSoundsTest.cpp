@@ -7,9 +7,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
-#include "platform/traffic/AxisNames.h"
 #include "game/core/GlobalData.h"
 #include "game/level/TaxiSounds.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
 #include "tests/game/level/TaxiScene.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/traffic/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/CarMover.h"
 #include "platform/traffic/InputAxes.h"

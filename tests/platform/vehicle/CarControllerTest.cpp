@@ -4,11 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/traffic/AxisNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Engine.h"
+#include "platform/traffic/AxisNames.h"
 #include "platform/traffic/CarBody.h"
 #include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
