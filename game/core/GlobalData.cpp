@@ -29,7 +29,8 @@ void GlobalData::SetKillByName(std::string_view enemyName, int count) {
 void GlobalData::RegisterCounters(PreferenceStore& store) {
   for (const StoredInt* counter :
        {&Coins, &QuestId_Global, &XP, &TotalUpgrades, &TotalPlayerPurchased, &QuestCoins, &WinStreak_Global,
-        &WinStreak_Local, &KillCount_Global, &KillCount_Local, &SoftPurchase_Any, &SoftPurchase_Upgrade})
+        &WinStreak_Local, &KillCount_Global, &KillCount_Local, &SoftPurchase_Any, &SoftPurchase_Upgrade,
+        &TaskRewardOwed})
     store.RegisterCounter(counter->Key());
   // Per-vehicle stats and counters: the fixed part followed by a vehicle identifier.
   for (std::string_view fixedPart :

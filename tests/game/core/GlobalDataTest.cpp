@@ -4,6 +4,7 @@
 #include <functional>
 #include <variant>
 
+#include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GlobalData.h"
 #include "game/core/PrefKey.h"
@@ -324,4 +325,20 @@ TEST(GlobalDataFile, WritesPersistInTheFileStore) {
   EXPECT_EQ(GlobalData::Health, 55);
   EXPECT_EQ(GlobalData::sensitivity, 0.3f);
   Prefs::Use(nullptr);
+}
+
+// The keys a session store that never read its file replays as changes: every balance the game adds to or
+// takes from, the coins owed by a claimed task among them; settings and progress marks are not.
+TEST(GlobalDataCounters, BalancesAndStatsAreCountersAndSettingsAreNot) {
+  auto store = PreferenceStore::OpenInMemory();
+  GlobalData::RegisterCounters(*store);
+  const struct {
+    const char* key;
+    bool counter;
+  } cases[] = {
+      {"GameCoins", true}, {"TaskRewardOwed", true},         {"XP", true},
+      {"Health0", true},   {"CarVideos_watched3", true},     {"UnlockedLevels", false},
+      {"PlayerID", false}, {"HighestUnlockedLevels", false}, {"qualityLevel", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(store->IsCounter(c.key), c.counter) << c.key;
 }
