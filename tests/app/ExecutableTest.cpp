@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StoreLockHolder.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -288,30 +289,8 @@ TEST_F(Executable, LockedStoreAnswersNotSavedUntilItCanBeWritten) {
     Value(*first, "quit");
     ASSERT_EQ(first->Wait(), 0);
   }
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);  // the game must not hold it open
-  pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    ::close(ready[0]);
-    ::close(release[1]);
-    sqlite3* db = nullptr;
-    char ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-              sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) ==
-                  SQLITE_OK;
-    if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-    char c;
-    while (::read(release[0], &c, 1) > 0) {
-    }
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char locked = 0;
-  ASSERT_EQ(::read(ready[0], &locked, 1), 1);
-  ::close(ready[0]);
-  ASSERT_TRUE(locked);
+  ff::testing::StoreLockHolder holder(path);  // its pipes close on exec: the game cannot hold them open
+  ASSERT_TRUE(holder.Locked());
 
   auto game = StartAutomation();
   EXPECT_EQ(Value(*game, "pref get int GameCoins"), 0) << "the session begins from the default";
@@ -327,8 +306,7 @@ TEST_F(Executable, LockedStoreAnswersNotSavedUntilItCanBeWritten) {
   Value(*game, "load Menu");
   EXPECT_EQ(Value(*game, "get " + banner)["active"], true) << "still locked: still not saved";
 
-  ::close(release[1]);
-  ::waitpid(holder, nullptr, 0);
+  holder.Release();
   Value(*game, "load Menu");  // a scene load tries the file again
   Value(*game, "frames 1");
   EXPECT_EQ(Value(*game, "get " + banner)["active"], false);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StoreLockHolder.h"
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -66,46 +67,7 @@ class PlayersDataFolder : public ::testing::Test {
 };
 
 // Another process holding the whole store file locked, as a program that opens it exclusively does.
-class LockHolder {
- public:
-  explicit LockHolder(const std::string& path) {
-    int ready[2], release[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      sqlite3* db = nullptr;
-      char ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
-                             nullptr) == SQLITE_OK;
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-      char c;
-      while (::read(release[0], &c, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char ok = 0;
-    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
-    ::close(ready[0]);
-  }
-  ~LockHolder() { Release(); }
-  void Release() {
-    if (release_ >= 0) ::close(release_);
-    release_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  bool Locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
+using LockHolder = ff::testing::StoreLockHolder;
 
 // The player's file holds 50,000 coins and a calendar run of its own; the game starts while the file cannot
 // be read, shows the default 0 coins and claims day 1 of the calendar (100 coins). Once the file can be

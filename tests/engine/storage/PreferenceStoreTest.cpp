@@ -22,6 +22,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PreferenceTransaction.h"
 #include "engine/storage/Prefs.h"
+#include "tests/support/StoreLockHolder.h"
 #include "tests/support/TempDir.h"
 
 using namespace ff;
@@ -504,46 +505,7 @@ class DescriptorCap {
 // Another process that holds a lock on the store's file until it is let go: by default the whole file, as a
 // program that opens it in exclusive mode does; with kWriteLock the write lock of a writer in the middle of a
 // transaction.
-class LockHolder {
- public:
-  static constexpr const char* kWholeFile = "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE";
-  static constexpr const char* kWriteLock = "BEGIN IMMEDIATE";
-  explicit LockHolder(const std::string& path, const char* sql = kWholeFile) {
-    int ready[2], release[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      sqlite3* db = nullptr;
-      char ok = 0;
-      if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-          sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
-        ok = 1;
-      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-      char c;
-      while (::read(release[0], &c, 1) > 0) {
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char ok = 0;
-    locked_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
-    ::close(ready[0]);
-  }
-  ~LockHolder() {
-    if (release_ >= 0) ::close(release_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  bool Locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
+using LockHolder = ff::testing::StoreLockHolder;
 
 }  // namespace
 
