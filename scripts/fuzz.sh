@@ -37,6 +37,7 @@ seeds_for() {
     fuzz_vehicle_data) echo content/data/vehicles.json ;;
     fuzz_level_data) echo content/data/levels/*.json ;;
     fuzz_police_data) echo content/data/police.json ;;
+    fuzz_particle_presets) echo content/data/particles.json ;;
     fuzz_menu_data) echo content/data/{daily_rewards,garage,quality,tasks,avatars}.json ;;
     fuzz_settings_data) echo content/data/settings.json content/data/gameplay.json ;;
     fuzz_guide_data) echo content/data/guide.json ;;

@@ -1,6 +1,5 @@
 #include "content/common/ParticlePresets.h"
 
-#include <map>
 #include <mutex>
 
 #include "content/common/ContentData.h"
@@ -10,12 +9,10 @@
 namespace ff {
 namespace {
 
-constexpr int kMaxPresets = 64;
-
 struct Cache {
   std::mutex mutex;
   std::string path;  // the file the presets were read from, so a content folder set later is read anew
-  std::map<std::string, ParticleSettings, std::less<>> presets;
+  ParticlePresets::Table presets;
 };
 
 Cache& Presets() {
@@ -47,16 +44,21 @@ ParticleSettings ReadPreset(DataReader& p) {
 
 }  // namespace
 
+ParticlePresets::Table ParticlePresets::Read(DataReader& r) {
+  Table presets;
+  r.Members(
+      "presets", [&](const std::string& preset, DataReader& p) { presets[preset] = ReadPreset(p); },
+      kMaxPresets);
+  return presets;
+}
+
 ParticleSettings ParticlePresets::Named(std::string_view name) {
   Cache& c = Presets();
   std::lock_guard lock(c.mutex);
   if (std::string path = ContentData::Path("particles.json"); path != c.path) {
     c.path = path;
-    c.presets.clear();
     DataReader r = DataReader::FromFile(path, "particles.json");
-    r.Members(
-        "presets", [&](const std::string& preset, DataReader& p) { c.presets[preset] = ReadPreset(p); },
-        kMaxPresets);
+    c.presets = Read(r);
   }
   if (auto it = c.presets.find(name); it != c.presets.end()) return it->second;
   Log::Error("particles.json: no particle preset named \"" + std::string(name) + "\"");
