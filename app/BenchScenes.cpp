@@ -103,8 +103,8 @@ double TimeOneLaunch(const std::string& exe, const std::string& dataDir, const s
     if (eol != std::string::npos) {
       elapsed = NowMs() - t0;
       std::string line = out.substr(mark, eol - mark);
-      // The child's window and renderer: "window WxH renderer ...".
-      const std::string key = "window ";
+      // The child's scene, quality, window and renderer: "scene S quality Q window WxH renderer ...".
+      const std::string key = "scene ";
       if (size_t r = line.find(key); r != std::string::npos) renderer = line.substr(r);
       break;
     }
@@ -329,9 +329,9 @@ int BenchScenes::RunMenu(Engine& engine, Renderer& renderer, int frames) {
     return 1;
   }
   std::printf(
-      "bench menu-to-level load-request-to-first-level-frame %.1f ms; from the Play control %d frames "
-      "(%.2f s at 60 frames a second, the loading panel's bar included)\n",
-      switchMs, played, played / 60.0);
+      "bench menu-to-level quality %s load-request-to-first-level-frame %.1f ms; from the Play control %d "
+      "frames (%.2f s at 60 frames a second, the loading panel's bar included)\n",
+      renderer.Quality().name.c_str(), switchMs, played, played / 60.0);
   std::fflush(stdout);
   return 0;
 }
@@ -398,10 +398,10 @@ int BenchScenes::RunFirstFrame(int launches, const std::string& scene) {
     if (i >= kWarmupLaunches) ms.push_back(t);
   }
   std::printf(
-      "bench first-frame%s%s cold %.1f ms, then warm-up %d launches %d median %.1f ms p95 %.1f ms "
+      "bench first-frame cold %.1f ms, then warm-up %d launches %d median %.1f ms p95 %.1f ms "
       "max %.1f ms %s\n",
-      scene.empty() ? "" : " scene ", scene.c_str(), cold, kWarmupLaunches, int(ms.size()),
-      Percentile(ms, 0.5), Percentile(ms, 0.95), *std::max_element(ms.begin(), ms.end()), renderer.c_str());
+      cold, kWarmupLaunches, int(ms.size()), Percentile(ms, 0.5), Percentile(ms, 0.95),
+      *std::max_element(ms.begin(), ms.end()), renderer.c_str());
   std::fflush(stdout);
   return 0;
 }
@@ -417,7 +417,8 @@ int BenchScenes::RunFirstFrameChild(Engine& engine, Renderer& renderer, const st
   engine.Frame(kFrame);
   int w = 0, h = 0;
   gl->DrawableSize(w, h);
-  std::printf("%s window %dx%d renderer %s\n", kFirstFrameMark, w, h, gl->Description().c_str());
+  std::printf("%s scene %s quality %s window %dx%d renderer %s\n", kFirstFrameMark, start.c_str(),
+              renderer.Quality().name.c_str(), w, h, gl->Description().c_str());
   std::fflush(stdout);
   return 0;
 }

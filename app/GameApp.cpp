@@ -111,6 +111,12 @@ int GameApp::Run() {
       std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
       return 2;
     }
+  } else if (std::string error; options_.bench && !qualitySets_.sets.empty()) {
+    // The cubes measure the renderer's cost per object, so they run at the fullest set whatever the machine,
+    // every cube within the draw distance; --quality picks another.
+    auto mode = BenchScenes::ParseMode(options_.benchMode, error);
+    if (mode && mode->kind == BenchScenes::Mode::Kind::Cubes)
+      qualityOverride_ = int(qualitySets_.sets.size());
   }
 
   uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
@@ -516,7 +522,9 @@ int GameApp::RunBench() {
   int frames =
       options_.frames ? static_cast<int>(std::min<long long>(*options_.frames, 1'000'000)) : kBenchFrames;
   RenderBenchResult r = RenderBench::Run(*engine_, *renderer_, frames);
-  std::printf("%s\n", RenderBench::Format(r).c_str());
+  const std::string label = scene == "TestDrive" ? "test-drive" : "scene " + scene;
+  std::printf("bench %s quality %s %s\n", label.c_str(), renderer_->Quality().name.c_str(),
+              RenderBench::Format(r).c_str());
   std::fflush(stdout);
   return r.ok ? kExitOk : kExitFailed;
 }

@@ -411,6 +411,30 @@ TEST_F(Executable, BenchesAndAutopilotsLeaveThePlayersDataFolderAlone) {
   }
 }
 
+// Every bench line says at which quality it drew and what; the cubes run at the fullest set unless asked
+// otherwise, so every cube is within the draw distance and drawn.
+TEST_F(Executable, BenchLinesNameTheirQualityAndWhatWasDrawn) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{"--bench", "cubes:30", "--frames", "2"}, "bench cubes:30 quality High window"},
+      {{"--bench", "cubes:30", "--frames", "2"}, " drawn 31 of 31 "},
+      {{"--bench", "cubes:30", "--frames", "2", "--quality", "Low"}, "bench cubes:30 quality Low window"},
+      {{"--bench", "--frames", "2"}, "bench test-drive quality "},
+      {{"--bench", "first-frame:Menu", "--frames", "1"}, " scene Menu quality "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.line);
+    ChildProcess p(kProgram, c.args, {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    std::string out;
+    while (auto line = p.ReadLine(120)) out += *line + "\n";
+    ASSERT_EQ(p.Wait(120), 0) << p.Stderr();
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+  }
+}
+
 // What the menu paints at its start is kept in the data folder's cache, so the next start reads it all and
 // paints nothing again.
 TEST_F(Executable, ASecondStartReadsWhatTheFirstOnePaintedAndWritesNothing) {
