@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/art/MenuArt.h"
+#include "content/art/PaintCanvas.h"
 #include "engine/ui/Sprite.h"
 
 namespace ff {
@@ -13,7 +14,7 @@ namespace {
 // inside).
 float RoundedSquare(float x, float y, float c, float h, float r) {
   float qx = std::fabs(x - c) - (h - r), qy = std::fabs(y - c) - (h - r);
-  float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+  float outside = PaintCanvas::Length(std::max(qx, 0.0f), std::max(qy, 0.0f));
   return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 

@@ -44,7 +44,8 @@ class Painter {
   template <class Dist>
   void Clipped(const Color& col, Dist dist) {
     const float cx = s_ * 0.5f, r = s_ * 0.5f - 2;
-    c_.Shape(col, [&](float x, float y) { return std::max(dist(x, y), std::hypot(x - cx, y - cx) - r); });
+    c_.Shape(col,
+             [&](float x, float y) { return std::max(dist(x, y), PaintCanvas::Length(x - cx, y - cx) - r); });
   }
   PaintCanvas& c_;
   float s_;

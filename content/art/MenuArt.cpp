@@ -21,7 +21,7 @@ float StarDistance(float x, float y, Vec2 c, float r) {
   float ang = std::atan2(px, -py);
   float seg = 2 * pi / 5;
   float a = std::fmod(ang + pi * 2 + seg / 2, seg) - seg / 2;
-  float d = std::hypot(px, py);
+  float d = PaintCanvas::Length(px, py);
   // Radius of the star's outline at this angle: between the inner and outer radius.
   float inner = r * 0.45f;
   float t = std::fabs(a) / (seg / 2);
@@ -57,7 +57,7 @@ void DrawPadlock(Canvas& c, Vec2 centre, float size, const Color& color) {
   float sr = size * 0.22f, th = size * 0.09f;
   Vec2 sc{centre.x, by - bh * 0.5f};
   c.Shape(color, [&](float x, float y) {
-    if (y <= sc.y) return std::fabs(std::hypot(x - sc.x, y - sc.y) - sr) - th * 0.5f;
+    if (y <= sc.y) return std::fabs(PaintCanvas::Length(x - sc.x, y - sc.y) - sr) - th * 0.5f;
     // The legs run down into the body and stop there.
     float legs = std::min(std::fabs(x - (sc.x - sr)), std::fabs(x - (sc.x + sr))) - th * 0.5f;
     return std::max(legs, y - by);
@@ -82,12 +82,12 @@ std::shared_ptr<Sprite> MenuArt::MarkerPin(const std::string& name, int width, c
       Color(0, 0, 0, 0.28f),
       [&](float x, float y) {
         float dx = (x - tip.x) / (w * 0.26f), dy = (y - tip.y) / (w * 0.07f);
-        return (std::hypot(dx, dy) - 1) * w * 0.07f;
+        return (PaintCanvas::Length(dx, dy) - 1) * w * 0.07f;
       },
       3.0f);
   auto pin = [&](float grow) {
     return [=](float x, float y) {
-      float disc = std::hypot(x - head.x, y - head.y) - (r + grow);
+      float disc = PaintCanvas::Length(x - head.x, y - head.y) - (r + grow);
       // A triangle from the disc's sides down to the tip.
       float t = std::clamp((y - head.y) / (tip.y - head.y), 0.0f, 1.0f);
       float half = (r + grow) * 0.86f * (1 - t);
@@ -115,7 +115,7 @@ std::shared_ptr<Sprite> MenuArt::DottedPath(const std::string& name, int width, 
   // A quadratic arc bowing to one side by a fifth of the distance.
   Vec2 mid{(from.x + to.x) * 0.5f, (from.y + to.y) * 0.5f};
   Vec2 d{to.x - from.x, to.y - from.y};
-  float len = std::hypot(d.x, d.y);
+  float len = PaintCanvas::Length(d.x, d.y);
   Vec2 ctrl{mid.x - d.y * 0.2f, mid.y + d.x * 0.2f};
   int steps = std::max(1, static_cast<int>(len * 1.15f / std::max(1.0f, spacing)));
   for (int i = 0; i <= steps; ++i) {
@@ -147,12 +147,14 @@ std::vector<uint8_t> PaintParkMap(int width, int height, const std::vector<Vec2>
       Color::FromBytes(74, 160, 208),
       [&](float x, float y) {
         float wob = (Noise(x / 40.0f, y / 40.0f, seed + 3) - 0.5f) * 26;
-        return std::hypot((x - lake.x) / 1.5f, y - lake.y) - h * 0.13f + wob;
+        return PaintCanvas::Length((x - lake.x) / 1.5f, y - lake.y) - h * 0.13f + wob;
       },
       2.0f);
   c.Shape(
       Color::FromBytes(125, 196, 232),
-      [&](float x, float y) { return std::hypot((x - lake.x + 14) / 1.5f, y - lake.y - 8) - h * 0.07f; },
+      [&](float x, float y) {
+        return PaintCanvas::Length((x - lake.x + 14) / 1.5f, y - lake.y - 8) - h * 0.07f;
+      },
       3.0f);
   uint32_t rng = seed * 2654435761u + 1;
   auto next = [&] {
@@ -161,7 +163,7 @@ std::vector<uint8_t> PaintParkMap(int width, int height, const std::vector<Vec2>
   };
   for (int i = 0; i < 34; ++i) {
     Vec2 p{next() * w, next() * h};
-    if (std::hypot((p.x - lake.x) / 1.5f, p.y - lake.y) < h * 0.2f) continue;
+    if (PaintCanvas::Length((p.x - lake.x) / 1.5f, p.y - lake.y) < h * 0.2f) continue;
     float r = 10 + next() * 16;
     c.Disc(Color(0, 0, 0, 0.15f), {p.x + 3, p.y + 4}, r, 3);
     c.Disc(Color::FromBytes(56, 142, 60), p, r, 1.5f);

@@ -100,7 +100,7 @@ ModelPicture::Shot ModelPicture::Take(GameObject& root, const View& view) {
   return shot;
 }
 
-std::vector<uint8_t> ModelPicture::Paint(const Shot& shot, int width, int height) {
+std::vector<uint8_t> ModelPicture::Paint(const Shot& shot, int width, int height, int bandRows) {
   const View& view = shot.view;
   const int ss = std::max(1, view.supersample);
   const int sw = width * ss, sh = height * ss;
@@ -123,8 +123,14 @@ std::vector<uint8_t> ModelPicture::Paint(const Shot& shot, int width, int height
     return Vec3(sw * 0.5f + (p.x - cx) * scale, sh * 0.5f - (p.y - cy) * scale, p.z);
   };
 
-  std::vector<float> depth(static_cast<size_t>(sw) * sh, std::numeric_limits<float>::max());
-  std::vector<Color> samples(static_cast<size_t>(sw) * sh, Color(0, 0, 0, 0));
+  // The triangles in sample pixels with their bounds, worked out once for every band.
+  struct Placed {
+    Tri t;
+    float area;
+    int x0, x1, y0, y1;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(raw.size());
   for (const Shot::Triangle& r : raw) {
     Tri t{toSample(r.p[0]), toSample(r.p[1]), toSample(r.p[2]), r.color};
     float area = Edge(t.a, t.b, t.c.x, t.c.y);
@@ -133,35 +139,57 @@ std::vector<uint8_t> ModelPicture::Paint(const Shot& shot, int width, int height
     const int x1 = std::min(sw - 1, static_cast<int>(std::ceil(std::max({t.a.x, t.b.x, t.c.x}))));
     const int y0 = std::max(0, static_cast<int>(std::floor(std::min({t.a.y, t.b.y, t.c.y}))));
     const int y1 = std::min(sh - 1, static_cast<int>(std::ceil(std::max({t.a.y, t.b.y, t.c.y}))));
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const float px = x + 0.5f, py = y + 0.5f;
-        const float w0 = Edge(t.b, t.c, px, py) / area, w1 = Edge(t.c, t.a, px, py) / area;
-        const float w2 = 1 - w0 - w1;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        const float z = w0 * t.a.z + w1 * t.b.z + w2 * t.c.z;
-        const size_t at = static_cast<size_t>(y) * sw + x;
-        if (z >= depth[at]) continue;
-        depth[at] = z;
-        samples[at] = t.color;
+    if (x0 > x1 || y0 > y1) continue;
+    placed.push_back({t, area, x0, x1, y0, y1});
+  }
+
+  // Painted in bands of rows, so the samples of only one band are held at a time: each sample keeps its
+  // depth and the index of the nearest triangle, from which its colour is read when the band is averaged.
+  constexpr uint32_t kEmpty = std::numeric_limits<uint32_t>::max();
+  bandRows = std::clamp(bandRows, 1, std::max(1, height));
+  std::vector<float> depth(static_cast<size_t>(sw) * bandRows * ss);
+  std::vector<uint32_t> nearest(depth.size());
+  for (int band = 0; band < height; band += bandRows) {
+    const int rows = std::min(bandRows, height - band);
+    const int sy0 = band * ss, sy1 = (band + rows) * ss - 1;
+    std::fill(depth.begin(), depth.end(), std::numeric_limits<float>::max());
+    std::fill(nearest.begin(), nearest.end(), kEmpty);
+    for (size_t index = 0; index < placed.size(); ++index) {
+      const Placed& p = placed[index];
+      if (p.y1 < sy0 || p.y0 > sy1) continue;
+      const Tri& t = p.t;
+      for (int y = std::max(p.y0, sy0); y <= std::min(p.y1, sy1); ++y)
+        for (int x = p.x0; x <= p.x1; ++x) {
+          const float px = x + 0.5f, py = y + 0.5f;
+          const float w0 = Edge(t.b, t.c, px, py) / p.area, w1 = Edge(t.c, t.a, px, py) / p.area;
+          const float w2 = 1 - w0 - w1;
+          if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+          const float z = w0 * t.a.z + w1 * t.b.z + w2 * t.c.z;
+          const size_t at = static_cast<size_t>(y - sy0) * sw + x;
+          if (z >= depth[at]) continue;
+          depth[at] = z;
+          nearest[at] = static_cast<uint32_t>(index);
+        }
+    }
+    // Average the samples of each pixel (colour weighted by coverage, so edges blend into the clear ground).
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < width; ++x) {
+        float r = 0, g = 0, b = 0, a = 0;
+        for (int j = 0; j < ss; ++j)
+          for (int i = 0; i < ss; ++i) {
+            const uint32_t n = nearest[static_cast<size_t>(y * ss + j) * sw + x * ss + i];
+            if (n == kEmpty) continue;
+            const Color& c = placed[n].t.color;
+            r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+          }
+        uint8_t* px = &rgba[(static_cast<size_t>(band + y) * width + x) * 4];
+        if (a <= 0) continue;
+        px[0] = static_cast<uint8_t>(std::lround(r / a * 255));
+        px[1] = static_cast<uint8_t>(std::lround(g / a * 255));
+        px[2] = static_cast<uint8_t>(std::lround(b / a * 255));
+        px[3] = static_cast<uint8_t>(std::lround(a / (ss * ss) * 255));
       }
   }
-  // Average the samples of each pixel (colour weighted by coverage, so edges blend into the clear ground).
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int j = 0; j < ss; ++j)
-        for (int i = 0; i < ss; ++i) {
-          const Color& s = samples[static_cast<size_t>(y * ss + j) * sw + x * ss + i];
-          r += s.r * s.a, g += s.g * s.a, b += s.b * s.a, a += s.a;
-        }
-      uint8_t* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-      if (a <= 0) continue;
-      px[0] = static_cast<uint8_t>(std::lround(r / a * 255));
-      px[1] = static_cast<uint8_t>(std::lround(g / a * 255));
-      px[2] = static_cast<uint8_t>(std::lround(b / a * 255));
-      px[3] = static_cast<uint8_t>(std::lround(a / (ss * ss) * 255));
-    }
   return rgba;
 }
 

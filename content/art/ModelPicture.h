@@ -41,8 +41,11 @@ class ModelPicture {
   static std::shared_ptr<Sprite> Render(GameObject& root, std::string name, int width, int height,
                                         const View& view);
   static Shot Take(GameObject& root, const View& view);
-  // RGBA pixels, width x height, row by row from the top.
-  static std::vector<uint8_t> Paint(const Shot& shot, int width, int height);
+  // Rows painted at a time: the samples of one band are held in memory, 8 bytes each.
+  static constexpr int kBandRows = 16;
+  // RGBA pixels, width x height, row by row from the top. The band size changes only the memory used, not a
+  // pixel.
+  static std::vector<uint8_t> Paint(const Shot& shot, int width, int height, int bandRows = kBandRows);
   // The same pixels, read from the bake cache when the same shot was painted at that size before (and kept
   // there otherwise).
   static std::vector<uint8_t> PaintKept(const Shot& shot, int width, int height);

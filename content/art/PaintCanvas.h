@@ -50,7 +50,7 @@ class PaintCanvas {
   }
   void Disc(const Color& c, Vec2 p, float r, float soft = 1.0f) {
     Shape(
-        c, [&](float x, float y) { return std::hypot(x - p.x, y - p.y) - r; }, p.x - r - soft - 1,
+        c, [&](float x, float y) { return Length(x - p.x, y - p.y) - r; }, p.x - r - soft - 1,
         p.y - r - soft - 1, p.x + r + soft + 1, p.y + r + soft + 1, soft);
   }
   void Blend(int x, int y, const Color& c, float a) {
@@ -73,16 +73,19 @@ class PaintCanvas {
     return Sprite::Make(name, w_, h_, Pixels());
   }
 
+  // The length of (x, y): the painters' distances are a few thousand pixels at most, far from where
+  // std::hypot's care for overflow matters, and they take it for every pixel.
+  static float Length(float x, float y) { return std::sqrt(x * x + y * y); }
   static float SegmentDistance(float x, float y, Vec2 a, Vec2 b) {
     float dx = b.x - a.x, dy = b.y - a.y;
     float len2 = dx * dx + dy * dy;
     float t = len2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len2, 0.0f, 1.0f) : 0;
-    return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+    return Length(x - (a.x + t * dx), y - (a.y + t * dy));
   }
   // A box centred at (cx, cy) with half sizes hw, hh and corner radius r.
   static float BoxDistance(float x, float y, float cx, float cy, float hw, float hh, float r) {
     float qx = std::fabs(x - cx) - (hw - r), qy = std::fabs(y - cy) - (hh - r);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+    return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
   }
   // An ellipse centred at c with radii r, turned by angle (radians); approximate outside, exact enough for
   // edges.
@@ -90,7 +93,7 @@ class PaintCanvas {
     float dx = x - c.x, dy = y - c.y;
     float cs = std::cos(angle), sn = std::sin(angle);
     float u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
-    float k = std::hypot(u / r.x, v / r.y);
+    float k = Length(u / r.x, v / r.y);
     return (k - 1) * std::min(r.x, r.y);
   }
   // A triangle a, b, c (either winding).

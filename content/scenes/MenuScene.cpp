@@ -270,6 +270,7 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   DailyRewardsScreen::Built rewards =
       DailyRewardsScreen::Build(layout, ui, layout.Object("rewardsContent").transform(), rewardsData,
                                 GarageScreen::Thumbnails(garageData, vehicles));
+  GarageScreen::PicturesShownBy(engine, layout.Object("rewardsPanel"));
   menu->dailyRewardHandler = rewards.handler;
   // The greeting's badge sits on the main panel, so it goes when another panel opens over it.
   DailyRewardsScreen::BuildPrompt(layout, ui, layout.Object("dailyRewardService"), layout.Object("mainPanel"),

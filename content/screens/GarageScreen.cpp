@@ -5,6 +5,7 @@
 #include <functional>
 #include <future>
 
+#include "content/art/BackgroundPainter.h"
 #include "content/art/MenuArt.h"
 #include "content/art/ModelPicture.h"
 #include "content/readers/GarageData.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -78,41 +80,87 @@ namespace {
 
 struct Paintings {
   std::vector<std::shared_ptr<Sprite>> pictures, thumbnails;
+  std::vector<ModelPicture::Shot> shots;  // read by the painter's threads until it is done
+  std::unique_ptr<BackgroundPainter> painter;
 };
 
-// Each vehicle painted once per program run, large for the information card and small for the lists (a
-// small picture drawn small costs the renderer far less than a large one shrunk).
-const Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicles) {
+Paintings& Kept() {
   static Paintings p;
+  return p;
+}
+
+// Each vehicle painted once per program run, large for the information card and small for the lists (a
+// small picture drawn small costs the renderer far less than a large one shrunk). The sprites exist at once,
+// clear; their pictures are painted in the background (GaragePictures) and put in before a screen that shows
+// them opens.
+Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicles) {
+  Paintings& p = Kept();
   if (p.pictures.size() == vehicles.size()) return p;
+  if (p.painter) p.painter->Finish(1);
   p = {};
   ModelPicture::View view;
   view.yaw = data.pictureYaw;
   view.pitch = data.picturePitch;
-  // The models are read on this thread; the paintings, which need no scene, are made side by side.
-  std::vector<ModelPicture::Shot> shots;
+  // The models are read on this thread; the paintings, which need no scene, are made on others.
   for (const VehicleData& v : vehicles) {
     GameObject* model = VehicleBuilder::BuildShowpiece(v);
-    shots.push_back(ModelPicture::Take(*model, view));
+    p.shots.push_back(ModelPicture::Take(*model, view));
     model->engine().Destroy(model);
   }
-  std::vector<std::future<std::vector<uint8_t>>> large, small;
-  for (const ModelPicture::Shot& shot : shots) {
-    large.push_back(std::async(std::launch::async, ModelPicture::PaintKept, std::cref(shot),
-                               data.pictureWidth, data.pictureHeight));
-    small.push_back(std::async(std::launch::async, ModelPicture::PaintKept, std::cref(shot),
-                               data.thumbnailWidth, data.thumbnailHeight));
-  }
+  auto clear = [](int w, int h) { return std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0); };
+  p.painter = std::make_unique<BackgroundPainter>();
   for (size_t i = 0; i < vehicles.size(); ++i) {
-    p.pictures.push_back(
-        Sprite::Make("Picture " + vehicles[i].name, data.pictureWidth, data.pictureHeight, large[i].get()));
     p.thumbnails.push_back(Sprite::Make("Thumbnail " + vehicles[i].name, data.thumbnailWidth,
-                                        data.thumbnailHeight, small[i].get()));
+                                        data.thumbnailHeight,
+                                        clear(data.thumbnailWidth, data.thumbnailHeight)));
+    p.pictures.push_back(Sprite::Make("Picture " + vehicles[i].name, data.pictureWidth, data.pictureHeight,
+                                      clear(data.pictureWidth, data.pictureHeight)));
   }
+  // The small pictures first: the garage's list and the calendar show them; the card shows one large one.
+  const ModelPicture::Shot* shots = p.shots.data();
+  for (size_t i = 0; i < vehicles.size(); ++i)
+    p.painter->Add(p.thumbnails[i], [shot = &shots[i], w = data.thumbnailWidth, h = data.thumbnailHeight] {
+      return ModelPicture::PaintKept(*shot, w, h);
+    });
+  for (size_t i = 0; i < vehicles.size(); ++i)
+    p.painter->Add(p.pictures[i], [shot = &shots[i], w = data.pictureWidth, h = data.pictureHeight] {
+      return ModelPicture::PaintKept(*shot, w, h);
+    });
   return p;
 }
 
+void FinishPainting() {
+  Paintings& p = Kept();
+  if (p.painter && !p.painter->Done()) p.painter->Finish(BackgroundPainter::ThreadsForMachine());
+}
+
 }  // namespace
+
+// The garage's pictures, painted in the background from the second frame of the scene (the first one does
+// not show them), each put into its sprite as it is done; all of them at once before a screen that shows
+// them opens, and before the scene ends, so every painting is made and kept.
+class GaragePictures : public Component {
+  FF_COMPONENT(GaragePictures)
+ public:
+  std::vector<Ref<GameObject>> showing;  // screens that show the pictures
+
+ protected:
+  void OnLateFrame() override {
+    Paintings& p = Kept();
+    if (!p.painter || p.painter->Done()) return;
+    for (const Ref<GameObject>& screen : showing)
+      if (screen && screen->IsActive()) {
+        FinishPainting();
+        return;
+      }
+    if (!p.painter->Started() && ++frames_ >= 2) p.painter->Start(BackgroundPainter::ThreadsForMachine());
+    p.painter->Apply();
+  }
+  void OnDestroyed() override { FinishPainting(); }
+
+ private:
+  int frames_ = 0;
+};
 
 const std::vector<std::shared_ptr<Sprite>>& GarageScreen::Pictures(const GarageData& data,
                                                                    const std::vector<VehicleData>& vehicles) {
@@ -124,6 +172,11 @@ const std::vector<std::shared_ptr<Sprite>>& GarageScreen::Thumbnails(
   return Paint(data, vehicles).thumbnails;
 }
 
+void GarageScreen::PicturesShownBy(Engine& engine, GameObject& screen) {
+  if (GameObject* o = engine.FindByPath(kPicturesName))
+    if (auto* pictures = o->Get<GaragePictures>()) pictures->showing.emplace_back(&screen);
+}
+
 PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::string& uiFolder,
                                      Transform& parent, Menu_UI_Manager& menu, const GarageData& data,
                                      const std::vector<VehicleData>& vehicles, std::function<void()> startRun,
@@ -131,6 +184,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
   (void)engine;
   layout.Load(uiFolder + "garage.json", parent);
   const auto& pictures = Pictures(data, vehicles);
+  GameObject::Create(kPicturesName)->Add<GaragePictures>()->showing.emplace_back(&parent.gameObject());
   const auto& thumbnails = Thumbnails(data, vehicles);
 
   menu.buyButtons = &layout.Object("buyButtons");

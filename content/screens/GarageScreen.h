@@ -7,6 +7,7 @@
 namespace ff {
 
 class Engine;
+class GameObject;
 class Layout;
 class Menu_UI_Manager;
 class PlayerSelection;
@@ -31,12 +32,19 @@ class GarageScreen {
                                 const std::vector<VehicleData>& vehicles, std::function<void()> startRun,
                                 std::function<void()> close);
 
+  // The object whose GaragePictures paints the pictures below in the background.
+  static constexpr const char* kPicturesName = "GaragePictures";
+
   // The picture of each garage vehicle (information card), and a small one (entry buttons, calendar days),
-  // painted from its model once per program run.
+  // painted from its model once per program run. The sprites are there at once; their pixels are painted
+  // from the scene's second frame and are all in before the garage, or a screen named by PicturesShownBy,
+  // opens, and before the scene ends.
   static const std::vector<std::shared_ptr<Sprite>>& Pictures(const GarageData& data,
                                                               const std::vector<VehicleData>& vehicles);
   static const std::vector<std::shared_ptr<Sprite>>& Thumbnails(const GarageData& data,
                                                                 const std::vector<VehicleData>& vehicles);
+  // Another screen that shows the pictures (the calendar): they are all painted before it opens.
+  static void PicturesShownBy(Engine& engine, GameObject& screen);
 };
 
 }  // namespace ff

@@ -8,6 +8,10 @@ namespace ff {
 
 namespace {
 
+float Length(float x, float y) {
+  return std::sqrt(x * x + y * y);
+}
+
 float Coverage(float signedDistance) {
   return std::clamp(0.5f - signedDistance, 0.0f, 1.0f);
 }
@@ -63,9 +67,8 @@ std::shared_ptr<Sprite> SpriteMaker::RoundedRect(std::string name, int width, in
 std::shared_ptr<Sprite> SpriteMaker::Circle(std::string name, int diameter) {
   int d = std::max(1, diameter);
   float c = d * 0.5f;
-  return Paint(std::move(name), d, d, [&](float x, float y, float& cover, float&) {
-    cover = Coverage(std::hypot(x - c, y - c) - c);
-  });
+  return Paint(std::move(name), d, d,
+               [&](float x, float y, float& cover, float&) { cover = Coverage(Length(x - c, y - c) - c); });
 }
 
 std::shared_ptr<Sprite> SpriteMaker::Ring(std::string name, int diameter, int thickness) {
@@ -74,7 +77,7 @@ std::shared_ptr<Sprite> SpriteMaker::Ring(std::string name, int diameter, int th
   float th = std::clamp(static_cast<float>(thickness), 1.0f, c);
   float mid = c - th * 0.5f;
   return Paint(std::move(name), d, d, [&](float x, float y, float& cover, float&) {
-    cover = Coverage(std::fabs(std::hypot(x - c, y - c) - mid) - th * 0.5f);
+    cover = Coverage(std::fabs(Length(x - c, y - c) - mid) - th * 0.5f);
   });
 }
 

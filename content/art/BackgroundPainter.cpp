@@ -1,0 +1,66 @@
+#include "content/art/BackgroundPainter.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "engine/ui/Sprite.h"
+
+namespace ff {
+
+BackgroundPainter::~BackgroundPainter() {
+  for (std::future<void>& w : workers_)
+    if (w.valid()) w.wait();
+}
+
+void BackgroundPainter::Add(std::shared_ptr<Sprite> sprite, Paint paint) {
+  auto job = std::make_unique<Job>();
+  job->sprite = std::move(sprite);
+  job->paint = std::move(paint);
+  jobs_.push_back(std::move(job));
+}
+
+void BackgroundPainter::Work() {
+  for (size_t i = next_++; i < jobs_.size(); i = next_++) {
+    Job& job = *jobs_[i];
+    job.pixels = job.paint();
+    job.ready.store(true, std::memory_order_release);
+  }
+}
+
+void BackgroundPainter::Start(int threads) {
+  if (Started() || jobs_.empty()) return;
+  const int n = std::clamp(threads, 1, int(jobs_.size()));
+  for (int i = 0; i < n; ++i) workers_.push_back(std::async(std::launch::async, [this] { Work(); }));
+}
+
+bool BackgroundPainter::Apply() {
+  for (std::unique_ptr<Job>& job : jobs_) {
+    if (job->applied || !job->ready.load(std::memory_order_acquire)) continue;
+    Sprite& s = *job->sprite;
+    if (job->pixels.size() == static_cast<size_t>(s.width) * s.height * 4) {
+      s.pixels = std::move(job->pixels);
+      s.MarkChanged();
+    }
+    job->pixels = {};
+    job->paint = nullptr;
+    job->applied = true;
+    ++applied_;
+  }
+  return Done();
+}
+
+void BackgroundPainter::Finish(int threads) {
+  if (Done()) return;
+  Start(threads);
+  for (std::future<void>& w : workers_)
+    if (w.valid()) w.wait();
+  Apply();
+}
+
+int BackgroundPainter::ThreadsForMachine(int most) {
+  const int cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, std::max(1, most));
+}
+
+}  // namespace ff
