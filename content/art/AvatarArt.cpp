@@ -196,7 +196,7 @@ const std::vector<std::string>& AvatarArt::Species() {
 }
 
 std::shared_ptr<Sprite> AvatarArt::Portrait(const std::string& name, const Look& look, int size) {
-  size = std::max(size, 16);
+  size = PortraitSize(size);
   BakeCache::Key key("avatar portrait");
   key.Add(look.species).Add(size);
   for (const Color& c : {look.skin, look.belly, look.accent, look.background})

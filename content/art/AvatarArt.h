@@ -23,8 +23,9 @@ class AvatarArt {
 
   // "rex", "trike", "stego", "bronto", "ptero", "para", "ankylo".
   static const std::vector<std::string>& Species();
-  // A square portrait of `size` pixels; an unknown species draws the "rex".
+  // A square portrait of PortraitSize(size) pixels; an unknown species draws the "rex".
   static std::shared_ptr<Sprite> Portrait(const std::string& name, const Look& look, int size);
+  static int PortraitSize(int size) { return size < 16 ? 16 : size; }
 };
 
 }  // namespace ff

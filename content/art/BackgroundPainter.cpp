@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Sprite.h"
 
 namespace ff {
@@ -34,6 +35,14 @@ void BackgroundPainter::Start(int threads) {
   for (int i = 0; i < n; ++i) workers_.push_back(std::async(std::launch::async, [this] { Work(); }));
 }
 
+std::shared_ptr<Sprite> BackgroundPainter::Later(std::string name, int width, int height, Paint paint) {
+  width = std::max(width, 0), height = std::max(height, 0);
+  auto sprite = Sprite::Make(std::move(name), width, height,
+                             std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0));
+  Add(sprite, std::move(paint));
+  return sprite;
+}
+
 bool BackgroundPainter::Apply() {
   for (std::unique_ptr<Job>& job : jobs_) {
     if (job->applied || !job->ready.load(std::memory_order_acquire)) continue;
@@ -61,6 +70,27 @@ void BackgroundPainter::Finish(int threads) {
 int BackgroundPainter::ThreadsForMachine(int most) {
   const int cores = int(std::thread::hardware_concurrency());
   return std::clamp(cores - 1, 1, std::max(1, most));
+}
+
+PaintedLater& PaintedLater::Create(std::string name, std::shared_ptr<BackgroundPainter> painter) {
+  auto* later = GameObject::Create(std::move(name))->Add<PaintedLater>();
+  later->painter = std::move(painter);
+  return *later;
+}
+
+void PaintedLater::OnLateFrame() {
+  if (!painter || painter->Done()) return;
+  for (const Ref<GameObject>& screen : showing)
+    if (screen && screen->IsActive()) {
+      painter->Finish(BackgroundPainter::ThreadsForMachine());
+      return;
+    }
+  if (!painter->Started() && ++frames_ >= 2) painter->Start(BackgroundPainter::ThreadsForMachine());
+  painter->Apply();
+}
+
+void PaintedLater::OnDestroyed() {
+  if (painter) painter->Finish(BackgroundPainter::ThreadsForMachine());
 }
 
 }  // namespace ff

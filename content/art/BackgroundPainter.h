@@ -4,10 +4,15 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace ff {
 
+class GameObject;
 class Sprite;
 
 // Paints pictures for sprites that already exist (their size known, their pixels clear) on a few threads of
@@ -22,8 +27,10 @@ class BackgroundPainter {
   BackgroundPainter(const BackgroundPainter&) = delete;
   BackgroundPainter& operator=(const BackgroundPainter&) = delete;
 
-  // Jobs are taken in the order they were added.
+  // Jobs are taken in the order they were added; all are added before Start.
   void Add(std::shared_ptr<Sprite> sprite, Paint paint);
+  // A clear sprite of that size, its picture a job of this painter.
+  std::shared_ptr<Sprite> Later(std::string name, int width, int height, Paint paint);
   // Starts the threads (at most `threads`, at least one) if they have not started.
   void Start(int threads);
   bool Started() const { return !workers_.empty(); }
@@ -50,6 +57,27 @@ class BackgroundPainter {
   std::atomic<size_t> next_{0};
   std::vector<std::future<void>> workers_;
   size_t applied_ = 0;
+};
+
+// Runs a painter for a scene: the scene's first frame does not wait for it, so it starts on the second one
+// and puts each picture in as it is done; all of them at once before one of the screens that show them opens
+// (checked after every frame's updates, before the frame is drawn), and before the scene ends, so every
+// picture is made (and kept, where its painter keeps it).
+class PaintedLater : public Component {
+  FF_COMPONENT(PaintedLater)
+ public:
+  std::shared_ptr<BackgroundPainter> painter;
+  std::vector<Ref<GameObject>> showing;
+
+  // Adds the painter on an object of its own at the scene's root.
+  static PaintedLater& Create(std::string name, std::shared_ptr<BackgroundPainter> painter);
+
+ protected:
+  void OnLateFrame() override;
+  void OnDestroyed() override;
+
+ private:
+  int frames_ = 0;
 };
 
 }  // namespace ff

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "content/art/BackgroundPainter.h"
 #include "content/art/MenuArt.h"
 #include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
@@ -128,7 +129,7 @@ void RegisterLevelButton(Engine& engine, std::shared_ptr<const Theme> theme) {
 }
 
 // Places the markers, their names and the dotted paths on the map picture and paints the picture.
-void DrawMap(const Layout& layout, const FrontEndData& d, Menu_UI_Manager& menu) {
+void DrawMap(const Layout& layout, const FrontEndData& d, Menu_UI_Manager& menu, BackgroundPainter& later) {
   Image& map = layout.Get<Image>("mapImage");
   const Vec2 size = map.gameObject().Get<UIRect>()->Size();
   std::vector<Vec2> road{{kMapEntrance.x * size.x, kMapEntrance.y * size.y}};
@@ -137,8 +138,11 @@ void DrawMap(const Layout& layout, const FrontEndData& d, Menu_UI_Manager& menu)
     road.push_back({d.locations[i].position.x * size.x, d.locations[i].position.y * size.y});
   std::vector<Vec2> small;
   for (Vec2 p : road) small.push_back({p.x * kMapPictureScale, p.y * kMapPictureScale});
-  map.sprite = MenuArt::ParkMap("ParkMap", static_cast<int>(size.x * kMapPictureScale),
-                                static_cast<int>(size.y * kMapPictureScale), small, d.mapSeed);
+  const int mapW = static_cast<int>(size.x * kMapPictureScale),
+            mapH = static_cast<int>(size.y * kMapPictureScale);
+  map.sprite = later.Later("ParkMap", mapW, mapH, [mapW, mapH, small, seed = d.mapSeed] {
+    return MenuArt::ParkMap("ParkMap", mapW, mapH, small, seed)->pixels;
+  });
 
   menu.lockMarker = MenuArt::MarkerPin("MarkerLocked", d.markerWidth, d.lockedPin, true);
   menu.unlockMarker = MenuArt::MarkerPin("MarkerReached", d.markerWidth, d.reachedPin, false);
@@ -218,7 +222,9 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   layout.Bind(menu->locationTxt, "locationTxt");
   layout.Bind(menu->mapProgressTxt, "mapProgressTxt");
   menu->dailyRewardPanel = &layout.Object("dailyRewardService");
-  DrawMap(layout, d, *menu);
+  // Pictures of screens the menu's first frame does not show are painted after it.
+  auto later = std::make_shared<BackgroundPainter>();
+  DrawMap(layout, d, *menu, *later);
   WireDayNight(layout, *menu);
   Ref<Menu_UI_Manager> m(menu);
   std::string url = d.linkUrl;
@@ -289,7 +295,10 @@ void BuildScreens(Engine& engine, const FrontEndData& d, MenuCamera* camera) {
   TasksScreen::Build(layout, *Theme::LoadShared(ui + "theme.json"), ui,
                      TasksData::Load(ContentData::Path("tasks.json")), *managers,
                      layout.Object("garagePanel"));
-  ProfileScreen::Build(layout, ui, AvatarsData::Load(ContentData::Path("avatars.json")), *managers);
+  ProfileScreen::Build(layout, ui, AvatarsData::Load(ContentData::Path("avatars.json")), *managers,
+                       later.get());
+  PaintedLater& paintings = PaintedLater::Create("MenuPaintings", later);
+  for (const char* id : {"mapPanel", "profilePanel"}) paintings.showing.emplace_back(&layout.Object(id));
 
   layout.BindActions();
   // A request for the free-coins video is marked for analytics.

@@ -18,7 +18,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -81,7 +80,7 @@ namespace {
 struct Paintings {
   std::vector<std::shared_ptr<Sprite>> pictures, thumbnails;
   std::vector<ModelPicture::Shot> shots;  // read by the painter's threads until it is done
-  std::unique_ptr<BackgroundPainter> painter;
+  std::shared_ptr<BackgroundPainter> painter;
 };
 
 Paintings& Kept() {
@@ -91,7 +90,7 @@ Paintings& Kept() {
 
 // Each vehicle painted once per program run, large for the information card and small for the lists (a
 // small picture drawn small costs the renderer far less than a large one shrunk). The sprites exist at once,
-// clear; their pictures are painted in the background (GaragePictures) and put in before a screen that shows
+// clear; their pictures are painted in the background (PaintedLater) and put in before a screen that shows
 // them opens.
 Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicles) {
   Paintings& p = Kept();
@@ -108,7 +107,7 @@ Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicle
     model->engine().Destroy(model);
   }
   auto clear = [](int w, int h) { return std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0); };
-  p.painter = std::make_unique<BackgroundPainter>();
+  p.painter = std::make_shared<BackgroundPainter>();
   for (size_t i = 0; i < vehicles.size(); ++i) {
     p.thumbnails.push_back(Sprite::Make("Thumbnail " + vehicles[i].name, data.thumbnailWidth,
                                         data.thumbnailHeight,
@@ -129,38 +128,7 @@ Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicle
   return p;
 }
 
-void FinishPainting() {
-  Paintings& p = Kept();
-  if (p.painter && !p.painter->Done()) p.painter->Finish(BackgroundPainter::ThreadsForMachine());
-}
-
 }  // namespace
-
-// The garage's pictures, painted in the background from the second frame of the scene (the first one does
-// not show them), each put into its sprite as it is done; all of them at once before a screen that shows
-// them opens, and before the scene ends, so every painting is made and kept.
-class GaragePictures : public Component {
-  FF_COMPONENT(GaragePictures)
- public:
-  std::vector<Ref<GameObject>> showing;  // screens that show the pictures
-
- protected:
-  void OnLateFrame() override {
-    Paintings& p = Kept();
-    if (!p.painter || p.painter->Done()) return;
-    for (const Ref<GameObject>& screen : showing)
-      if (screen && screen->IsActive()) {
-        FinishPainting();
-        return;
-      }
-    if (!p.painter->Started() && ++frames_ >= 2) p.painter->Start(BackgroundPainter::ThreadsForMachine());
-    p.painter->Apply();
-  }
-  void OnDestroyed() override { FinishPainting(); }
-
- private:
-  int frames_ = 0;
-};
 
 const std::vector<std::shared_ptr<Sprite>>& GarageScreen::Pictures(const GarageData& data,
                                                                    const std::vector<VehicleData>& vehicles) {
@@ -174,7 +142,7 @@ const std::vector<std::shared_ptr<Sprite>>& GarageScreen::Thumbnails(
 
 void GarageScreen::PicturesShownBy(Engine& engine, GameObject& screen) {
   if (GameObject* o = engine.FindByPath(kPicturesName))
-    if (auto* pictures = o->Get<GaragePictures>()) pictures->showing.emplace_back(&screen);
+    if (auto* pictures = o->Get<PaintedLater>()) pictures->showing.emplace_back(&screen);
 }
 
 PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::string& uiFolder,
@@ -184,7 +152,7 @@ PlayerSelection* GarageScreen::Build(Engine& engine, Layout& layout, const std::
   (void)engine;
   layout.Load(uiFolder + "garage.json", parent);
   const auto& pictures = Pictures(data, vehicles);
-  GameObject::Create(kPicturesName)->Add<GaragePictures>()->showing.emplace_back(&parent.gameObject());
+  PaintedLater::Create(kPicturesName, Kept().painter).showing.emplace_back(&parent.gameObject());
   const auto& thumbnails = Thumbnails(data, vehicles);
 
   menu.buyButtons = &layout.Object("buyButtons");

@@ -1,5 +1,6 @@
 #include "content/screens/ProfileScreen.h"
 
+#include "content/art/BackgroundPainter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FontFitsWidth.h"
@@ -29,7 +30,7 @@ void ShowAvatarAt(Image& image, int portraitSize) {
 }  // namespace
 
 ProfileManager* ProfileScreen::Build(Layout& layout, const std::string& ui, const AvatarsData& data,
-                                     GameObject& host) {
+                                     GameObject& host, BackgroundPainter* later) {
   layout.Load(ui + "menu_profile.json", layout.Object("profileContent").transform());
   auto* profile = host.Add<ProfileManager>();
   profile->page = &layout.Object("profilePanel");
@@ -65,7 +66,15 @@ ProfileManager* ProfileScreen::Build(Layout& layout, const std::string& ui, cons
     item.SetName("Avatar" + std::to_string(i));
     Image* picture = item.Get<Image>();
     if (picture) {
-      picture->sprite = AvatarArt::Portrait("avatar-" + std::to_string(i), data.avatars[i], data.size);
+      const std::string name = "avatar-" + std::to_string(i);
+      if (later && static_cast<int>(i) != ProfileManager::ProfileID.Get())
+        picture->sprite =
+            later->Later(name, AvatarArt::PortraitSize(data.size), AvatarArt::PortraitSize(data.size),
+                         [name, look = data.avatars[i], size = data.size] {
+                           return AvatarArt::Portrait(name, look, size)->pixels;
+                         });
+      else
+        picture->sprite = AvatarArt::Portrait(name, data.avatars[i], data.size);
       picture->color = Color::White();
       picture->preserveAspect = true;
     }

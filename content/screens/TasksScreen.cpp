@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
+#include "content/art/BackgroundPainter.h"
 #include "content/art/TaskArt.h"
 #include "content/screens/RewardPopup.h"
 #include "engine/anim/AnimClip.h"
@@ -28,11 +30,22 @@ constexpr int kPictureSize = 240;
 constexpr float kAppearSeconds = 0.28f;
 constexpr float kAppearFrom = 0.92f;
 
+// The pictures of the tasks painted so far, and the painter of those still being painted: only the task
+// panel shows them, so they are painted after the menu's first frame (PaintedLater).
+std::shared_ptr<BackgroundPainter>& Pending() {
+  static std::shared_ptr<BackgroundPainter> painter;
+  return painter;
+}
+
 std::shared_ptr<Sprite> PictureOf(const std::string& name) {
   static std::map<std::string, std::shared_ptr<Sprite>> made;
   if (name == "coins") return RewardPopup::CoinStackSprite();
   auto& sprite = made[name];
-  if (!sprite) sprite = TaskArt::Picture(name, kPictureSize);
+  if (sprite) return sprite;
+  std::shared_ptr<BackgroundPainter>& painter = Pending();
+  if (!painter || painter->Started()) painter = std::make_shared<BackgroundPainter>();
+  sprite = painter->Later("Task " + name, kPictureSize, kPictureSize,
+                          [name] { return TaskArt::Picture(name, kPictureSize)->pixels; });
   return sprite;
 }
 
@@ -125,6 +138,9 @@ TasksScreen::Built TasksScreen::Build(Layout& layout, const Theme& theme, const 
   layout.Bind(manager->dailyTasks, "tasksPanel");
   layout.Bind(manager->menu, "mainPanel");
   AddAppear(garagePanel);
+
+  if (std::shared_ptr<BackgroundPainter> painter = std::exchange(Pending(), nullptr))
+    PaintedLater::Create("TaskPictures", painter).showing.emplace_back(&layout.Object("tasksPanel"));
 
   auto* onTasks = layout.Object("tasksPanel").Add<TaskCardRefresh>();
   onTasks->cards = {card, summary};
