@@ -136,9 +136,9 @@ TEST(QualitySets, EachLevelChangesWhatIsDrawn) {
   EXPECT_LT(low.fogEnd, medium.fogEnd);
   EXPECT_EQ(low.opaque, 2);
   EXPECT_EQ(low.shadows, 0);
-  // Medium's picture is stretched smoothly; Low's half-size one in sharp blocks, which costs the software
-  // rasteriser less.
-  EXPECT_TRUE(medium.smoothUpscale);
+  // Both smaller pictures are stretched sharply: on the software rasteriser a smooth stretch of the whole
+  // window costs more than Medium's smaller picture saves, which made Medium dearer than High.
+  EXPECT_FALSE(medium.smoothUpscale);
   EXPECT_FALSE(low.smoothUpscale);
 }
 
