@@ -38,6 +38,8 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.benchMode = args[++i];
     } else if (a == "--no-guide") {
       o.noGuide = true;
+    } else if (a == "--no-ui") {
+      o.noUi = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
     } else if (a == "--help" || a == "-h") {
@@ -120,6 +122,7 @@ std::string AppOptions::Usage() {
          "DAYS\n"
          "                     days of the game's clock, one line per day, then check the store's totals\n"
          "  --no-guide         play levels without the minimap and the route line (to measure their cost)\n"
+         "  --no-ui            draw frames without the UI (to measure what it costs)\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
          "  --no-ads           play with every ad switched off\n"
          "  --bench [MODE]     time 600 frames and print the figures: the test drive, or MODE cubes:N (N "

@@ -268,6 +268,7 @@ void GameApp::SetUpEngine() {
   input_ = engine_->AddSystem(std::make_unique<Input>());
   UISystem::Of(*engine_);
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
+  renderer_->drawUi = !options_.noUi;
   // Each scene starts with the stored quality level (or the one the command line asked for).
   renderer_->qualityForScene = [this] {
     int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();

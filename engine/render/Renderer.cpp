@@ -98,7 +98,7 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     f.lightColor = Color::Black();
   }
 
-  if (UISystem* ui = UISystem::Find(*engine)) {
+  if (UISystem* ui = drawUi ? UISystem::Find(*engine) : nullptr) {
     if (!ui_) ui_ = std::make_shared<std::vector<UIDrawItem>>();
     ui_->clear();
     if (ui->ViewportWidth() != width || ui->ViewportHeight() != height) ui->SetViewport(width, height);

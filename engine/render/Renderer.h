@@ -47,6 +47,8 @@ class Renderer : public EngineSystem {
   // What is drawn from now on (render scale, shadows, particles, draw distance, fog).
   void SetQuality(const RenderQuality& quality);
   const RenderQuality& Quality() const { return quality_; }
+  // Off: frames leave the UI out (benches measure what it costs).
+  bool drawUi = true;
   // Asked for the quality to apply whenever a scene has been loaded; unset keeps the current one.
   std::function<RenderQuality()> qualityForScene;
   // The quality of the current engine's renderer, or the defaults without one.

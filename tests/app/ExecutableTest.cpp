@@ -424,6 +424,7 @@ TEST_F(Executable, BenchLinesNameTheirQualityAndWhatWasDrawn) {
       {{"--bench", "cubes:30", "--frames", "2", "--quality", "Low"}, "bench cubes:30 quality Low window"},
       {{"--bench", "--frames", "2"}, "bench test-drive quality "},
       {{"--bench", "first-frame:Menu", "--frames", "1"}, " scene Menu quality "},
+      {{"--bench", "garage", "--frames", "2", "--no-ui"}, " ui 0.0 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.line);
