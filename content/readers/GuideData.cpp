@@ -11,6 +11,7 @@ GuideData GuideData::Load(const std::string& path) {
   r.Read("failWreckedText", d.failWreckedText);
   r.Read("markerDistanceFormat", d.markerDistanceFormat);
   r.Read("markerHideWithin", d.markerHideWithin, FloatRange{0, 1000});
+  r.Read("markerGap", d.markerGap, FloatRange{0, 200});
   r.Object("hints", [&](DataReader& h) {
     h.Read("drive", d.hintDrive);
     h.Read("stop", d.hintStop);

@@ -11,6 +11,7 @@ struct GuideData {
   std::string failWreckedText = "Wrecked by the police!";
   std::string markerDistanceFormat = "{distance} m";
   float markerHideWithin = 14;
+  float markerGap = 16;  // reference pixels between a marker and the screen's edges, the HUD, other markers
   float mapMetresAcross = 240, mapRoadWidth = 10, mapRouteWidth = 5;
   std::string hintDrive = "Hold the up arrow to drive, steer left and right.";
   std::string hintStop = "Stop next to the passenger to pick them up.";

@@ -2,6 +2,7 @@
 
 #include "content/readers/GuideData.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
@@ -98,7 +99,11 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   markers->guide = guide;
   markers->distanceFormat = d.markerDistanceFormat;
   markers->hideWithin = d.markerHideWithin;
-  markers->keepClear = &map;
+  markers->gap = d.markerGap;
+  // Every element of the driving HUD, and the ride timer over it.
+  for (Transform* hud : layout.Object("mainControls").transform().Children())
+    markers->keepClear.emplace_back(&hud->gameObject());
+  markers->keepClear.emplace_back(&layout.Object("timer_img"));
   layout.Bind(markers->controls, "mainControls");
   markers->makeMarker = [look](Transform& parent, GoalMarkers::Kind kind) {
     bool zone = kind == GoalMarkers::Kind::Zone;
