@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
+#include "content/common/ParticlePresets.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/DirectionArrow.h"
@@ -22,6 +23,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Tags.h"
@@ -43,6 +45,7 @@
 #include "game/level/QuestFail.h"
 #include "game/level/TaxiSounds.h"
 #include "game/level_ui/CoinMover.h"
+#include "game/level_ui/FarePopup.h"
 #include "game/level_ui/GameplayLinks.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/Speedometer.h"
@@ -62,6 +65,8 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
+  float farePopupSeconds = 1.4f, farePopupRise = 90;
+  int fareBurstCoins = 24;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusText = "Collect {total} coins!";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
@@ -85,6 +90,9 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("failureFadeSeconds", d.failureFadeSeconds);
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
+  r.Read("farePopupSeconds", d.farePopupSeconds, FloatRange{0.1f, 10});
+  r.Read("farePopupRise", d.farePopupRise, FloatRange{0, 1000});
+  r.Read("fareBurstCoins", d.fareBurstCoins, IntRange{0, 256});
   for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
                             {"normalText", &d.normalText},
                             {"trophyTitle", &d.trophyTitle},
@@ -276,6 +284,16 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   layout.Bind(overlayUi->timer_img, "timer_img");
   layout.Bind(overlayUi->fadeImg, "fadeImg");
   overlayUi->fadeImg->SetOpacity(1);  // the level opens covered; the overlay's first fade uncovers it
+  // What a ride pays shows at the taxi, over the result fade that follows the last delivery.
+  auto* fare = overlay->Add<FarePopup>();
+  layout.Bind(fare->popup, "farePopup");
+  layout.Bind(fare->fareTxt, "fareTxt");
+  fare->fareFormat = fare->fareTxt->Text();
+  fare->seconds = d.farePopupSeconds;
+  fare->rise = d.farePopupRise;
+  fare->burstCoins = d.fareBurstCoins;
+  fare->burst = GameObject::Create("FareBurst")->Add<ParticleEmitter>(ParticlePresets::Named("Coins"));
+  overlayUi->farePopup = fare;
 
   GuideScreens::Build(layout, dataFolder, *canvas, roads);
 
