@@ -22,6 +22,13 @@ GuideData GuideData::Load(const std::string& path) {
     m.Read("roadWidth", d.mapRoadWidth, FloatRange{0, 100});
     m.Read("routeWidth", d.mapRouteWidth, FloatRange{0, 100});
   });
+  r.Object("slowDown", [&](DataReader& m) {
+    m.Read("brakeDecel", d.slowBrakeDecel, FloatRange{0.5f, 20});
+    m.Read("reactionSeconds", d.slowReactionSeconds, FloatRange{0, 3});
+    m.Read("minKmh", d.slowMinKmh, FloatRange{0, 200});
+    m.Read("stopRadius", d.slowStopRadius, FloatRange{0, 50});
+    m.Read("holdSeconds", d.slowHoldSeconds, FloatRange{0, 10});
+  });
   r.Object("route", [&](DataReader& m) {
     m.Read("lineWidth", d.routeLineWidth, FloatRange{0.1f, 20});
     m.Read("chevronSpacing", d.routeChevronSpacing, FloatRange{1, 100});

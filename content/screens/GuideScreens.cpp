@@ -16,6 +16,7 @@
 #include "game/level_ui/LevelHints.h"
 #include "game/level_ui/Minimap.h"
 #include "game/level_ui/RouteGuide.h"
+#include "game/level_ui/SlowDownCue.h"
 
 namespace ff {
 
@@ -94,6 +95,15 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   hints->driveText = d.hintDrive;
   hints->stopText = d.hintStop;
   hints->arrowText = d.hintArrow;
+
+  auto* slow = canvas.Add<SlowDownCue>();
+  slow->guide = guide;
+  layout.Bind(slow->cue, "slowDown");
+  slow->brakeDecel = d.slowBrakeDecel;
+  slow->reactionSeconds = d.slowReactionSeconds;
+  slow->minKmh = d.slowMinKmh;
+  slow->stopRadius = d.slowStopRadius;
+  slow->holdSeconds = d.slowHoldSeconds;
 
   auto* markers = layout.Object("goalMarkers").Add<GoalMarkers>();
   markers->guide = guide;
