@@ -72,7 +72,7 @@ struct GameplayData {
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Color fallbackGroundColor = Color::FromBytes(124, 179, 66);  // the open grass laid when the park is missing
   Vec3 cameraOffset{0, 3.2f, -7.5f};
-  float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f;
+  float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f, cameraReverseKmh = 6;
   DirectionArrow::Look arrow;
   ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
@@ -106,6 +106,7 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("cameraLookHeight", d.cameraLookHeight);
   r.Read("cameraPivotHeight", d.cameraPivotHeight, FloatRange{0, 50});
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
+  r.Read("cameraReverseKmh", d.cameraReverseKmh, FloatRange{0, 100});
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("sunEuler", d.sunEuler);
@@ -149,6 +150,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
   rig->pivotHeight = d.cameraPivotHeight;
+  rig->reverseLookKmh = d.cameraReverseKmh;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
   cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
