@@ -443,9 +443,8 @@ int GameApp::RunAutopilot() {
       std::fprintf(stderr, "fossilfares: %s\n", error.c_str());
   }
   if (pilot.Stalled()) {
-    std::fprintf(stderr,
-                 "fossilfares: the autopilot could not finish run %zu: no Next or Retry control came up\n",
-                 pilot.Results().size());
+    std::fprintf(stderr, "fossilfares: the autopilot could not finish run %zu: %s\n", pilot.Results().size(),
+                 pilot.StallReason().c_str());
     return kExitFailed;
   }
   bool cut = options_.frames && !pilot.Finished();

@@ -43,8 +43,8 @@ std::string GameAutomationHost::Autopilot(int runs, std::string& runsJson) {
   for (size_t i = 0; i < pilot.Results().size(); ++i) runsJson += (i ? "," : "") + pilot.Results()[i].Json();
   runsJson += "]";
   if (pilot.Stalled())
-    return "the autopilot could not finish run " + std::to_string(pilot.Results().size()) +
-           ": no Next or Retry control came up; runs " + runsJson;
+    return "the autopilot could not finish run " + std::to_string(pilot.Results().size()) + ": " +
+           pilot.StallReason() + "; runs " + runsJson;
   if (!pilot.Finished())
     return "the autopilot finished " + std::to_string(pilot.Results().size()) + " of " +
            std::to_string(runs) + " runs; it stopped while " + pilot.Activity();

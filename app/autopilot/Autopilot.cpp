@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
 #include "game/level/CoinPickup.h"
 #include "game/level/DropLocation.h"
@@ -69,6 +71,7 @@ void Autopilot::Restart(int runs) {
   results_.clear();
   released_ = false;
   stalled_ = false;
+  stallReason_.clear();
   SceneLoaded();
 }
 
@@ -131,6 +134,19 @@ void Autopilot::Frame() {
 
   if (!runEnded_) {
     runSeconds_ += Time::DeltaTime();
+    if (!gm->RunEnded() && runSeconds_ > runLimitSeconds) {
+      AutopilotRun run;
+      run.level = level_;
+      run.seconds = runSeconds_;
+      run.coinsAfter = GlobalData::Coins;
+      results_.push_back(run);
+      recorded_ = true;
+      Log::Info("autopilot: " + run.Line());
+      if (onRun) onRun(run);
+      return Stall(engine, "level " + std::to_string(level_) + " did not end within " +
+                               std::to_string(static_cast<int>(runLimitSeconds)) + " s (the pilot was at \"" +
+                               activity_ + "\")");
+    }
     if (gm->RunEnded()) {
       runEnded_ = true;
       activity_ = "ended";
@@ -169,15 +185,41 @@ void Autopilot::Frame() {
   }
   if (!control) {
     // The pilot only presses what a player could press; with nothing to press it stops here.
-    stalled_ = true;
-    activity_ = "stalled";
-    Log::Error("autopilot: no Next or Retry control came up within " +
-               std::to_string(static_cast<int>(kResultWaitSeconds)) + " s of the run's end; stopping");
-    Drive({0, 0, 0});
-    return;
+    return Stall(engine, "no Next or Retry control came up within " +
+                             std::to_string(static_cast<int>(kResultWaitSeconds)) + " s of the run's end");
   }
   if (Finished()) return;
   control->Click();
+}
+
+void Autopilot::Stall(Engine& engine, const std::string& why) {
+  stalled_ = true;
+  activity_ = "stalled";
+  stallReason_ = why + "; on screen: " + OnScreen(engine);
+  Log::Error("autopilot: " + stallReason_ + "; stopping");
+  Drive({0, 0, 0});
+}
+
+std::string Autopilot::OnScreen(Engine& engine) {
+  UISystem& ui = UISystem::Of(engine);
+  ui.LayoutNow();
+  std::string out = "scene \"" + engine.ActiveSceneName() + "\"";
+  if (const LocalAdService::FullScreenAd* ad = LocalAdService::Get().FullScreen())
+    out += ad->format == AdFormat::Rewarded       ? ", a rewarded video"
+           : ad->format == AdFormat::Interstitial ? ", an interstitial"
+                                                  : ", an app-open ad";
+  std::string texts, controls;
+  for (Label* l : engine.FindAll<Label>()) {
+    const std::string t = l->PlainText();
+    if (t.empty() || !ui.IsShown(l->gameObject())) continue;
+    texts += (texts.empty() ? "" : ", ") + ("\"" + t + "\"");
+  }
+  for (Button* b : engine.FindAll<Button>())
+    if (b->IsInteractable() && ui.IsShown(b->gameObject()))
+      controls += (controls.empty() ? "" : ", ") + b->gameObject().Path();
+  out += "; texts " + (texts.empty() ? std::string("none") : texts);
+  out += "; controls " + (controls.empty() ? std::string("none") : controls);
+  return out;
 }
 
 bool Autopilot::ChooseTarget(Target& out) {
@@ -310,6 +352,11 @@ void Autopilot::PhysicsStep(float fixedStep) {
     return;
   }
 
+  // Steering is planned for this car's own wheelbase: a long car planned as a short one runs wide out of
+  // every bend.
+  if (car->wheels.Complete())
+    follower_.wheelbase = std::max(1.0f, std::fabs(car->wheels.frontLeft->transform().LocalPosition().z -
+                                                   car->wheels.rearLeft->transform().LocalPosition().z));
   Plan();
   CarState s{carObj.transform().Position(), carObj.transform().Forward(), car->ForwardSpeed()};
   DriveCommand c = follower_.Step(s);

@@ -43,9 +43,17 @@ class Autopilot : public EngineSystem {
   std::function<void(const AutopilotRun&)> onRun;
 
   bool Finished() const { return static_cast<int>(results_.size()) >= runs_; }
-  // A run ended without a Next or Retry control to press: that run is reported as failed and no more are
-  // played.
+  // A run that has not ended after this many seconds of game time is given up.
+  float runLimitSeconds = 600;
+
+  // A run ended without a Next or Retry control to press, or did not end within runLimitSeconds: that run is
+  // reported as failed and no more are played.
   bool Stalled() const { return stalled_; }
+  // Why the pilot stopped and what was on screen then; empty unless Stalled().
+  const std::string& StallReason() const { return stallReason_; }
+  // What a player sees now, for reports of a stall: the scene, the full-screen ad if one shows, the shown
+  // texts and the shown controls that can be pressed.
+  static std::string OnScreen(Engine& engine);
   // Nothing more will happen: every run played, or stalled.
   bool Done() const { return Finished() || stalled_; }
   const std::vector<AutopilotRun>& Results() const { return results_; }
@@ -67,6 +75,7 @@ class Autopilot : public EngineSystem {
   bool ChooseTarget(Target& out);
   void SetTarget(const Target& t);
   void Drive(const DriveCommand& c);
+  void Stall(Engine& engine, const std::string& why);
   static Button* ActiveButton(Engine& engine, const char* name);
 
   int runs_;
@@ -79,6 +88,7 @@ class Autopilot : public EngineSystem {
   bool runEnded_ = false;
   bool recorded_ = false;
   bool stalled_ = false;
+  std::string stallReason_;
   float runSeconds_ = 0;
   float endedFor_ = 0;
   float stuckFor_ = 0;

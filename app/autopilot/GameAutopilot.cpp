@@ -99,7 +99,7 @@ GameAutopilot& GameAutopilot::Attach(Engine& engine, int days, int levelsPerDay)
   pilot.startPurchases_ = GlobalData::TotalPlayerPurchased.Get();
   pilot.startUpgrades_ = GlobalData::TotalUpgrades.Get();
   pilot.startUnlocked_ = GlobalData::UnlockedLevels.Get();
-  if (pilot.dayCount_ == 0) pilot.phase_ = Phase::Done;
+  if (pilot.dayCount_ == 0) pilot.EnterPhase(Phase::Done);
   return pilot;
 }
 
@@ -124,10 +124,16 @@ void GameAutopilot::Note(const std::string& line) {
   if (onNote) onNote(line);
 }
 
-void GameAutopilot::Stall(const std::string& why) {
-  Note("stopped on day " + std::to_string(today_.day) + ": " + why);
-  phase_ = Phase::Stalled;
+void GameAutopilot::Stall(const std::string& why, bool describeScreen) {
+  Note("stopped on day " + std::to_string(today_.day) + ": " + why +
+       (describeScreen ? "; on screen: " + Autopilot::OnScreen(engine_) : std::string()));
+  EnterPhase(Phase::Stalled);
   steps_.clear();
+}
+
+void GameAutopilot::EnterPhase(Phase phase) {
+  phase_ = phase;
+  phaseSeconds_ = 0;
 }
 
 void GameAutopilot::Queue(std::string what, std::function<Result()> run, double timeout) {
@@ -195,6 +201,11 @@ bool GameAutopilot::HandleAds() {
     adWasOn_ = false;
     return false;
   }
+  adSeconds_ = adWasOn_ ? adSeconds_ + Time::UnscaledDeltaTime() : 0;
+  if (adSeconds_ > kAdLimit) {
+    Stall("a full-screen ad stayed on screen for " + std::to_string(int(kAdLimit)) + " s");
+    return true;
+  }
   if (!adWasOn_) {
     adWasOn_ = true;
     if (ad->format == AdFormat::Rewarded)
@@ -221,7 +232,7 @@ void GameAutopilot::SceneLoaded() {
   if (Done()) return;
   if (engine_.ActiveSceneName() == kLevelScene) {
     if (phase_ == Phase::Menu && runStarted_) {
-      phase_ = Phase::Level;
+      EnterPhase(Phase::Level);
       levels_->Restart(levelsPerDay_);
       // Each finished run: what the result screen showed against what the balance did.
       levels_->onRun = [this](const AutopilotRun& run) {
@@ -248,7 +259,7 @@ void GameAutopilot::SceneLoaded() {
     // Coins still flying when the player left land on the way out.
     today_.earned += Coins() - coinsAtRun_;
     earned_ += Coins() - coinsAtRun_;
-    phase_ = Phase::Menu;
+    EnterPhase(Phase::Menu);
     pause_ = kMenuSettle;
     Queue("the menu after the day's levels", [this] { return MenuReady() ? Result::Next : Result::Wait; });
     // The day's play may have completed a task: claim it before leaving.
@@ -288,31 +299,40 @@ void GameAutopilot::EndDay() {
   dayRunning_ = false;
   Log::Info("game autopilot: " + today_.Line());
   if (onDay) onDay(today_);
-  if (static_cast<int>(days_.size()) >= dayCount_) phase_ = Phase::Done;
+  if (static_cast<int>(days_.size()) >= dayCount_) EnterPhase(Phase::Done);
 }
 
 void GameAutopilot::Frame() {
   if (Done()) return;
   if (HandleAds()) return;
+  phaseSeconds_ += Time::UnscaledDeltaTime();
   if (pause_ > 0) {
     pause_ -= Time::UnscaledDeltaTime();
     return;
   }
   if (phase_ == Phase::Level) {
-    if (levels_->Stalled()) return Stall("the level autopilot found no Next or Retry control");
+    if (levels_->Stalled()) return Stall("the level autopilot stopped: " + levels_->StallReason(), false);
+    const double limit = levelsPerDay_ * (levels_->runLimitSeconds + kResultScreenAllowance);
+    if (phaseSeconds_ > limit)
+      return Stall("the day's " + std::to_string(levelsPerDay_) + " levels did not finish within " +
+                   std::to_string(int(limit)) + " s");
     if (!levels_->Finished()) return;
     // The day's levels are played: back to the menu from the result screen.
     if (Button* home = Control("Home")) {
       levels_->onRun = nullptr;
       Press(home);
-      phase_ = Phase::Leaving;
+      EnterPhase(Phase::Leaving);
       stepWaited_ = 0;
       return;
     }
     if ((stepWaited_ += Time::UnscaledDeltaTime()) > 20) return Stall("no Home control on the result screen");
     return;
   }
-  if (phase_ == Phase::Leaving) return;
+  if (phase_ == Phase::Leaving) {
+    if (phaseSeconds_ > kLeavingLimit)
+      Stall("the menu did not come up within " + std::to_string(int(kLeavingLimit)) + " s of pressing Home");
+    return;
+  }
   if (steps_.empty()) {
     if (!dayRunning_) StartDay();
     return;

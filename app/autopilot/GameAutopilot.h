@@ -52,7 +52,15 @@ class GameAutopilot : public EngineSystem {
   std::function<void(const std::string&)> onNote;
 
   bool Finished() const { return static_cast<int>(days_.size()) >= dayCount_ && phase_ == Phase::Done; }
-  // Stopped before the last day: a control it needed did not come up.
+  // Each phase has a time limit (seconds of unscaled time): leaving the level scene for the menu, a
+  // full-screen ad on screen; the day's levels have the level autopilot's run limit each, with time for
+  // their result screens; every step on the menu has its own.
+  static constexpr double kLeavingLimit = 30;
+  static constexpr double kAdLimit = 120;
+  static constexpr double kResultScreenAllowance = 60;
+
+  // Stopped before the last day: a control it needed did not come up, or a phase ran over its time limit.
+  // The last note says why and what was on screen.
   bool Stalled() const { return phase_ == Phase::Stalled; }
   bool Done() const { return phase_ == Phase::Done || phase_ == Phase::Stalled; }
   const std::vector<GameDay>& Days() const { return days_; }
@@ -83,7 +91,9 @@ class GameAutopilot : public EngineSystem {
   void Queue(std::string what, std::function<Result()> run, double timeout = 20);
   void QueueFront(std::vector<Step> steps);
   void Note(const std::string& line);
-  void Stall(const std::string& why);
+  // Stops with a note saying why and, unless `why` says it already, what is on screen.
+  void Stall(const std::string& why, bool describeScreen = true);
+  void EnterPhase(Phase phase);
   bool HandleAds();
 
   // Controls by object name, shown and interactable, under `within` when given.
@@ -117,6 +127,8 @@ class GameAutopilot : public EngineSystem {
   Phase phase_ = Phase::Menu;
   std::deque<Step> steps_;
   double stepWaited_ = 0;
+  double phaseSeconds_ = 0;  // in the current phase
+  double adSeconds_ = 0;     // the full-screen ad now up has been on screen
   double pause_ = 0;
   std::vector<GameDay> days_;
   GameDay today_;

@@ -11,6 +11,7 @@ GuideData GuideData::Load(const std::string& path) {
   r.Read("failWreckedText", d.failWreckedText);
   r.Read("markerDistanceFormat", d.markerDistanceFormat);
   r.Read("markerHideWithin", d.markerHideWithin, FloatRange{0, 1000});
+  r.Read("markerGap", d.markerGap, FloatRange{0, 200});
   r.Object("hints", [&](DataReader& h) {
     h.Read("drive", d.hintDrive);
     h.Read("stop", d.hintStop);
@@ -20,6 +21,13 @@ GuideData GuideData::Load(const std::string& path) {
     m.Read("metresAcross", d.mapMetresAcross, FloatRange{10, 2000});
     m.Read("roadWidth", d.mapRoadWidth, FloatRange{0, 100});
     m.Read("routeWidth", d.mapRouteWidth, FloatRange{0, 100});
+  });
+  r.Object("slowDown", [&](DataReader& m) {
+    m.Read("brakeDecel", d.slowBrakeDecel, FloatRange{0.5f, 20});
+    m.Read("reactionSeconds", d.slowReactionSeconds, FloatRange{0, 3});
+    m.Read("minKmh", d.slowMinKmh, FloatRange{0, 200});
+    m.Read("stopRadius", d.slowStopRadius, FloatRange{0, 50});
+    m.Read("holdSeconds", d.slowHoldSeconds, FloatRange{0, 10});
   });
   r.Object("route", [&](DataReader& m) {
     m.Read("lineWidth", d.routeLineWidth, FloatRange{0.1f, 20});

@@ -11,10 +11,15 @@ struct GuideData {
   std::string failWreckedText = "Wrecked by the police!";
   std::string markerDistanceFormat = "{distance} m";
   float markerHideWithin = 14;
+  float markerGap = 16;  // reference pixels between a marker and the screen's edges, the HUD, other markers
   float mapMetresAcross = 240, mapRoadWidth = 10, mapRouteWidth = 5;
   std::string hintDrive = "Hold the up arrow to drive, steer left and right.";
   std::string hintStop = "Stop next to the passenger to pick them up.";
   std::string hintArrow = "Follow the arrow to the glowing zone and stop inside it.";
+  // The slow-down cue: the braking and reaction it plans a stop with, the speed below which it stays quiet,
+  // where the taxi should stand by the goal and how long the cue stays up.
+  float slowBrakeDecel = 8, slowReactionSeconds = 0.6f, slowMinKmh = 20, slowStopRadius = 3,
+        slowHoldSeconds = 0.8f;
   float routeLineWidth = 2.4f, routeChevronSpacing = 6, routeReplanSeconds = 0.4f;
 
   static GuideData Load(const std::string& path);

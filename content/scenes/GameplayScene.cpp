@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/art/ProceduralSounds.h"
+#include "content/common/ParticlePresets.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/police/PoliceCarBuilder.h"
 #include "content/scenes/DirectionArrow.h"
@@ -22,6 +23,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Tags.h"
@@ -43,6 +45,7 @@
 #include "game/level/QuestFail.h"
 #include "game/level/TaxiSounds.h"
 #include "game/level_ui/CoinMover.h"
+#include "game/level_ui/FarePopup.h"
 #include "game/level_ui/GameplayLinks.h"
 #include "game/level_ui/Gameplay_Ui_Manager.h"
 #include "game/level_ui/Speedometer.h"
@@ -62,12 +65,14 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
+  float farePopupSeconds = 1.4f, farePopupRise = 90;
+  int fareBurstCoins = 24;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusText = "Collect {total} coins!";
   std::string parkTemplate = "World/Park", fallbackVehicle = "Vehicles/TestCar";
   Color fallbackGroundColor = Color::FromBytes(124, 179, 66);  // the open grass laid when the park is missing
   Vec3 cameraOffset{0, 3.2f, -7.5f};
-  float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f;
+  float cameraLookHeight = 1.2f, cameraFieldOfView = 58, cameraPivotHeight = 3.0f, cameraReverseKmh = 6;
   DirectionArrow::Look arrow;
   ParkEnvironment::Sets environment;
   float fogStart = 90, fogEnd = 340;
@@ -85,6 +90,9 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("failureFadeSeconds", d.failureFadeSeconds);
   r.Read("coinSpeed", d.coinSpeed);
   r.Read("coinDestroyTime", d.coinDestroyTime);
+  r.Read("farePopupSeconds", d.farePopupSeconds, FloatRange{0.1f, 10});
+  r.Read("farePopupRise", d.farePopupRise, FloatRange{0, 1000});
+  r.Read("fareBurstCoins", d.fareBurstCoins, IntRange{0, 256});
   for (auto [key, field] : {std::pair{"normalTitle", &d.normalTitle},
                             {"normalText", &d.normalText},
                             {"trophyTitle", &d.trophyTitle},
@@ -98,6 +106,7 @@ GameplayData LoadData(const std::string& folder) {
   r.Read("cameraLookHeight", d.cameraLookHeight);
   r.Read("cameraPivotHeight", d.cameraPivotHeight, FloatRange{0, 50});
   r.Read("cameraFieldOfView", d.cameraFieldOfView);
+  r.Read("cameraReverseKmh", d.cameraReverseKmh, FloatRange{0, 100});
   r.Read("fogStart", d.fogStart);
   r.Read("fogEnd", d.fogEnd);
   r.Read("sunEuler", d.sunEuler);
@@ -141,6 +150,7 @@ CameraRig* BuildCamera(const GameplayData& d) {
   rig->offset = d.cameraOffset;
   rig->lookHeight = d.cameraLookHeight;
   rig->pivotHeight = d.cameraPivotHeight;
+  rig->reverseLookKmh = d.cameraReverseKmh;
   GameObject* cam = GameObject::Create("Main Camera", &rigObj->transform());
   cam->SetTag(Tags::kMainCamera);
   Camera* c = cam->Add<Camera>();
@@ -276,6 +286,16 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   layout.Bind(overlayUi->timer_img, "timer_img");
   layout.Bind(overlayUi->fadeImg, "fadeImg");
   overlayUi->fadeImg->SetOpacity(1);  // the level opens covered; the overlay's first fade uncovers it
+  // What a ride pays shows at the taxi, over the result fade that follows the last delivery.
+  auto* fare = overlay->Add<FarePopup>();
+  layout.Bind(fare->popup, "farePopup");
+  layout.Bind(fare->fareTxt, "fareTxt");
+  fare->fareFormat = fare->fareTxt->Text();
+  fare->seconds = d.farePopupSeconds;
+  fare->rise = d.farePopupRise;
+  fare->burstCoins = d.fareBurstCoins;
+  fare->burst = GameObject::Create("FareBurst")->Add<ParticleEmitter>(ParticlePresets::Named("Coins"));
+  overlayUi->farePopup = fare;
 
   GuideScreens::Build(layout, dataFolder, *canvas, roads);
 

@@ -2,6 +2,7 @@
 
 #include "content/readers/GuideData.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
@@ -15,6 +16,7 @@
 #include "game/level_ui/LevelHints.h"
 #include "game/level_ui/Minimap.h"
 #include "game/level_ui/RouteGuide.h"
+#include "game/level_ui/SlowDownCue.h"
 
 namespace ff {
 
@@ -94,11 +96,24 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   hints->stopText = d.hintStop;
   hints->arrowText = d.hintArrow;
 
+  auto* slow = canvas.Add<SlowDownCue>();
+  slow->guide = guide;
+  layout.Bind(slow->cue, "slowDown");
+  slow->brakeDecel = d.slowBrakeDecel;
+  slow->reactionSeconds = d.slowReactionSeconds;
+  slow->minKmh = d.slowMinKmh;
+  slow->stopRadius = d.slowStopRadius;
+  slow->holdSeconds = d.slowHoldSeconds;
+
   auto* markers = layout.Object("goalMarkers").Add<GoalMarkers>();
   markers->guide = guide;
   markers->distanceFormat = d.markerDistanceFormat;
   markers->hideWithin = d.markerHideWithin;
-  markers->keepClear = &map;
+  markers->gap = d.markerGap;
+  // Every element of the driving HUD, and the ride timer over it.
+  for (Transform* hud : layout.Object("mainControls").transform().Children())
+    markers->keepClear.emplace_back(&hud->gameObject());
+  markers->keepClear.emplace_back(&layout.Object("timer_img"));
   layout.Bind(markers->controls, "mainControls");
   markers->makeMarker = [look](Transform& parent, GoalMarkers::Kind kind) {
     bool zone = kind == GoalMarkers::Kind::Zone;

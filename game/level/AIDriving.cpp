@@ -116,6 +116,9 @@ void AIDriving::OnCollisionBegan(const Collision& collision) {
   if (!root.HasTag(GameTags::kPlayer)) return;
   PlayerController* taxi = root.Get<PlayerController>();
   if (!taxi || taxi->hitCounter > 2) return;
+  // A run that has ended, by a time-out or a delivery, takes no more hits: they would count toward a
+  // wreck that can no longer happen and show on the result screen.
+  if (GameManager::instace && GameManager::instace->RunEnded()) return;
   long long step = gameObject().engine().PhysicsStepCount();
   if (lastHitStep_ >= 0 && step - lastHitStep_ < kSameCollisionSteps) return;
   lastHitStep_ = step;

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/GlobalData.h"
+#include "game/level_ui/FarePopup.h"
 
 namespace ff {
 
@@ -41,6 +42,7 @@ void Gameplay_Ui_Manager::FadeOut() {
 void Gameplay_Ui_Manager::LevelEnded([[maybe_unused]] bool success, int totalScore) {
   GlobalData::Coins += totalScore;
   Log::Info("Score : " + std::to_string(totalScore));
+  if (farePopup && totalScore > 0) farePopup->Show(totalScore);
 }
 
 void Gameplay_Ui_Manager::ShowTimer(bool on) {

@@ -4,10 +4,11 @@
 
 namespace ff {
 
+class FarePopup;
 class Image;
 
 // The level overlay: the full-screen fade image, the ride-timer widget that passengers and the taxi drive,
-// and the payment of ride fares.
+// and the payment of ride fares, which the fare pop-up shows at the taxi.
 class Gameplay_Ui_Manager : public Component {
   FF_COMPONENT(Gameplay_Ui_Manager)
  public:
@@ -19,6 +20,7 @@ class Gameplay_Ui_Manager : public Component {
   // The ride timer; among its children a label with the seconds left and, as child 1, the filler image.
   Ref<Image> timer_img;
   Ref<Image> timerFiller_img;  // found when the component starts
+  Ref<FarePopup> farePopup;    // shows what a ride paid, when there is one
 
   void FadeScreen(bool fadeOutToo);
   void FadeIn();

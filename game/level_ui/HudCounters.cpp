@@ -8,6 +8,7 @@
 #include "game/core/GlobalData.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
+#include "game/level/PassengerController.h"
 #include "game/level/PlayerController.h"
 #include "game/level/Quest.h"
 #include "game/level_ui/UIManager.h"
@@ -68,7 +69,12 @@ void HudCounters::Refresh() {
   PlayerController* taxi = Taxi();
   Level* lv = gm ? gm->CurrentLevel() : nullptr;
   int total = lv ? lv->passengersCount : 0;
-  int delivered = taxi ? std::clamp(taxi->droppingPassengerIndex, 0, std::max(total, 0)) : 0;
+  // A passenger counts as delivered as it gets out, not when its walk away and the camera's return are over.
+  int delivered = 0;
+  if (taxi)
+    for (const Ref<PassengerController>& p : taxi->currentPassengers)
+      if (p && (p->IsExiting() || p->ExitDone())) ++delivered;
+  delivered = std::clamp(delivered, 0, std::max(total, 0));
   if (delivered != delivered_ || total != total_) {
     if (delivered_ >= 0 && delivered != delivered_) Pop(deliveredBadge, deliveredPop_);
     delivered_ = delivered;

@@ -10,9 +10,10 @@ namespace ff {
 class Label;
 class PlayerController;
 
-// The counters of the driving screen that follow the run: the level number, the passengers delivered (levels
-// with passengers), the police hits taken (trophy runs), and the coin label, refreshed whenever the stored
-// balance changes, whoever changed it. Each text is made from a format with placeholders ("Level {level}",
+// The counters of the driving screen that follow the run: the level number, the passengers delivered, each
+// one as it gets out (levels with passengers), the police hits taken (trophy runs), and the coin label,
+// refreshed whenever the stored balance changes, whoever changed it. Each text is made from a format with
+// placeholders ("Level {level}",
 // "{delivered}/{total}", "{hits}/{wreck}"); a badge pops briefly when its number changes.
 class HudCounters : public Component {
   FF_COMPONENT(HudCounters)

@@ -55,15 +55,36 @@ void CameraRig::Place(Vec3 position) {
 
 void CameraRig::Snap() {
   if (!target) return;
+  lookingBack_ = false;
+  seen_ = false;
   heading_ = HeadingOf(*target, heading_);
   Place(target->Position() + Quat::Euler(0, heading_, 0) * offset);
+}
+
+// Whether the target goes backwards, from how it moved since the last frame along its own heading.
+void CameraRig::FollowDirection(float dt) {
+  const Vec3 at = target->Position();
+  if (seen_ && dt > 0 && reverseLookKmh > 0) {
+    Vec3 forward = target->Forward();
+    forward.y = 0;
+    const float kmh =
+        Vec3::Dot(at - lastPosition_, forward.SqrLength() > 1e-8f ? forward.Normalized() : forward) / dt *
+        3.6f;
+    if (kmh < -reverseLookKmh)
+      lookingBack_ = true;
+    else if (kmh > 0.5f)
+      lookingBack_ = false;
+  }
+  lastPosition_ = at;
+  seen_ = true;
 }
 
 void CameraRig::OnLateFrame() {
   if (!target) return;
   float dt = Time::DeltaTime();
-  heading_ =
-      Mathf::WrapAngle360(Mathf::LerpAngle(heading_, HeadingOf(*target, heading_), headingDamping * dt));
+  FollowDirection(dt);
+  const float heading = HeadingOf(*target, heading_) + (lookingBack_ ? 180.0f : 0.0f);
+  heading_ = Mathf::WrapAngle360(Mathf::LerpAngle(heading_, heading, headingDamping * dt));
   Vec3 wanted = target->Position() + Quat::Euler(0, heading_, 0) * offset;
   Place(Vec3::Lerp(transform().Position(), wanted, followDamping * dt));
 }

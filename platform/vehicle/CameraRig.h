@@ -17,6 +17,9 @@ class Transform;
 // `obstacleGroups` is in the way it pulls the camera in in front of it at once; it eases back out with the
 // follow damping once the way is clear. Since the pivot stands over the target's roof and the offset is
 // higher still, the camera never enters the target either.
+//
+// While the target backs up faster than `reverseLookKmh` the rig swings round to look back over it, the way
+// it is going, and it turns back behind the target once the target moves forward again.
 class CameraRig : public Component {
   FF_COMPONENT(CameraRig)
  public:
@@ -29,12 +32,15 @@ class CameraRig : public Component {
   float cameraRadius = 0.4f;    // the camera keeps this far from an obstacle
   float minDistance = 0.5f;     // from the pivot, however close the obstacle
   int obstacleGroups = PhysicsWorld::kStaticGroup;  // broad-phase groups the camera keeps out of
+  float reverseLookKmh = 6;                         // backing up faster than this looks back; 0: never
 
   // Jumps to where the rig wants to be.
   void Snap();
   float Heading() const { return heading_; }
   // The camera was pulled in front of an obstacle at the last placement.
   bool PulledIn() const { return pulledIn_; }
+  // Looking back over a target that backs up.
+  bool LookingBack() const { return lookingBack_; }
 
  protected:
   void OnStarted() override { Snap(); }
@@ -43,8 +49,12 @@ class CameraRig : public Component {
  private:
   void Place(Vec3 position);
   Vec3 KeepClear(const Vec3& position);
+  void FollowDirection(float dt);
   float heading_ = 0;
   bool pulledIn_ = false;
+  bool lookingBack_ = false;
+  bool seen_ = false;  // lastPosition_ holds the target's place at the last frame
+  Vec3 lastPosition_;
 };
 
 }  // namespace ff

@@ -6,6 +6,9 @@
 
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/HeadlessLevels.h"
+#include "content/common/ContentData.h"
+#include "content/levels/LevelData.h"
+#include "content/vehicles/VehicleData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -46,6 +49,35 @@ TEST(AutopilotLevels, FromAnEmptyStoreCompletesLevels0To17InOrder) {
     expectedStored.push_back(n < 17 ? n + 1 : 6);
   }
   EXPECT_EQ(stored, expectedStored);
+}
+
+// A bonus level has no timer: a coin the pilot keeps driving past would keep its run going for ever. Every
+// vehicle, the long ones too, collects every bonus level's total.
+TEST(AutopilotLevels, EveryVehicleCompletesEveryBonusLevel) {
+  Prefs::UseInMemory();
+  Random::Seed(7);
+  Log::SetStderr(false);
+  HeadlessLevels game;
+  Autopilot& pilot = Autopilot::Attach(game.engine(), 1);
+  pilot.runLimitSeconds = 240;
+  int played = 0;
+  for (int n = 0; n < 18; ++n) {
+    const std::string name = "Level" + std::to_string(n);
+    if (!LevelData::Load(ContentData::Path("levels/" + name + ".json"), name).isBonusLevel) continue;
+    for (const VehicleData& v : VehicleData::Default()) {
+      SCOPED_TRACE("level " + std::to_string(n) + " in " + v.name);
+      GlobalData::UnlockedLevels = n;
+      GlobalData::PlayerID = v.playerID;
+      pilot.Restart(1);
+      ASSERT_TRUE(game.engine().LoadSceneNow("Gameplay"));
+      for (long long f = 0; f < 60LL * 300 && !pilot.Done(); ++f) game.engine().Frame(1.0f / 60);
+      ASSERT_EQ(pilot.Results().size(), 1u) << pilot.Activity();
+      EXPECT_TRUE(pilot.Results()[0].completed) << pilot.Results()[0].Line() << ": " << pilot.StallReason();
+      ++played;
+    }
+  }
+  Log::SetStderr(true);
+  EXPECT_GE(played, 2 * static_cast<int>(VehicleData::Default().size()));
 }
 
 // Colliders (solid, not triggers) that hold the point, within `radius`.

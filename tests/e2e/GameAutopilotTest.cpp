@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
 #include "app/autopilot/HeadlessLevels.h"
 #include "engine/core/Log.h"
@@ -100,6 +101,21 @@ TEST_F(GameAutopilotRun, SevenDaysFromAnEmptyStoreKeepTheStoreTotalsInAgreement)
   Prefs::Use(PreferenceStore::OpenInFolder(dir_.string()));
   EXPECT_EQ(GlobalData::Coins.Get(), coins);
   EXPECT_GT(coins, 0);
+}
+
+// A level that does not end within the level pilot's limit stops the whole run as a failure, with the
+// reason and what was on screen in its last note.
+TEST_F(GameAutopilotRun, ALevelOverItsTimeLimitStopsTheRunSayingWhatWasOnScreen) {
+  Autopilot::Attach(game_->engine(), 0).runLimitSeconds = 5;
+  GameAutopilot& pilot = Play(1, 1);
+  ASSERT_TRUE(pilot.Stalled()) << Joined(pilot.Notes());
+  EXPECT_FALSE(pilot.Finished());
+  const std::string last = pilot.Notes().back();
+  EXPECT_NE(last.find("stopped on day 1: the level autopilot stopped: level 0 did not end within 5 s"),
+            std::string::npos)
+      << last;
+  EXPECT_NE(last.find("on screen: scene \"Gameplay\""), std::string::npos) << last;
+  EXPECT_NE(last.find("LevelUI/MainControls/Accelerate"), std::string::npos) << last;
 }
 
 TEST_F(GameAutopilotRun, TheTotalsCheckSeesACoinChangeThePilotDidNotMake) {

@@ -38,10 +38,30 @@ TEST_F(AutopilotResult, RunWithoutAResultControlIsReportedFailedAndNothingElseIs
   EXPECT_FALSE(pilot->Results()[0].completed);
   EXPECT_EQ(pilot->Results()[0].level, 3);
   EXPECT_EQ(pilot->Activity(), "stalled");
+  EXPECT_NE(pilot->StallReason().find("no Next or Retry control"), std::string::npos) << pilot->StallReason();
+  EXPECT_NE(pilot->StallReason().find("on screen: scene \"Gameplay\""), std::string::npos)
+      << pilot->StallReason();
   // The level scene was not replaced: the pilot went on through no operation of the game.
   engine.RunSeconds(5);
   EXPECT_TRUE(manager);
   EXPECT_EQ(pilot->Results().size(), 1u);
+}
+
+TEST_F(AutopilotResult, RunThatNeverEndsIsGivenUpAtItsLimitSayingWhatWasOnScreen) {
+  levels = {{0, {}}};  // nothing to pick up or deliver: the run cannot end
+  pilot->runLimitSeconds = 20;
+  Load();
+  engine.RunSeconds(15);
+  EXPECT_FALSE(pilot->Stalled());
+  engine.RunSeconds(10);
+  ASSERT_TRUE(pilot->Stalled());
+  EXPECT_TRUE(pilot->Done());
+  ASSERT_EQ(pilot->Results().size(), 1u);
+  EXPECT_FALSE(pilot->Results()[0].completed);
+  EXPECT_FALSE(Manager().RunEnded());
+  const std::string& why = pilot->StallReason();
+  EXPECT_NE(why.find("level 0 did not end within 20 s"), std::string::npos) << why;
+  EXPECT_NE(why.find("on screen: scene \"Gameplay\""), std::string::npos) << why;
 }
 
 TEST_F(AutopilotResult, ReportsTheLevelThatWasPlayedAndPressesTheResultControl) {

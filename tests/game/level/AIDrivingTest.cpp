@@ -349,6 +349,34 @@ TEST_F(PoliceTest, HitsAreSharedSmokeAtTwoWreckAtThreeThenIgnored) {
   EXPECT_FALSE(log.Contains("Police hit"));
 }
 
+TEST_F(PoliceTest, HitsAfterTheRunEndedAnotherWayAreNotCounted) {
+  const struct {
+    const char* end;
+    void (GameManager::*call)();
+  } ends[] = {{"time-out", &GameManager::QuestFail}, {"delivery", &GameManager::QuestComplete}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.end);
+    NewWorld();
+    policeSpots = {{{-30, 0.05f, 0}, 0}, {{30, 0.05f, 0}, 0}};
+    taxiSpot = {{0, 0.2f, 200}, 0};
+    Start();
+    eng->Frame(1.0f / 60.0f);
+    Ram(police[0]);
+    ASSERT_EQ(taxi->hitCounter, 1);
+    (gm->*e.call)();
+    ASSERT_TRUE(gm->RunEnded());
+    LogCapture log;
+    for (AIDriving* car : police) {
+      Apart();
+      Ram(car);
+    }
+    EXPECT_EQ(taxi->hitCounter, 1);
+    EXPECT_FALSE(taxi->smokeParticles->IsActiveSelf());
+    EXPECT_FALSE(log.Contains("Police hit"));
+    EXPECT_EQ(log.Count("Level Failed Car Destroyed"), 0);
+  }
+}
+
 TEST_F(PoliceTest, OnlyTheTaxiCountsAndTouchesCloseTogetherAreOneHit) {
   policeSpots = {{{-30, 0.05f, 0}, 0}, {{30, 0.05f, 0}, 0}};
   taxiSpot = {{0, 0.2f, 200}, 0};

@@ -74,19 +74,6 @@ TEST_F(HudFeedback, NormalLevelWithoutPassengersShowsNeitherCount) {
   EXPECT_FALSE(counters->deliveredBadge->IsActiveSelf());
 }
 
-TEST_F(HudFeedback, DeliveredCountFollowsTheDrops) {
-  levels = {{0, {2}}};
-  LoadWithCounters();
-  Manager().CurrentLevel()->passengersCount = 2;
-  engine.RunFrames(1);
-  EXPECT_EQ(counters->deliveredTxt->Text(), "0/2");
-  for (int dropped : {1, 2}) {
-    Taxi().droppingPassengerIndex = dropped;
-    engine.RunFrames(1);
-    EXPECT_EQ(counters->deliveredTxt->Text(), std::to_string(dropped) + "/2");
-  }
-}
-
 // How a run fails, and the reason the failure screen names.
 enum class Ending { TrophyTimerRunsOut, ThirdPoliceHit, HitsAfterTheTimerRanOut };
 

@@ -62,6 +62,40 @@ TEST_F(CameraRigTest, HeadingTurnsTheShortWayAndLeavesTheCameraLocalPoseAlone) {
   EXPECT_EQ(camera->transform().LocalPosition(), Vec3::Zero());
 }
 
+// Moves the car along its heading at `kmh` (negative: backwards) for `seconds`, frame by frame.
+void Drive(Engine& engine, GameObject* car, float kmh, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+    car->transform().SetPosition(car->transform().Position() +
+                                 car->transform().Forward() * (kmh / 3.6f / 60));
+    engine.Frame(1.0f / 60);
+  }
+}
+
+TEST_F(CameraRigTest, BackingUpLooksBackOverTheCarAndDrivingOnLooksAheadAgain) {
+  car->transform().SetLocalEuler({0, 90, 0});
+  engine.RunFrames(1);
+  auto ahead = [&] {  // > 0: the camera is in front of the car, looking back over it
+    return Vec3::Dot(rigObject->transform().Position() - car->transform().Position(),
+                     car->transform().Forward());
+  };
+  ASSERT_LT(ahead(), 0);
+  Drive(engine, car, -4, 2);  // creeping back is no reason to turn round
+  EXPECT_FALSE(rig->LookingBack());
+  EXPECT_LT(ahead(), 0);
+  Drive(engine, car, -12, 3);
+  EXPECT_TRUE(rig->LookingBack());
+  EXPECT_NEAR(Mathf::DeltaAngle(rig->Heading(), 270), 0, 2);
+  EXPECT_GT(ahead(), 0);
+  Vec3 look = (car->transform().Position() + Vec3(0, rig->lookHeight, 0) - rigObject->transform().Position());
+  EXPECT_NEAR(Vec3::Dot(rigObject->transform().Forward(), look.Normalized()), 1, 1e-3f);
+  Drive(engine, car, 0, 1);  // standing still keeps the view back
+  EXPECT_TRUE(rig->LookingBack());
+  Drive(engine, car, 20, 3);
+  EXPECT_FALSE(rig->LookingBack());
+  EXPECT_NEAR(Mathf::DeltaAngle(rig->Heading(), 90), 0, 2);
+  EXPECT_LT(ahead(), 0);
+}
+
 TEST_F(CameraRigTest, TargetGoneLeavesTheRigStill) {
   engine.RunFrames(2);
   engine.Destroy(car);
