@@ -21,6 +21,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
 #include "game/level/CameraPointFrame.h"
+#include "game/level/DrivingStats.h"
 #include "game/level/PlayerController.h"
 #include "game/level/StopAssist.h"
 #include "game/props/BodyRefference.h"
@@ -281,7 +282,7 @@ GameObject* Effect(const char* name, Transform* root, const Vec3& pos, const Par
 
 }  // namespace
 
-GameObject* VehicleBuilder::Build(const VehicleData& d) {
+GameObject* VehicleBuilder::Build(const VehicleData& d, const StatEffects& effects) {
   const Shapes& k = Kit();
   const CarTuning& t = d.tuning;
   Shape sh = ShapeOf(d);
@@ -299,6 +300,7 @@ GameObject* VehicleBuilder::Build(const VehicleData& d) {
   auto* cabinCollider = root->Add<BoxCollider>(sh.cabin);
   cabinCollider->SetCenter(Vec3(0, top + sh.cabin.y * 0.5f, sh.cabinZ));
   root->Add<CarController>(t);
+  root->Add<DrivingStats>()->effects = effects;
   auto* pc = root->Add<PlayerController>();
   root->Add<StopAssist>();
   root->Add<BlobShadow>()->size = Vec3(b.x * 1.15f, 0, b.z * 1.08f);

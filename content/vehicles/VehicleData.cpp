@@ -79,6 +79,41 @@ std::vector<VehicleData> VehicleData::Load(const std::string& path, std::vector<
   return ReadList(r, problems);
 }
 
+StatEffects VehicleData::ReadEffects(DataReader& r) {
+  StatEffects e;
+  r.Object("statEffects", [&](DataReader& s) {
+    int lowest = e.lowest, highest = e.highest;
+    s.Read("lowest", lowest, IntRange{0, kMaxSpec});
+    s.Read("highest", highest, IntRange{0, kMaxSpec});
+    if (highest > lowest)
+      e.lowest = lowest, e.highest = highest;
+    else
+      s.Problem("highest", "more than lowest (" + std::to_string(lowest) + ")");
+    s.Read("topSpeedGain", e.topSpeedGain, FloatRange{0, kMaxStatGain});
+    s.Read("torqueGain", e.torqueGain, FloatRange{0, kMaxStatGain});
+    s.Read("steerGain", e.steerGain, FloatRange{0, kMaxStatGain});
+    s.Read("crashKeep", e.crashKeep, FloatRange{0, 1});
+    s.Read("reachGain", e.reachGain, FloatRange{0, kMaxStatGain});
+  });
+  return e;
+}
+
+StatEffects VehicleData::EffectsFromText(const std::string& text, const std::string& fileName,
+                                         std::vector<std::string>* problems) {
+  DataReader r = DataReader::FromText(text, fileName);
+  StatEffects e = ReadEffects(r);
+  if (problems) *problems = r.Problems();
+  return e;
+}
+
+const StatEffects& VehicleData::DefaultEffects() {
+  static const StatEffects effects = [] {
+    DataReader r = DataReader::FromFile(ContentData::Path("vehicles.json"));
+    return ReadEffects(r);
+  }();
+  return effects;
+}
+
 const std::vector<VehicleData>& VehicleData::Default() {
   static const std::vector<VehicleData> list = Load(ContentData::Path("vehicles.json"));
   return list;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vec3.h"
+#include "game/level/DrivingStats.h"
 #include "platform/vehicle/CarTuning.h"
 
 namespace ff {
@@ -61,6 +62,16 @@ struct VehicleData {
                                            std::vector<std::string>* problems = nullptr);
   // vehicles.json of the content data folder, loaded once.
   static const std::vector<VehicleData>& Default();
+
+  // The file's "statEffects": how the four stats change the way every vehicle drives. The stat values lie in
+  // 0 to kMaxSpec with highest above lowest (else both keep their defaults); each gain lies in 0 to
+  // kMaxStatGain and crashKeep in 0 to 1, so no stat ever makes a vehicle slower, blunter or narrower.
+  static constexpr float kMaxStatGain = 1.0f;
+  static StatEffects ReadEffects(DataReader& r);
+  static StatEffects EffectsFromText(const std::string& text, const std::string& fileName,
+                                     std::vector<std::string>* problems = nullptr);
+  // The effects of vehicles.json of the content data folder, loaded once.
+  static const StatEffects& DefaultEffects();
 };
 
 }  // namespace ff

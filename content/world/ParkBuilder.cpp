@@ -33,6 +33,9 @@ Color Shade(const Color& c, float f) {
 
 // Side of the square patches of ground whose small props share one mesh, metres.
 constexpr float kPatch = 40.0f;
+// The fence round a lake: its sides, and how far outside the water's edge it stands, metres.
+constexpr int kShoreFenceSides = 24;
+constexpr float kShoreMargin = 0.8f;
 
 // Shared meshes and materials of the park's kinds, tinted per part and drawn with one white material.
 struct Kit {
@@ -238,6 +241,16 @@ void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent,
          Color::FromBytes(55, 71, 79));
   mb.Add(ball, Vec3(0.5f, 8.7f, 0.6f), Quat::Identity(), Vec3(0.45f, 0.45f, 0.3f),
          Color::FromBytes(55, 71, 79));
+  if (s.closed) {
+    // A barred door between the posts: two rails and upright bars, solid to the top rail.
+    const float inner = 12.0f - 1.3f;
+    mb.Add(box, Vec3(0, 0.6f, 0), Quat::Identity(), Vec3(inner, 0.3f, 0.3f), d.colors.gate);
+    mb.Add(box, Vec3(0, 2.2f, 0), Quat::Identity(), Vec3(inner, 0.3f, 0.3f), d.colors.gate);
+    for (int i = 1; i < 8; ++i)
+      mb.Add(box, Vec3(-inner * 0.5f + inner * i / 8, 1.4f, 0), Quat::Identity(), Vec3(0.22f, 2.4f, 0.22f),
+             d.colors.gateTop);
+    solids.Box(o->transform(), Vec3(inner, 2.4f, 0.4f), Vec3(0, 1.2f, 0));
+  }
   o->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
   for (float x : {-6.0f, 6.0f}) solids.Box(o->transform(), Vec3(1.3f, 7.0f, 1.3f), Vec3(x, 3.5f, 0));
 }
@@ -263,7 +276,11 @@ std::shared_ptr<Texture> RippleTexture() {
   return tex;
 }
 
-void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent) {
+void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent,
+                const std::shared_ptr<Material>& mat, Solids& solids);
+
+// A lake ringed by a fence at the water's edge, so a car meets the fence and never the water.
+void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent, Solids& solids) {
   GameObject* o = Child("Lake", parent, s.position, s.yaw, 1);
   Mesh disc = *Mesh::Cylinder(0.5f, 1.0f, 20);
   MeshBuilder mb;
@@ -279,6 +296,25 @@ void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent
   auto* flow = water->Add<WaterFlow>();
   flow->xSpeed = s.flowSpeed.y;
   flow->ySpeed = s.flowSpeed.x;
+
+  // Chords of an ellipse just outside the water: each lies outside the water along its whole length.
+  // Under the scenery's root, which sits at the origin: the fence pieces are placed in park coordinates.
+  GameObject* shore = Child("ShoreFence", parent, Vec3::Zero(), 0);
+  auto fenceMat = Material::Lit(Color::White());
+  const int sides = kShoreFenceSides;
+  const float grow = 1.0f / std::cos(Mathf::Pi / sides);
+  const float rx = (s.size.x * 0.5f + kShoreMargin) * grow, rz = (s.size.z * 0.5f + kShoreMargin) * grow;
+  const Quat yaw = Quat::Euler(0, s.yaw, 0);
+  auto corner = [&](int i) {
+    const float a = 2 * Mathf::Pi * i / sides;
+    return s.position + yaw * Vec3(rx * std::cos(a), 0, rz * std::sin(a));
+  };
+  for (int i = 0; i < sides; ++i) {
+    ParkData::Fence f;
+    f.from = corner(i);
+    f.to = corner(i + 1);
+    BuildFence(d, f, &shore->transform(), fenceMat, solids);
+  }
 }
 
 // A board on a pole that turns about the vertical, like the signs over the park's shops.
@@ -391,7 +427,7 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
     } else if (s.kind == "gate") {
       BuildGate(d, s, p, solids);
     } else if (s.kind == "water") {
-      BuildWater(d, s, p);
+      BuildWater(d, s, p, solids);
     } else if (s.kind == "sign") {
       BuildSign(s, p);
     } else if (s.kind == "fan") {

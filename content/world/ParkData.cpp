@@ -59,6 +59,7 @@ void ParkData::Scenery::Read(DataReader& r) {
   r.Read("color", color);
   r.Read("roof", roof);
   r.Read("flowSpeed", flowSpeed, FloatRange{-10, 10});
+  r.Read("closed", closed);
 }
 
 void ParkData::Fence::Read(DataReader& r) {

@@ -49,6 +49,8 @@ struct ParkData {
     Color roof = Color::FromBytes(255, 112, 67);
     // Water: texture sizes per second the ripples drift across (x) and along (y) the lake.
     Vec2 flowSpeed{0.05f, 0.03f};
+    // Gates: a barred door closes the way between the posts (a dinosaur pen's gate); open by default.
+    bool closed = false;
 
     void Read(DataReader& r);
   };

@@ -8,11 +8,13 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Image.h"
 #include "game/core/AnimatorParameters.h"
 #include "game/core/GameTags.h"
+#include "game/level/DrivingStats.h"
 #include "game/level/DropLocation.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
@@ -44,6 +46,13 @@ void PassengerController::OnStarted() {
     if (Transform* taxi = gm->currentPlayer) {
       playerCarController = taxi->gameObject().Get<CarController>();
       playerController = taxi->gameObject().Get<PlayerController>();
+      // The taxi's range stat widens the pick-up area on the ground; its height stays.
+      if (auto* stats = taxi->gameObject().Get<DrivingStats>())
+        if (auto* area = gameObject().Get<BoxCollider>(); area && area->IsTrigger()) {
+          const float scale = stats->ReachScale();
+          const Vec3 size = area->Size();
+          area->SetSize(Vec3(size.x * scale, size.y, size.z * scale));
+        }
     }
     if (Quest* quest = gm->currentQuest) currentLevel = quest->gameObject().Get<Level>();
   }

@@ -24,6 +24,14 @@ void PlaySound(std::shared_ptr<AudioClip> SoundManager::*clip) {
   if (SoundManager::ins) SoundManager::ins->PlaySFX(SoundManager::ins.get()->*clip);
 }
 
+// The stats the levels read for the selected vehicle, copied from its garage entry.
+void CopyStats(const Player& e) {
+  GlobalData::Health = e.health_pref.Get();
+  GlobalData::Damage = e.damage_pref.Get();
+  GlobalData::AttackSpeed = e.attackSpeed_pref.Get();
+  GlobalData::Range = e.range_pref.Get();
+}
+
 }  // namespace
 
 PlayerSelection::PlayerSelection() {
@@ -130,6 +138,8 @@ void PlayerSelection::UpgradePlayer() {
     ++GlobalData::TotalUpgrades;
     if (Menu_UI_Manager::ins) Menu_UI_Manager::ins->UpdateCoinsTxt();
     e->Upgrade();
+    // The levels drive with, and their result screens show, the selected vehicle's copy of the stats.
+    if (e->playerID == GlobalData::PlayerID) CopyStats(*e);
     upgrade.Commit();
   }
   if (selectionAnim) selectionAnim->Play("Upgrade");
@@ -158,11 +168,16 @@ bool PlayerSelection::SelectPlayer() {
                  std::to_string(GlobalData::PlayerID.Get()));
     return false;
   }
-  GlobalData::PlayerID = activePlayer;
-  GlobalData::Health = e->health_pref.Get();
-  GlobalData::Damage = e->damage_pref.Get();
-  GlobalData::AttackSpeed = e->attackSpeed_pref.Get();
-  GlobalData::Range = e->range_pref.Get();
+  {
+    PreferenceTransaction selection(Prefs::Current());
+    GlobalData::PlayerID = activePlayer;
+    CopyStats(*e);
+    // The levels' upgrade counts from the stored levels (absent, it starts from 40, whatever the garage's
+    // minimum): storing what the garage shows keeps an upgrade there from lowering a stat.
+    for (VehicleInt* stat : {&e->health_pref, &e->damage_pref, &e->attackSpeed_pref, &e->range_pref})
+      *stat = stat->Get();
+    selection.Commit();
+  }
   PlaySound(&SoundManager::click_clip);
   if (Album* album = e->gameObject().Get<Album>()) album->SetAlbum();
   return true;

@@ -17,6 +17,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GlobalData.h"
+#include "game/level/DrivingStats.h"
 #include "game/level/GameManager.h"
 
 namespace ff {
@@ -79,6 +80,58 @@ TEST(AutopilotLevels, EveryVehicleCompletesEveryBonusLevel) {
   Log::SetStderr(true);
   EXPECT_GE(played, 2 * static_cast<int>(VehicleData::Default().size()));
 }
+
+// Every vehicle, at the stats it starts with and at the highest the upgrades reach, completes every level.
+struct StatsRun {
+  int vehicle;
+  bool highest;
+};
+
+class AutopilotStats : public ::testing::TestWithParam<StatsRun> {};
+
+TEST_P(AutopilotStats, CompletesEveryLevel) {
+  const StatsRun run = GetParam();
+  Prefs::UseInMemory();
+  Random::Seed(20270103 + run.vehicle);
+  Log::SetStderr(false);
+  const auto& vehicles = VehicleData::Default();
+  ASSERT_LT(run.vehicle, static_cast<int>(vehicles.size()));
+  GlobalData::PlayerID = run.vehicle;
+  const int stat = run.highest ? VehicleData::DefaultEffects().highest : vehicles[run.vehicle].minSpecs;
+  GlobalData::Health = stat;
+  GlobalData::Damage = stat;
+  GlobalData::AttackSpeed = stat;
+  GlobalData::Range = stat;
+  HeadlessLevels game;
+  Autopilot& pilot = Autopilot::Attach(game.engine(), 18);
+  ASSERT_TRUE(game.engine().LoadSceneNow("Gameplay"));
+  const long long frameCap = 60LL * 60 * 40;
+  for (long long f = 0; f < frameCap && !pilot.Finished(); ++f) game.engine().Frame(1.0f / 60);
+  Log::SetStderr(true);
+
+  ASSERT_EQ(pilot.Results().size(), 18u) << "stopped while " << pilot.Activity();
+  for (const AutopilotRun& r : pilot.Results()) {
+    EXPECT_TRUE(r.completed) << vehicles[run.vehicle].name << " at " << stat << ": " << r.Line();
+    std::printf("%s\n", r.Line().c_str());
+  }
+  ASSERT_TRUE(GameManager::instace && GameManager::instace->currentPlayer);
+  EXPECT_EQ(GameManager::instace->currentPlayer->gameObject().Get<DrivingStats>()->AttackSpeed(), stat);
+}
+
+std::vector<StatsRun> EveryVehicleAtBothEnds() {
+  std::vector<StatsRun> runs;
+  for (int v = 0; v < static_cast<int>(VehicleData::Default().size()); ++v) {
+    runs.push_back({v, false});
+    runs.push_back({v, true});
+  }
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, AutopilotStats, ::testing::ValuesIn(EveryVehicleAtBothEnds()),
+                         [](const ::testing::TestParamInfo<StatsRun>& param) {
+                           return "Vehicle" + std::to_string(param.param.vehicle) +
+                                  (param.param.highest ? "HighestStats" : "StartingStats");
+                         });
 
 // Colliders (solid, not triggers) that hold the point, within `radius`.
 int CollidersHolding(Engine& engine, const Vec3& point, float radius) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
+#include "content/characters/PassengerBuilder.h"
 #include "content/levels/LevelBuilder.h"
 #include "content/levels/LevelData.h"
+#include "content/vehicles/VehicleData.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -189,6 +192,34 @@ class LevelObjects : public ::testing::Test {
   }
   void TearDown() override { Prefs::Use(nullptr); }
 };
+
+// At the widest reach the range stat gives, a passenger's pick-up area still overlaps no other pick-up area
+// (a second pick-up during a boarding would take it over) and no drop-off zone. Bounding circles on the
+// ground, so any yaw is covered.
+TEST_F(LevelObjects, PickUpAreasAtTheWidestReachOverlapNothingTheyMustNot) {
+  GameObject* sample = PassengerBuilder::Build(0);
+  const Vec3 area = sample->Get<BoxCollider>()->Size();
+  engine.Destroy(sample);
+  const float widest = VehicleData::DefaultEffects().ReachScale(VehicleData::DefaultEffects().highest);
+  ASSERT_GT(widest, 1.0f);
+  const float reach = 0.5f * std::hypot(area.x * widest, area.z * widest);
+  auto flatDistance = [](const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+  for (int n = 0; n < LevelBuilder::kLevelCount; ++n) {
+    std::string name = "Level" + std::to_string(n);
+    LevelData d = LevelData::Load(std::string(FF_LEVELS_DIR) + "/" + name + ".json", name);
+    for (size_t i = 0; i < d.passengers.size(); ++i) {
+      const Vec3& p = d.passengers[i].position;
+      for (size_t j = i + 1; j < d.passengers.size(); ++j)
+        EXPECT_GT(flatDistance(p, d.passengers[j].position), 2 * reach)
+            << name << " passengers " << i << ", " << j;
+      for (size_t z = 0; z < d.zones.size(); ++z) {
+        const float zoneReach = 0.5f * std::hypot(d.zones[z].size.x, d.zones[z].size.z);
+        EXPECT_GT(flatDistance(p, d.zones[z].position), reach + zoneReach)
+            << name << " passenger " << i << ", zone " << z;
+      }
+    }
+  }
+}
 
 TEST_F(LevelObjects, BuilderMakesTheLayoutTheLevelComponentsRead) {
   LevelData d = LevelData::Parse(R"({

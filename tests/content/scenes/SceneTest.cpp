@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -28,6 +29,8 @@
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
 #include "game/level_ui/UIManager.h"
+#include "game/menu/Menu_UI_Manager.h"
+#include "game/menu/PlayerSelection.h"
 #include "platform/traffic/InputAxes.h"
 #include "tests/support/UiClick.h"
 
@@ -203,11 +206,84 @@ TEST_F(Scenes, UpgradeButtonShowsThePriceTheUpgradeCharges) {
   std::vector<std::string> captions;
   for (Label* l : engine.FindAll<Label>(true))
     if (l->Text().rfind("Upgrade", 0) == 0) captions.push_back(l->Text());
-  EXPECT_EQ(captions, (std::vector<std::string>{"Upgrade  $" + std::to_string(UIManager::kUpgradePrice)}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Upgrade all stats +10  $" +
+                                                std::to_string(UIManager::kUpgradePrice)}));
   GlobalData::Coins = 300;
   ASSERT_TRUE(UIManager::instance);
   UIManager::instance->UpgradePlayer();
   EXPECT_EQ(GlobalData::Coins.Get(), 300 - UIManager::kUpgradePrice);
+}
+
+// Each stat card's caption, what it does and its value, in the order of the given value labels.
+std::vector<std::string> StatCards(const std::vector<Label*>& values) {
+  std::vector<std::string> out;
+  for (Label* value : values) {
+    if (!value) return {"a stat label is missing"};
+    Transform& card = *value->transform().Parent();
+    auto text = [&](const char* child) {
+      Transform* t = card.ChildByName(child);
+      Label* l = t ? t->gameObject().Get<Label>() : nullptr;
+      return l ? l->Text() : std::string("(no ") + child + ")";
+    };
+    out.push_back(text("Caption") + " | " + text("Hint") + " | " + value->Text());
+  }
+  return out;
+}
+
+TEST_F(Scenes, TheGarageAndTheFailureScreenShowTheSameStatsOfTheSelectedVehicle) {
+  auto OpenGarage = [&] {
+    ASSERT_TRUE(engine.LoadSceneNow("Menu"));
+    auto all = engine.FindAll<PlayerSelection>(true);
+    ASSERT_FALSE(all.empty());
+    for (Transform* t = &all[0]->transform(); t; t = t->Parent()) t->gameObject().SetActive(true);
+    engine.RunFrames(2);
+  };
+  auto garageCards = [&] {
+    Menu_UI_Manager* m = Menu_UI_Manager::ins;
+    return StatCards({m->healthTxt, m->damageTxt, m->attackSpeedTxt, m->rangeTxt});
+  };
+  auto failureCards = [&]() -> std::vector<std::string> {
+    if (!engine.LoadSceneNow("Gameplay")) return {"no level scene"};
+    engine.Frame(1.0f / 60);
+    UIManager* ui = UIManager::instance;
+    ui->OnQuestFail();
+    return StatCards({ui->healthStatTxt, ui->damageStatTxt, ui->attackSpeedStatTxt, ui->rangeStatTxt});
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"a fresh install", [] {}},
+      {"after an upgrade in the garage",
+       [&] {
+         GlobalData::Coins = 100000;
+         PlayerSelection::ins->UpgradePlayer();
+       }},
+      {"after a purchase and a selection",
+       [&] {
+         GlobalData::Coins = 100000;
+         PlayerSelection::ins->ShowPlayer(2);
+         PlayerSelection::ins->BuyUsing_Coins();
+         PlayerSelection::ins->SelectPlayer();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::UseInMemory();
+    OpenGarage();
+    c.before();
+    std::vector<std::string> garage = garageCards();
+    EXPECT_EQ(garage, failureCards());
+  }
+  // After the failure screen's upgrade, the garage shows what that screen shows.
+  GlobalData::Coins = 1000;
+  UIManager::instance->UpgradePlayer();
+  UIManager* ui = UIManager::instance;
+  std::vector<std::string> failure =
+      StatCards({ui->healthStatTxt, ui->damageStatTxt, ui->attackSpeedStatTxt, ui->rangeStatTxt});
+  OpenGarage();
+  EXPECT_EQ(garageCards(), failure);
 }
 
 TEST_F(Scenes, MenuDayAndNightButtonsStoreAndMarkTheChoiceWhichTheNextSceneShows) {

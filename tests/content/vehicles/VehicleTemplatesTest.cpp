@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -141,6 +142,51 @@ TEST(VehicleData, PricesAndSpecsOutsideTheirRangesKeepTheirDefaults) {
     EXPECT_EQ(list[0].minSpecs, c.minSpecs);
     EXPECT_EQ(list[0].maxSpecs, c.maxSpecs);
   }
+}
+
+// A stat that made a vehicle slower or a crash costlier, or a stat range that divides by nothing, keeps the
+// default with the field named.
+TEST(VehicleData, StatEffectsOutsideTheirRangesKeepTheirDefaults) {
+  const StatEffects d;
+  struct Case {
+    const char* fields;
+    const char* problem;  // empty: read as written
+    int lowest, highest;
+    float topSpeedGain, crashKeep;
+  } cases[] = {
+      {R"("lowest": 20, "highest": 120, "topSpeedGain": 0.5, "crashKeep": 1)", "", 20, 120, 0.5f, 1},
+      {R"("lowest": 100, "highest": 100)", "statEffects.highest\" must be more than lowest (100)", d.lowest,
+       d.highest, d.topSpeedGain, d.crashKeep},
+      {R"("topSpeedGain": -0.2)", "statEffects.topSpeedGain\" must be a number from 0 to 1", d.lowest,
+       d.highest, d.topSpeedGain, d.crashKeep},
+      {R"("crashKeep": 1.5)", "statEffects.crashKeep\" must be a number from 0 to 1", d.lowest, d.highest,
+       d.topSpeedGain, d.crashKeep},
+      {R"("lowest": -1)", "statEffects.lowest\" must be a whole number from 0 to 1000", d.lowest, d.highest,
+       d.topSpeedGain, d.crashKeep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::vector<std::string> problems;
+    StatEffects e = VehicleData::EffectsFromText(std::string(R"({"statEffects": {)") + c.fields + "}}",
+                                                 "vehicles.json", &problems);
+    if (*c.problem) {
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    } else {
+      EXPECT_TRUE(problems.empty()) << problems[0];
+    }
+    EXPECT_EQ(e.lowest, c.lowest);
+    EXPECT_EQ(e.highest, c.highest);
+    EXPECT_FLOAT_EQ(e.topSpeedGain, c.topSpeedGain);
+    EXPECT_FLOAT_EQ(e.crashKeep, c.crashKeep);
+  }
+  // The shipped file's lowest is the lowest stat a vehicle starts with, so the weakest vehicle drives as its
+  // tuning says; its highest is where the levels' upgrade stops.
+  const StatEffects& shipped = VehicleData::DefaultEffects();
+  int lowestStart = 1 << 30;
+  for (const VehicleData& v : VehicleData::Default()) lowestStart = std::min(lowestStart, v.minSpecs);
+  EXPECT_EQ(shipped.lowest, lowestStart);
+  EXPECT_EQ(shipped.highest, 150);
 }
 
 TEST(VehicleData, AFileThatLoadsNoVehicleSaysSo) {

@@ -202,9 +202,37 @@ TEST_F(GarageScene, SelectionWritesTheStatsUnderTheNewVehicle) {
   EXPECT_EQ(Stored("AttackSpeed3"), 50);
   EXPECT_EQ(Stored("Range3"), 50);
   EXPECT_EQ(Stored("Health0", -1), -1);
+  // The levels' upgrade reads these with a default of 40: what the garage shows is stored for it to count
+  // from, so an upgrade bought there raises 50 to 60 instead of setting 50.
+  EXPECT_EQ(Stored("health_pref3", -1), 50);
+  EXPECT_EQ(Stored("damage_pref3", -1), 70);
+  EXPECT_EQ(Stored("attackSpeed_pref3", -1), 50);
+  EXPECT_EQ(Stored("range_pref3", -1), 50);
   EXPECT_EQ(albumImage->sprite->name, "Picture3");
   EXPECT_EQ(Text(periodTxt), "Period 3");
   EXPECT_EQ(Text(postureTxt), "Posture 3");
+}
+
+TEST_F(GarageScene, UpgradingTheSelectedVehicleUpdatesTheStatsTheLevelsShow) {
+  struct Case {
+    const char* name;
+    int selected;
+    int expectedHealth0;  // -1: not stored
+  };
+  // Vehicle 0 is on show and upgraded from 20 to 30.
+  const Case cases[] = {{"the vehicle selected", 0, 30}, {"another vehicle selected", 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prefs::UseInMemory();
+    GlobalData::Coins = 500;
+    GlobalData::PlayerID = c.selected;
+    Load();
+    garage->ShowPlayer(0);
+    garage->UpgradePlayer();
+    EXPECT_EQ(Stored("health_pref0"), 30);
+    for (const char* k : {"Health0", "Damage0", "AttackSpeed0", "Range0"})
+      EXPECT_EQ(Stored(k, -1), c.expectedHealth0) << k;
+  }
 }
 
 TEST_F(GarageScene, TheVideoControlShowsOnlyWithAnAdManagerAndAsksForAPurchaseVideo) {
