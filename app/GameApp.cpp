@@ -309,8 +309,9 @@ bool GameApp::OpenWindow(bool forBench) {
   w.width = options_.windowWidth;
   w.height = options_.windowHeight;
   w.fullscreen = !forBench && GlobalData::fullScreen == 1;
+  // Only play waits for the display (the paced loop turns it on); automation and autopilots run unthrottled.
+  w.vsync = false;
   if (forBench) {
-    w.vsync = false;
     w.finishEachFrame = true;
     w.resizable = false;
   }
@@ -405,7 +406,19 @@ void GameApp::StepFrame() {
 
 int GameApp::RunPlay() {
   long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !engine_->QuitRequested(); ++n) StepFrame();
+  if (windowed_) {
+    // A window's frames come at the stored frame rate, fewer while it is unfocused, none while hidden.
+    engine_->Pacer().SetInUse(true);
+    renderer_->UseFrameRate(*engine_, GlobalData::frameRate);
+    engine_->RunPaced([this] { StepFrame(); },
+                      [this](double seconds) {
+                        sdlInput_->WaitForEvents(seconds);
+                        if (g_stop) engine_->RequestQuit();
+                      },
+                      limit);
+  } else {
+    for (long long n = 0; (limit < 0 || n < limit) && !engine_->QuitRequested(); ++n) StepFrame();
+  }
   if (!options_.screenshot.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshot, error)) {

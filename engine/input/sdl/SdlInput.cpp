@@ -211,6 +211,7 @@ bool SdlInput::Handle(const SDL_Event& e) {
         // Nothing stays held while the window cannot see the key going up.
         input_.ReleaseEverything();
       }
+      TellPacer(e.window.event);
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           WindowEvents::Raise(WindowEvents::Kind::FocusLost);
@@ -232,6 +233,36 @@ bool SdlInput::Handle(const SDL_Event& e) {
     default:
       return false;
   }
+}
+
+void SdlInput::TellPacer(int windowEvent) {
+  Engine* en = Engine::CurrentOrNull();
+  if (!en) return;
+  FramePacer& pacer = en->Pacer();
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      pacer.SetFocused(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pacer.SetFocused(true);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pacer.SetHidden(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      pacer.SetHidden(false);
+      break;
+  }
+}
+
+void SdlInput::WaitForEvents(double seconds) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_EVENTS)) return;
+  // Waits without taking the event, which Pump then handles like any other.
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000)));
+  Pump();
 }
 
 void SdlInput::Pump(const std::function<void(const SDL_Event&)>& also) {

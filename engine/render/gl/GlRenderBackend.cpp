@@ -318,6 +318,19 @@ bool GlRenderBackend::IsFullscreen() const {
   return impl_->fullscreen;
 }
 
+bool GlRenderBackend::SetVsync(bool on) {
+  return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
+
+double GlRenderBackend::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 0;
+}
+
 void GlRenderBackend::SetFinishEachFrame(bool on) {
   impl_->finish = on;
 }

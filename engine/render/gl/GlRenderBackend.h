@@ -42,6 +42,8 @@ class GlRenderBackend : public RenderBackend {
   std::string Description() const override;
   void SetFullscreen(bool on) override;
   bool IsFullscreen() const override;
+  bool SetVsync(bool on) override;
+  double RefreshRate() const override;
   std::shared_ptr<TextMeasurer> UiTextMeasurer() override;
 
   void SetFinishEachFrame(bool on);
