@@ -2,6 +2,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Vec3.h"
+
 union SDL_Event;
 
 namespace ff {
@@ -25,6 +27,9 @@ class SdlInput {
   void Pump(const std::function<void(const SDL_Event&)>& also = nullptr);
   // Waits up to `seconds` for the window system's next event, then pumps (the idle of a hidden window).
   void WaitForEvents(double seconds);
+  // A pointer position in window units as drawable pixels, which the UI works in (they differ on a high-DPI
+  // display); unchanged when either size is unknown.
+  static Vec2 PointerScale(Vec2 windowPoint, int windowW, int windowH, int drawableW, int drawableH);
   // Starts SDL's game controller support if needed and opens attached controllers; later ones open when they
   // are plugged in (through Pump). Safe to call when there are none.
   void OpenGamepads();
@@ -32,6 +37,7 @@ class SdlInput {
  private:
   // Focus, minimise and hide changes reach the current engine's frame pacer.
   static void TellPacer(int windowEvent);
+  static Vec2 ToDrawable(unsigned windowId, int x, int y);
   Input& input_;
   std::vector<void*> pads_;
 };
