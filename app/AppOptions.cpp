@@ -80,6 +80,7 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
         return r;
       }
       o.windowWidth = w, o.windowHeight = h;
+      o.windowGiven = true;
     } else if (a == "--seed") {
       if (!value(v)) return r;
       uint64_t n = 0;

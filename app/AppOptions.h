@@ -26,6 +26,7 @@ struct AppOptions {
   bool noAds = false;                // no ad manager, so no ad is loaded or shown
   std::string quality;               // graphics quality for this run (a level name or number); empty: stored
   int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
+  bool windowGiven = false;                    // --window was given: its size wins over the stored one
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "content/scenes/AdsSetup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "content/screens/GuideScreens.h"
+#include "content/screens/ScreenshotToast.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
@@ -37,6 +39,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/os/AppInfo.h"
+#include "engine/os/Clock.h"
 #include "engine/os/ContentFolder.h"
 #include "engine/os/DataFolder.h"
 #include "engine/os/FolderLock.h"
@@ -46,6 +49,7 @@
 #include "engine/render/gl/TtfFonts.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/BakeCache.h"
+#include "engine/storage/PreferenceTransaction.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
@@ -58,6 +62,10 @@ namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr int kBenchFrames = 600;
+// The window sizes --window allows, which a stored size is held to as well.
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240, kMaxWindowWidth = 7680, kMaxWindowHeight = 4320;
+// A moved or resized window is stored once it has stayed put this long, not at every step of a drag.
+constexpr double kWindowPlaceSettle = 0.5;
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnStopSignal(int) {
@@ -315,9 +323,19 @@ bool GameApp::OpenWindow(bool forBench) {
   w.title = AppInfo::Title();
   w.width = options_.windowWidth;
   w.height = options_.windowHeight;
+  // The window opens where the player left it last time; --window, a bench and the autopilots open as asked.
+  const bool keepsPlace =
+      !forBench && !options_.windowGiven && !options_.autopilot && !options_.autopilotDays;
+  if (keepsPlace && GlobalData::windowWidth > 0) {
+    w.width = std::clamp(GlobalData::windowWidth.Get(), kMinWindowWidth, kMaxWindowWidth);
+    w.height = std::clamp(GlobalData::windowHeight.Get(), kMinWindowHeight, kMaxWindowHeight);
+    w.position = std::make_pair(GlobalData::windowX.Get(), GlobalData::windowY.Get());
+  }
+  keepsWindowPlace_ = keepsPlace;
   w.fullscreen = !forBench && GlobalData::fullScreen == 1;
+  // Only play waits for the display (the paced loop turns it on); automation and autopilots run unthrottled.
+  w.vsync = false;
   if (forBench) {
-    w.vsync = false;
     w.finishEachFrame = true;
     w.resizable = false;
   }
@@ -392,6 +410,8 @@ void GameApp::StepFrame() {
       renderer_->ToggleFullscreen();
       GlobalData::fullScreen = renderer_->IsFullscreen() ? 1 : 0;
     }
+    if (input_->WasPressed("F12")) SaveScreenshotForPlayer();
+    if (keepsWindowPlace_) KeepWindowPlace();
     int w = 0, h = 0;
     renderer_->Backend()->DrawableSize(w, h);
     if (w > 0 && h > 0) {
@@ -410,9 +430,67 @@ void GameApp::StepFrame() {
   engine_->Frame(dt);
 }
 
+void GameApp::KeepWindowPlace() {
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!renderer_->Backend()->WindowPlacement(x, y, w, h)) return;
+  const std::array<int, 4> place{x, y, w, h};
+  const double now = NowSeconds();
+  if (place != seenWindowPlace_) {
+    seenWindowPlace_ = place;
+    windowPlaceSince_ = now;
+    return;
+  }
+  if (place == storedWindowPlace_ || now - windowPlaceSince_ < kWindowPlaceSettle) return;
+  storedWindowPlace_ = place;
+  if (GlobalData::windowX == x && GlobalData::windowY == y && GlobalData::windowWidth == w &&
+      GlobalData::windowHeight == h)
+    return;
+  PreferenceTransaction together(Prefs::Current());
+  GlobalData::windowX = x;
+  GlobalData::windowY = y;
+  GlobalData::windowWidth = w;
+  GlobalData::windowHeight = h;
+  together.Commit();
+}
+
+std::string GameApp::ScreenshotName(const std::string& folder, const CivilTime& t) {
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  const std::string base = (std::filesystem::path(folder) / (AppInfo::Name() + "_" + stamp)).string();
+  // Never over an earlier picture (or anything else) of the same name.
+  for (int n = 1; n < 100; ++n) {
+    std::string path = base + (n == 1 ? "" : "_" + std::to_string(n)) + ".png";
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;
+  }
+  return {};
+}
+
+void GameApp::SaveScreenshotForPlayer() {
+  std::string folder = DataFolder::PicturesPath();
+  if (folder.empty()) folder = dataDir_;
+  const std::string path = ScreenshotName(folder, Clock::LocalNow());
+  // The renderer's log line says where the picture went, or why it did not.
+  const bool saved = !path.empty() && renderer_->SaveScreenshot(path);
+  ScreenshotToast::Show(*engine_, saved, path);
+}
+
 int GameApp::RunPlay() {
   long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !engine_->QuitRequested(); ++n) StepFrame();
+  if (windowed_) {
+    // A window's frames come at the stored frame rate, fewer while it is unfocused, none while hidden.
+    engine_->Pacer().SetInUse(true);
+    renderer_->UseFrameRate(*engine_, GlobalData::frameRate);
+    engine_->RunPaced([this] { StepFrame(); },
+                      [this](double seconds) {
+                        sdlInput_->WaitForEvents(seconds);
+                        if (g_stop) engine_->RequestQuit();
+                      },
+                      limit);
+  } else {
+    for (long long n = 0; (limit < 0 || n < limit) && !engine_->QuitRequested(); ++n) StepFrame();
+  }
   if (!options_.screenshot.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshot, error)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class Renderer;
 class Input;
 class FolderLock;
 class SdlInput;
+struct CivilTime;
 
 // The fossilfares program: opens the data folder, log and preference store, sets up the engine with its
 // systems and scenes, and runs one of the modes (windowed play, headless, automation, bench).
@@ -62,6 +64,12 @@ class GameApp {
   // One frame: headless at 1/60 s, windowed with the measured time after polling window events.
   void StepFrame();
   int RunPlay();
+
+ public:
+  // A file name in folder for a screenshot taken at t that names no file there yet; empty when a hundred do.
+  static std::string ScreenshotName(const std::string& folder, const CivilTime& t);
+
+ private:
   int RunAutomation();
   // Plays --autopilot RUNS level runs and prints one line per run.
   int RunAutopilot();
@@ -82,6 +90,13 @@ class GameApp {
   std::unique_ptr<SdlInput> sdlInput_;  // windowed runs
   std::vector<int> axisFeeds_;
   bool windowed_ = false;
+  // Play keeps the window's place and size in the store once a change has settled.
+  bool keepsWindowPlace_ = false;
+  std::array<int, 4> seenWindowPlace_{}, storedWindowPlace_{};
+  double windowPlaceSince_ = 0;
+  void KeepWindowPlace();
+  // F12: a picture of the screen in the player's pictures folder (else the data folder), and a toast.
+  void SaveScreenshotForPlayer();
   double lastFrameSeconds_ = 0;
   QualitySets qualitySets_ = QualitySets::BuiltIn();
   std::optional<int> qualityOverride_;

@@ -1,12 +1,15 @@
 #include "content/art/ProceduralSounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -17,6 +20,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = ProceduralSounds::kSampleRate;
+// Raised whenever a sound is made differently, so a clip an earlier version kept is not read back.
+constexpr int kSoundsVersion = 2;
 
 // A fixed-seed noise source, so every build makes the same samples.
 struct Noise {
@@ -122,29 +127,179 @@ std::shared_ptr<AudioClip> MakeFootstep() {
   return Finish("footstep", b, 0.6f);
 }
 
-std::shared_ptr<AudioClip> MakeMenuMusic() {
-  const double beat = 60.0 / 112.0;
-  const int bars = 4;
-  const double length = bars * 4 * beat;
-  std::vector<float> b(size_t(std::lround(length * kRate)), 0.0f);
-  // C - Am - F - G, one bar each.
-  const int roots[bars] = {48, 45, 41, 43};
-  const int chords[bars][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-  for (int bar = 0; bar < bars; ++bar) {
-    double t0 = bar * 4 * beat;
-    for (int q = 0; q < 4; ++q) {
-      double t = t0 + q * beat;
-      AddTone(b, t, beat * 0.95, Midi(roots[bar] - 12 + (q % 2 ? 7 : 0)), 0.5f, 0.01, 0.25, {1.0f, 0.3f});
-    }
-    for (int e = 0; e < 8; ++e) {
-      double t = t0 + e * beat * 0.5;
-      int note = chords[bar][e % 3] + (e >= 6 ? 12 : 0);
-      AddTone(b, t, beat * 0.5, Midi(note), 0.28f, 0.004, 0.12, {1.0f, 0.45f, 0.2f});
-    }
-    AddTone(b, t0, 4 * beat - 0.01, Midi(chords[bar][0] + 12), 0.08f, 0.2, 2.0, {1.0f, 0.2f});
-    AddTone(b, t0, 4 * beat - 0.01, Midi(chords[bar][2] + 12), 0.06f, 0.2, 2.0, {1.0f, 0.2f});
+// A looping piece of music: per bar a chord and a bass root, a bright melody over them (bell-like notes
+// high enough that most of their sound lies above 2 kHz, so it rings clear of the engine and the effects'
+// low end) and a beat of kick, snare and hi-hat. Notes that ring past the loop's end are folded back onto
+// its start, so the loop joins without a seam.
+struct Note {
+  int midi;
+  int start;   // in eighth notes from the piece's start
+  int length;  // in eighth notes
+};
+struct Piece {
+  const char* name;
+  double bpm;
+  std::vector<int> roots;                  // one bass note per bar
+  std::vector<std::array<int, 3>> chords;  // one chord per bar
+  std::vector<Note> melody;
+  // The beat: a kick on every beat (else on 1 and 3), a snare on 2 and 4, hi-hats on every eighth (else on
+  // the off-beats), and how loud the whole beat plays.
+  bool kickEveryBeat = true;
+  bool hatEveryEighth = true;
+  float beat = 1;
+  float pad = 1;
+};
+
+void AddKick(std::vector<float>& b, size_t at, float gain) {
+  double phase = 0;
+  for (size_t i = 0; i < size_t(0.22 * kRate); ++i) {
+    double t = double(i) / kRate;
+    phase += 2 * kPi * (45 + 90 * std::exp(-t / 0.03)) / kRate;
+    b[(at + i) % b.size()] += gain * float(std::sin(phase)) * Env(t, 0.001, 0.08);
   }
-  return Finish("menu_music", b, 0.6f);
+}
+
+void AddSnare(std::vector<float>& b, size_t at, float gain, Noise& n) {
+  float lp = 0;
+  for (size_t i = 0; i < size_t(0.18 * kRate); ++i) {
+    double t = double(i) / kRate;
+    float x = n.Next();
+    lp += 0.5f * (x - lp);
+    float body = float(std::sin(2 * kPi * 190 * t)) * Env(t, 0.001, 0.04);
+    b[(at + i) % b.size()] += gain * (0.5f * body + 0.8f * (x - 0.6f * lp) * Env(t, 0.001, 0.06));
+  }
+}
+
+void AddHat(std::vector<float>& b, size_t at, float gain, Noise& n) {
+  float prev = 0;
+  for (size_t i = 0; i < size_t(0.05 * kRate); ++i) {
+    double t = double(i) / kRate;
+    float x = n.Next();
+    float high = x - prev;  // a first difference keeps the top of the noise
+    prev = x;
+    b[(at + i) % b.size()] += gain * 0.5f * high * Env(t, 0.0005, 0.012);
+  }
+}
+
+// Like AddTone, but a note that rings past the end of the buffer goes on at its start.
+void AddLoopTone(std::vector<float>& buf, double start, double length, double freq, float gain, double attack,
+                 double decay, const std::vector<float>& harmonics) {
+  size_t s0 = size_t(start * kRate), n = size_t(length * kRate);
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / kRate;
+    float v = 0;
+    for (size_t h = 0; h < harmonics.size(); ++h)
+      v += harmonics[h] * float(std::sin(2 * kPi * freq * double(h + 1) * t));
+    float tail = float(std::min(1.0, double(n - i) / (0.004 * kRate)));
+    buf[(s0 + i) % buf.size()] += gain * v * Env(t, attack, decay) * tail;
+  }
+}
+
+std::shared_ptr<AudioClip> MakePiece(const Piece& p) {
+  const double beat = 60.0 / p.bpm, eighth = beat / 2;
+  const int bars = int(p.chords.size());
+  std::vector<float> b(size_t(std::lround(bars * 4 * beat * kRate)), 0.0f);
+  Noise noise;
+  const std::vector<float> bass = {1.0f, 0.5f, 0.2f};
+  const std::vector<float> keys = {1.0f, 0.4f, 0.15f};
+  const std::vector<float> bell = {1.0f, 0.55f, 0.3f, 0.15f};
+  for (int bar = 0; bar < bars; ++bar) {
+    const double t0 = bar * 4 * beat;
+    for (int q = 0; q < 4; ++q)
+      AddLoopTone(b, t0 + q * beat, beat * 0.9, Midi(p.roots[size_t(bar)] - 12 + (q % 2 ? 7 : 0)), 0.38f,
+                  0.01, 0.22, bass);
+    // The chord on the off-beats, short, like a strummed guitar.
+    for (int e = 1; e < 8; e += 2)
+      for (int n : p.chords[size_t(bar)])
+        AddLoopTone(b, t0 + e * eighth, eighth * 0.9, Midi(n), 0.09f * p.pad, 0.004, 0.09, keys);
+    for (int q = 0; q < 4; ++q) {
+      size_t at = size_t((t0 + q * beat) * kRate);
+      if (p.kickEveryBeat || q % 2 == 0) AddKick(b, at, 0.7f * p.beat);
+      if (q % 2 == 1) AddSnare(b, at, 0.35f * p.beat, noise);
+      for (int h = 0; h < 2; ++h)
+        if (p.hatEveryEighth || h == 1) AddHat(b, at + size_t(h * eighth * kRate), 0.3f * p.beat, noise);
+    }
+  }
+  for (const Note& n : p.melody)
+    AddLoopTone(b, n.start * eighth, n.length * eighth + 0.25, Midi(n.midi), 0.45f, 0.003,
+                0.12 + 0.05 * n.length, bell);
+  // Quieter than the effects, which must be heard over it.
+  return Finish(p.name, b, 0.4f);
+}
+
+// A melody from a list of (note, eighths) steps, a note of -1 being a rest.
+std::vector<Note> Tune(std::initializer_list<std::pair<int, int>> steps) {
+  std::vector<Note> out;
+  int at = 0;
+  for (auto [midi, length] : steps) {
+    if (midi >= 0) out.push_back({midi, at, length});
+    at += length;
+  }
+  return out;
+}
+
+std::shared_ptr<AudioClip> MakeMenuMusic() {
+  // Relaxed, in C major: C - Am - F - G twice, the tune an octave and more above the keys.
+  Piece p{"menu_music", 112, {48, 45, 41, 43, 48, 45, 41, 43}, {}, {}};
+  p.chords = {{{60, 64, 67}}, {{57, 60, 64}}, {{53, 57, 60}}, {{55, 59, 62}},
+              {{60, 64, 67}}, {{57, 60, 64}}, {{53, 57, 60}}, {{55, 59, 62}}};
+  p.melody =
+      Tune({{96, 2},  {91, 1},  {93, 1}, {96, 2}, {100, 2}, {98, 3}, {96, 1}, {93, 4}, {89, 2}, {93, 2},
+            {96, 2},  {98, 2},  {98, 3}, {96, 1}, {95, 4},  {96, 2}, {91, 1}, {93, 1}, {96, 2}, {100, 2},
+            {101, 3}, {100, 1}, {98, 4}, {96, 2}, {93, 2},  {91, 2}, {95, 2}, {96, 8}});
+  p.kickEveryBeat = false;
+  p.hatEveryEighth = false;
+  p.beat = 0.7f;
+  return MakePiece(p);
+}
+
+std::shared_ptr<AudioClip> MakeDrivingMusic() {
+  // Bright and moving, in G major: G - D - Em - C, a running tune.
+  Piece p{"driving_music", 128, {43, 50, 40, 48, 43, 50, 40, 48}, {}, {}};
+  p.chords = {{{55, 59, 62}}, {{57, 62, 66}}, {{55, 59, 64}}, {{55, 60, 64}},
+              {{55, 59, 62}}, {{57, 62, 66}}, {{55, 59, 64}}, {{55, 60, 64}}};
+  p.melody = Tune({{91, 1}, {95, 1},  {98, 2}, {95, 1},  {98, 1}, {103, 2}, {102, 2}, {98, 2},  {97, 2},
+                   {93, 2}, {95, 1},  {98, 1}, {100, 2}, {98, 2}, {95, 2},  {96, 2},  {95, 2},  {93, 4},
+                   {91, 1}, {95, 1},  {98, 2}, {95, 1},  {98, 1}, {103, 2}, {105, 2}, {103, 2}, {102, 2},
+                   {98, 2}, {100, 2}, {98, 2}, {95, 2},  {96, 2}, {93, 2},  {91, 6}});
+  return MakePiece(p);
+}
+
+std::shared_ptr<AudioClip> MakeChaseMusic() {
+  // Urgent, in A minor: Am - F - G - E, a driving eighth-note bass under a tune that keeps climbing.
+  Piece p{"chase_music", 152, {45, 41, 43, 40, 45, 41, 43, 40}, {}, {}};
+  p.chords = {{{57, 60, 64}}, {{53, 57, 60}}, {{55, 59, 62}}, {{52, 56, 59}},
+              {{57, 60, 64}}, {{53, 57, 60}}, {{55, 59, 62}}, {{52, 56, 59}}};
+  p.melody =
+      Tune({{93, 1},  {93, 1},  {96, 1},  {93, 1},  {100, 2}, {98, 2},  {96, 1},  {96, 1},  {93, 1},  {96, 1},
+            {101, 2}, {100, 2}, {98, 1},  {98, 1},  {95, 1},  {98, 1},  {103, 2}, {101, 2}, {100, 2}, {99, 2},
+            {95, 4},  {93, 1},  {93, 1},  {96, 1},  {93, 1},  {100, 2}, {98, 2},  {96, 1},  {96, 1},  {93, 1},
+            {96, 1},  {101, 2}, {103, 2}, {105, 2}, {103, 2}, {100, 2}, {99, 2},  {100, 4}, {-1, 4}});
+  p.beat = 1.1f;
+  return MakePiece(p);
+}
+
+std::shared_ptr<AudioClip> MakeResultMusic() {
+  // Calm and warm, in F major: F - C - Dm - Bb, a slow tune like a music box.
+  Piece p{"result_music", 96, {41, 48, 50, 46}, {}, {}};
+  p.chords = {{{57, 60, 65}}, {{55, 60, 64}}, {{57, 62, 65}}, {{58, 62, 65}}};
+  p.melody = Tune({{96, 2},
+                   {100, 2},
+                   {101, 4},
+                   {100, 2},
+                   {96, 2},
+                   {98, 4},
+                   {96, 2},
+                   {93, 2},
+                   {98, 4},
+                   {94, 2},
+                   {98, 2},
+                   {96, 4}});
+  p.kickEveryBeat = false;
+  p.hatEveryEighth = false;
+  p.beat = 0.5f;
+  p.pad = 1.3f;
+  return MakePiece(p);
 }
 
 // A seamless engine loop at one pitch: a pulse-like wave (odd and even harmonics) with a slow wobble, its
@@ -165,20 +320,24 @@ std::shared_ptr<AudioClip> MakeEngine(const char* name, double freq) {
   return Finish(name, b, 0.7f);
 }
 
-// Tyres sliding: band-passed noise with a squeal partial, faded at both ends of a loop that is cross-faded
-// into itself.
+// Tyres sliding: rubber that sticks and slips on the road makes a squeal, a tone near 900 Hz with a few
+// harmonics whose pitch wavers and whose loudness chatters at the stick-slip rate, over a little low road
+// rumble; no broad hiss. The loop is cross-faded into itself.
 std::shared_ptr<AudioClip> MakeSkid() {
-  const size_t n = size_t(0.6 * kRate), fade = size_t(0.05 * kRate);
+  const size_t n = size_t(0.6 * kRate), fade = size_t(0.06 * kRate);
   std::vector<float> raw(n + fade, 0.0f);
   Noise noise;
-  float lp = 0, hp = 0, prev = 0;
+  float rumble = 0;
+  double phase = 0;
   for (size_t i = 0; i < raw.size(); ++i) {
     double t = double(i) / kRate;
-    float x = noise.Next();
-    lp += 0.35f * (x - lp);
-    hp = 0.9f * (hp + lp - prev);
-    prev = lp;
-    raw[i] = 0.8f * hp + 0.35f * float(std::sin(2 * kPi * (1150 + 40 * std::sin(2 * kPi * 5 * t)) * t));
+    double f = 900 + 70 * std::sin(2 * kPi * 5 * t) + 30 * std::sin(2 * kPi * 13 * t + 1.3);
+    phase += 2 * kPi * f / kRate;
+    double chatter = 0.65 + 0.35 * std::fabs(std::sin(2 * kPi * 35 * t));
+    float squeal =
+        float((std::sin(phase) + 0.45 * std::sin(2 * phase) + 0.2 * std::sin(3 * phase)) * chatter);
+    rumble += 0.02f * (noise.Next() - rumble);  // well below 200 Hz
+    raw[i] = 0.8f * squeal + 6.0f * rumble;
   }
   std::vector<float> b(n);
   for (size_t i = 0; i < n; ++i) b[i] = raw[i];
@@ -307,7 +466,7 @@ std::shared_ptr<AudioClip> Once(std::shared_ptr<AudioClip>& slot, const char* la
 std::shared_ptr<AudioClip> ProceduralSounds::Kept(const std::string& label,
                                                   const std::function<std::shared_ptr<AudioClip>()>& make) {
   BakeCache::Key key("procedural sound");
-  key.Add(label).Add(kRate);
+  key.Add(label).Add(kRate).Add(kSoundsVersion);
   if (auto bytes = BakeCache::Read(key, std::nullopt, kMaxKeptBytes))
     if (auto clip = ClipOf(*bytes)) return clip;
   std::shared_ptr<AudioClip> clip = make();
@@ -342,6 +501,19 @@ std::shared_ptr<AudioClip> ProceduralSounds::Footstep() {
 std::shared_ptr<AudioClip> ProceduralSounds::MenuMusic() {
   static std::shared_ptr<AudioClip> c;
   return Once(c, "MenuMusic", MakeMenuMusic);
+}
+
+std::shared_ptr<AudioClip> ProceduralSounds::DrivingMusic() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, "DrivingMusic", MakeDrivingMusic);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::ChaseMusic() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, "ChaseMusic", MakeChaseMusic);
+}
+std::shared_ptr<AudioClip> ProceduralSounds::ResultMusic() {
+  static std::shared_ptr<AudioClip> c;
+  return Once(c, "ResultMusic", MakeResultMusic);
 }
 
 std::shared_ptr<AudioClip> ProceduralSounds::Skid() {

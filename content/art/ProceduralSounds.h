@@ -16,7 +16,7 @@ class AudioClip;
 class ProceduralSounds {
  public:
   static constexpr int kSampleRate = 44100;
-  // The longest clip kept in the bake cache (the menu music loop is under 9 s); a kept entry is read only
+  // The longest clip kept in the bake cache (the longest music loop is about 17 s); a kept entry is read only
   // when its size fits a clip of this length and a name of kMaxKeptName bytes.
   static constexpr int kMaxKeptSeconds = 30;
   static constexpr size_t kMaxKeptName = 256;
@@ -42,7 +42,7 @@ class ProceduralSounds {
   // player cross-fades by speed so the note climbs.
   static constexpr int kEngineLayers = 4;
   static std::vector<std::shared_ptr<AudioClip>> EngineLayers();
-  // Tyres sliding: a seamless hiss with a squeal (0.6 s loop).
+  // Tyres sliding: a wavering, chattering squeal near 900 Hz over a low rumble (0.6 s loop).
   static std::shared_ptr<AudioClip> Skid();
   // A crunch over a thump (about 0.7 s).
   static std::shared_ptr<AudioClip> Crash();
@@ -57,8 +57,13 @@ class ProceduralSounds {
   // A rising fanfare for a won level and a falling horn for a lost one (about 1.5 s each).
   static std::shared_ptr<AudioClip> Win();
   static std::shared_ptr<AudioClip> Lose();
-  // A seamless menu music loop: four bars of chords, bass and a plucked arpeggio at 112 beats per minute.
+  // Seamless music loops, one per place in the game, each a piece of its own: bass, off-beat chords, a bell
+  // melody above 2 kHz and a beat. The menu's (C major, 112 beats a minute, 8 bars), driving in a level
+  // (G major, 128, 8 bars), a police chase (A minor, 152, 8 bars) and a level's result (F major, 96, 4 bars).
   static std::shared_ptr<AudioClip> MenuMusic();
+  static std::shared_ptr<AudioClip> DrivingMusic();
+  static std::shared_ptr<AudioClip> ChaseMusic();
+  static std::shared_ptr<AudioClip> ResultMusic();
 };
 
 }  // namespace ff

@@ -40,6 +40,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/SoundManager.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelMusic.h"
 #include "game/level/PauseControl.h"
 #include "game/level/QuestComplete.h"
 #include "game/level/QuestFail.h"
@@ -347,12 +348,13 @@ void GameplayScene::Build(Engine& engine, const std::string& dataFolder) {
   BuildWorld(engine, d);
   CameraRig* rig = BuildCamera(d);
 
-  // Sounds: the level's music on its own source, effects over it.
+  // Sounds: effects on the sound manager's source; the music, a piece for each part of the run, on sources
+  // of its own.
   GameObject* soundObj = GameObject::Create("SoundManager");
-  AudioSource* source = soundObj->Add<AudioSource>();
-  source->clip = ProceduralSounds::MenuMusic();
-  source->loop = true;
-  source->playOnStart = true;
+  soundObj->Add<AudioSource>();
+  auto* music = soundObj->Add<LevelMusic>();
+  music->clips = {ProceduralSounds::DrivingMusic(), ProceduralSounds::ChaseMusic(),
+                  ProceduralSounds::ResultMusic()};
   auto* sound = soundObj->Add<SoundManager>();
   sound->click_clip = ProceduralSounds::Click();
   sound->unlock_clip = ProceduralSounds::Unlock();

@@ -9,6 +9,13 @@
 #include "game/core/Settings.h"
 
 namespace ff {
+namespace {
+
+// Limits of the frame-rate choices in settings.json.
+constexpr int kMaxFrameRate = 1000;
+constexpr size_t kMaxFrameRates = 8;
+
+}  // namespace
 
 GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
   layout.LoadCanvas(uiFolder + "settings.json");
@@ -29,8 +36,23 @@ GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
       if (ref) ref->SetQuality(i);
     });
   }
-  if (layout.Find("fullscreen")) settings->fullscreenTxt = &layout.Caption("fullscreen");
   DataReader data = DataReader::FromFile(uiFolder + "../settings.json");
+  data.List<int>(
+      "frameRates", settings->frameRates,
+      [](DataReader& r, int& fps) {
+        fps = 60;  // an entry without its rate
+        r.Read("fps", fps, IntRange{0, kMaxFrameRate});
+      },
+      kMaxFrameRates);
+  // One frame-rate button per rate the file lists (frameRate0, frameRate1, ...), each with its highlight.
+  for (int i = 0; i < int(settings->frameRates.size()) && layout.Find("frameRate" + std::to_string(i)); ++i) {
+    std::string n = std::to_string(i);
+    settings->frameRateImages.push_back(&layout.Object("frameRateHighlight" + n));
+    layout.Get<Button>("frameRate" + n).boundActions.push_back([ref, fps = settings->frameRates[size_t(i)]] {
+      if (ref) ref->SetFrameRate(fps);
+    });
+  }
+  if (layout.Find("fullscreen")) settings->fullscreenTxt = &layout.Caption("fullscreen");
   data.Read("fullscreenOn", settings->fullscreenOn);
   data.Read("fullscreenOff", settings->fullscreenOff);
   return &panel;

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -38,7 +40,52 @@ std::string UserFolder(const char* variable, const fs::path& fallback) {
   return (base / AppInfo::Name()).string();
 }
 
+// XDG_PICTURES_DIR's value in a user-dirs.dirs file: a shell assignment of a quoted path that is absolute or
+// starts with $HOME/. Empty when the file does not name one.
+std::string PicturesFromUserDirs(const fs::path& file, const std::string& home) {
+  std::ifstream in(file);
+  constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+  std::string line, found;
+  for (int lines = 0; lines < 200 && std::getline(in, line); ++lines) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, kKey.size(), kKey) != 0) continue;
+    std::string value = line.substr(start + kKey.size());
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+      value.pop_back();
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) {
+      if (home.empty()) continue;
+      value = home + value.substr(5);
+    }
+    if (!value.empty() && value[0] == '/') found = value;  // the last assignment wins, as in the shell
+  }
+  return found;
+}
+
 }  // namespace
+
+std::string DataFolder::PicturesPath() {
+  const std::string home = HomeFolder();
+  std::string folder;
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && xdg[0] == '/') {
+    folder = xdg;
+  } else {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    fs::path base = config && config[0] == '/' ? fs::path(config)
+                    : home.empty()             ? fs::path()
+                                               : fs::path(home) / ".config";
+    if (!base.empty()) folder = PicturesFromUserDirs(base / "user-dirs.dirs", home);
+  }
+  if (folder.empty()) return {};
+  std::error_code ec;
+  fs::path p = fs::path(folder).lexically_normal();
+  if (!fs::is_directory(p, ec)) return {};
+  if (!home.empty() && fs::equivalent(p, home, ec)) return {};
+  std::string out = p.string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
 
 std::string DataFolder::Path() {
   if (!override_.empty()) return override_;

@@ -23,6 +23,11 @@ class DataFolder {
   // The cache and state folders in use; empty when neither an override nor a home folder is known.
   static std::string CachePath();
   static std::string StatePath();
+  // The player's pictures folder, where desktop programs put what the player makes: $XDG_PICTURES_DIR, else
+  // XDG_PICTURES_DIR in user-dirs.dirs of the config folder ($XDG_CONFIG_HOME, else ~/.config), with $HOME
+  // expanded. Empty when neither names an existing folder, or the folder named is the home folder itself
+  // (which the desktop's rules read as "no such folder").
+  static std::string PicturesPath();
 
   // Moves the folder from to the path to, which must not exist yet: renamed, or across file systems copied
   // and then removed. Nothing happens when from is not a folder; when to exists, or the move fails, from is

@@ -24,6 +24,15 @@ class RenderBackend {
   virtual std::string Description() const = 0;
   virtual void SetFullscreen(bool /*on*/) {}
   virtual bool IsFullscreen() const { return false; }
+  // The window's place and size in the window system's units while it is a plain window (not fullscreen,
+  // maximised or minimised); false otherwise or without a window.
+  virtual bool WindowPlacement(int& /*x*/, int& /*y*/, int& /*width*/, int& /*height*/) const {
+    return false;
+  }
+  // Asks the swap to wait for the display's refresh (or not); false when the driver refuses.
+  virtual bool SetVsync(bool /*on*/) { return false; }
+  // The display's refresh in frames a second, 0 when not known.
+  virtual double RefreshRate() const { return 0; }
   // Real font metrics for the UI's layout, when the backend draws text.
   virtual std::shared_ptr<TextMeasurer> UiTextMeasurer() { return nullptr; }
 };

@@ -212,6 +212,14 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   }
 }
 
+void Renderer::UseFrameRate(Engine& engine, int fps) {
+  FramePacer& pacer = engine.Pacer();
+  pacer.SetFrameRate(fps);
+  if (!pacer.InUse() || !backend_) return;
+  bool waits = backend_->SetVsync(pacer.FrameRate() > 0);
+  pacer.SetVsyncRefresh(waits && pacer.FrameRate() > 0 ? backend_->RefreshRate() : 0);
+}
+
 void Renderer::SetQuality(const RenderQuality& quality) {
   quality_ = quality.Clamped();
 }

@@ -43,6 +43,9 @@ class Renderer : public EngineSystem {
   }
   bool IsFullscreen() const { return backend_ && backend_->IsFullscreen(); }
   void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+  // Frames a second for the engine's paced loop (0: unlimited). While the loop is paced, the window's swap
+  // is asked to wait for the display's refresh at a limited rate, and the pacer learns whether it agreed.
+  void UseFrameRate(Engine& engine, int fps);
 
   // What is drawn from now on (render scale, shadows, particles, draw distance, fog).
   void SetQuality(const RenderQuality& quality);

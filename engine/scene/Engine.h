@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
 #include "engine/scene/GameObject.h"
@@ -124,6 +125,13 @@ class Engine {
   void RunFrames(int frames, float dt = 1.0f / 60.0f);
   // Runs frames of dt until the given unscaled seconds have passed.
   void RunSeconds(float seconds, float dt = 1.0f / 60.0f);
+  // The loop of a window: until quit (or `frameLimit` frames, when not negative) `step` runs one frame and
+  // the pacer waits until the next one is due; while the pacer says frames are stopped (a hidden window) no
+  // frame runs and `idle(seconds)` waits that long at most for the window's events instead. A host that
+  // drives the frames itself (a browser) calls `step` from its own loop and leaves the pacer alone.
+  void RunPaced(const std::function<void()>& step, const std::function<void(double seconds)>& idle,
+                long long frameLimit = -1);
+  FramePacer& Pacer() { return pacer_; }
   long long PhysicsStepCount() const { return physicsSteps_; }
   void RequestQuit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
@@ -253,6 +261,7 @@ class Engine {
 
   double physicsAccumulator_ = 0;
   long long physicsSteps_ = 0;
+  FramePacer pacer_;
   bool quit_ = false;
   bool tearingDown_ = false;
   Engine* previous_ = nullptr;

@@ -192,4 +192,19 @@ void Engine::RunSeconds(float seconds, float dt) {
   while (Time::UnscaledSinceStart() < until && !quit_) Frame(dt);
 }
 
+void Engine::RunPaced(const std::function<void()>& step, const std::function<void(double)>& idle,
+                      long long frameLimit) {
+  // How long a hidden window waits for an event before it looks at the quit request again.
+  constexpr double kIdleWait = 0.1;
+  for (long long n = 0; !quit_ && (frameLimit < 0 || n < frameLimit);) {
+    if (pacer_.FramesStopped()) {
+      idle(kIdleWait);
+      continue;
+    }
+    step();
+    ++n;
+    if (!quit_) pacer_.AfterFrame();
+  }
+}
+
 }  // namespace ff

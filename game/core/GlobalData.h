@@ -48,6 +48,14 @@ class GlobalData {
   static inline StoredInt qualityLevel{"qualityLevel"};
   // 1 while the game fills the screen; applied when the window opens.
   static inline StoredInt fullScreen{"fullScreen"};
+  // Frames a second the window draws while it has the focus; 0 for as many as the machine can.
+  static inline StoredInt frameRate{"frameRate", 60};
+  // The window's place and size (window system units) when it last changed as a plain window; a width of 0:
+  // none stored yet.
+  static inline StoredInt windowX{"windowX"};
+  static inline StoredInt windowY{"windowY"};
+  static inline StoredInt windowWidth{"windowWidth"};
+  static inline StoredInt windowHeight{"windowHeight"};
 
   // The progress the grid's locks, the map and the profile show: the highest level reached, never less than
   // the level to be played (a store from before the highest was kept has only the latter).

@@ -46,7 +46,23 @@ void Settings::OnStarted() {
   if (sensitivitySlider) sensitivitySlider->SetValue(sens);
   if (sensTxt) sensTxt->SetText(Percent(sens));
   SetQuality(GlobalData::qualityLevel);
+  ShowFrameRate(GlobalData::frameRate);
   ShowFullscreen();
+}
+
+void Settings::SetFrameRate(int fps) {
+  fps = std::max(0, fps);
+  GlobalData::frameRate = fps;
+  if (Renderer* renderer = gameObject().engine().System<Renderer>())
+    renderer->UseFrameRate(gameObject().engine(), fps);
+  else
+    gameObject().engine().Pacer().SetFrameRate(fps);
+  ShowFrameRate(fps);
+}
+
+void Settings::ShowFrameRate(int fps) {
+  for (size_t i = 0; i < frameRateImages.size(); ++i)
+    if (frameRateImages[i]) frameRateImages[i]->SetActive(i < frameRates.size() && frameRates[i] == fps);
 }
 
 void Settings::OnFrame() {

@@ -32,6 +32,9 @@ class Settings : public Component {
   // The fullscreen switch's caption, which shows fullscreenOn or fullscreenOff.
   Ref<Label> fullscreenTxt;
   std::string fullscreenOn = "On", fullscreenOff = "Off";
+  // The frame-rate buttons' rates (0: unlimited) and one highlight per button, in the same order.
+  std::vector<int> frameRates{30, 60, 0};
+  std::vector<Ref<GameObject>> frameRateImages;
 
   void SetMusic();
   void SetSFX();
@@ -39,6 +42,9 @@ class Settings : public Component {
   void SetQuality(int qualityLevel);
   // Switches the window between fullscreen and a window (when there is one) and stores the choice.
   void ToggleFullscreen();
+  // Stores the frames a second (0: unlimited), applies it to the window's loop at once and highlights the
+  // button of that rate (none when no button has it).
+  void SetFrameRate(int fps);
 
   // value x 100 rounded to a whole number (halves away from zero), then "%".
   static std::string Percent(float value);
@@ -52,6 +58,7 @@ class Settings : public Component {
 
  private:
   void ShowFullscreen();
+  void ShowFrameRate(int fps);
   int shownFullscreen_ = -1;
 };
 

@@ -18,6 +18,8 @@
 #include "game/level/PlayerController.h"
 #include "game/level_ui/CoinMover.h"
 #include "game/level_ui/UIManager.h"
+#include "platform/traffic/AxisNames.h"
+#include "platform/traffic/InputAxes.h"
 #include "platform/vehicle/CarController.h"
 
 namespace ff {
@@ -83,10 +85,13 @@ void TaxiSounds::OnFrame() {
   const float sfx = GlobalData::sfxVolume;
   const float kmh = car_->Speed();
   const float share = kmh / std::max(1.0f, car_->Tuning().topSpeed);
-  // Idle is quieter than a revving engine; the layers cross-fade as the speed climbs.
-  const float loud = sfx * engineGain * (0.55f + 0.45f * std::clamp(share * 1.5f, 0.0f, 1.0f));
+  // Idle is quieter than a revving engine; the layers cross-fade as the speed climbs, and the throttle (the
+  // engine's load) lifts both the note and the loudness, so the engine works harder before the taxi is fast.
+  const float load = std::clamp(InputAxes::Get(AxisNames::kVertical), 0.0f, 1.0f);
+  const float rev = std::clamp(share + loadRev * load * (1 - share), 0.0f, 1.0f);
+  const float loud = sfx * engineGain * (0.45f + 0.35f * std::clamp(share * 1.5f, 0.0f, 1.0f) + 0.2f * load);
   for (size_t i = 0; i < engine_.size(); ++i)
-    if (engine_[i]) engine_[i]->SetVolume(loud * LayerWeight(int(i), int(engine_.size()), share));
+    if (engine_[i]) engine_[i]->SetVolume(loud * LayerWeight(int(i), int(engine_.size()), rev));
 
   // Tyres squeal when the taxi slides sideways, or when locked wheels drag it along; a wheel spinning up
   // under throttle is not a skid.

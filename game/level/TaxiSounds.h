@@ -14,10 +14,10 @@ class PlayerController;
 class WheelCollider;
 
 // The level's sounds, on the taxi, every one at the stored effects volume: the engine (layers of one note at
-// rising pitches, cross-faded by speed, so the note climbs as the taxi speeds up), tyres skidding, crashes,
-// a police siren that grows as the police come near, coins picked up, a passenger boarding, a tick each
-// second of the last 10 of a ride or trophy timer, and a sting when the run is won or lost. The loops pause
-// while the game's time stands still.
+// rising pitches, cross-faded by speed and throttle, so the note climbs as the taxi speeds up or works hard),
+// tyres skidding, crashes, a police siren that grows as the police come near, coins picked up, a passenger
+// boarding, a tick each second of the last 10 of a ride or trophy timer, and a sting when the run is won or
+// lost. The loops pause while the game's time stands still.
 class TaxiSounds : public Component {
   FF_COMPONENT(TaxiSounds)
  public:
@@ -26,6 +26,7 @@ class TaxiSounds : public Component {
   std::shared_ptr<AudioClip> skidClip, crashClip, sirenClip, coinClip, boardingClip, tickClip, winClip,
       loseClip;
   float engineGain = 0.45f, skidGain = 0.5f, sirenGain = 0.55f;
+  float loadRev = 0.25f;      // share of the way to the top layer that full throttle adds to the speed's
   float crashSpeed = 12;      // km/h of impact below which a bump is silent
   float skidSlide = 8;        // km/h of sideways sliding below which the tyres are quiet
   float sirenRange = 70;      // metres at which the siren starts to be heard

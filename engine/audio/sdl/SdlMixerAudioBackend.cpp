@@ -43,23 +43,75 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open() {
   b->fallback_ = fallback;
   const char* drv = SDL_GetCurrentAudioDriver();
   b->driver_ = drv ? drv : "unknown";
-  int freq = 0, ch = 0;
-  Uint16 fmt = 0;
-  Mix_QuerySpec(&freq, &fmt, &ch);
-  b->rate_ = freq, b->format_ = fmt, b->channels_ = ch;
-  b->mixChannels_ = Mix_AllocateChannels(32);
-  b->channelVoice_.assign(size_t(b->mixChannels_), 0);
+  b->ReadSpec();
+  SDL_AddEventWatch(&SdlMixerAudioBackend::WatchEvents, b.get());
   return b;
 }
 
-SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+void SdlMixerAudioBackend::ReadSpec() {
+  int freq = 0, ch = 0;
+  Uint16 fmt = 0;
+  Mix_QuerySpec(&freq, &fmt, &ch);
+  rate_ = freq, format_ = fmt, channels_ = ch;
+  mixChannels_ = Mix_AllocateChannels(std::max(32, mixChannels_));
+  channelVoice_.assign(size_t(mixChannels_), 0);
+}
+
+int SdlMixerAudioBackend::WatchEvents(void* self, SDL_Event* e) {
+  auto* b = static_cast<SdlMixerAudioBackend*>(self);
+  // Only an opened device is ever reported removed; capture devices are not ours.
+  if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture) b->removed_ = true;
+  if (e->type == SDL_AUDIODEVICEADDED && !e->adevice.iscapture) b->added_ = true;
+  return 1;
+}
+
+void SdlMixerAudioBackend::LoseDevice() {
+  Log::Warning("The sound device went away (driver " + driver_ +
+               "): the game plays on in silence and reopens it when it is back");
+  // What was converted for the old device may not suit the next one.
   Mix_HaltChannel(-1);
+  FreeChunks();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  channelVoice_.assign(channelVoice_.size(), 0);
+  open_ = false;
+  sinceLoss_ = 0;
+  nextTry_ = kFirstRetry;
+  added_ = false;
+}
+
+bool SdlMixerAudioBackend::ReopenDevice() {
+  if (!OpenMixer()) return false;
+  open_ = true;
+  const char* drv = SDL_GetCurrentAudioDriver();
+  driver_ = drv ? drv : "unknown";
+  ReadSpec();
+  // Closing the audio subsystem may have ended SDL's event loop, and its watches with it, when nothing else
+  // kept it running.
+  SDL_DelEventWatch(&SdlMixerAudioBackend::WatchEvents, this);
+  SDL_AddEventWatch(&SdlMixerAudioBackend::WatchEvents, this);
+  Log::Info("The sound device is back (driver " + driver_ + "): sound plays again");
+  for (auto& [id, kept] : looping_) {
+    int ch = StartOnChannel(kept.play, id);
+    if (ch >= 0 && kept.paused) Mix_Pause(ch);
+  }
+  return true;
+}
+
+void SdlMixerAudioBackend::FreeChunks() {
   for (auto& [k, c] : chunks_)
     if (c.chunk) Mix_FreeChunk(c.chunk);
   chunks_.clear();
   for (Converted& c : retired_)
     if (c.chunk) Mix_FreeChunk(c.chunk);
   retired_.clear();
+}
+
+SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+  SDL_DelEventWatch(&SdlMixerAudioBackend::WatchEvents, this);
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  FreeChunks();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -109,10 +161,24 @@ int SdlMixerAudioBackend::ChannelOf(VoiceId voice) const {
 
 AudioBackend::VoiceId SdlMixerAudioBackend::Start(const AudioPlay& play) {
   if (!play.clip) return 0;
+  if (!open_) {
+    // Silence: a one-shot is simply not heard; a looping voice waits for the device.
+    if (!play.loop) return 0;
+    VoiceId id = nextVoice_++;
+    looping_[id] = Kept{play, false};
+    return id;
+  }
+  VoiceId id = nextVoice_++;
+  if (StartOnChannel(play, id) < 0) return 0;
+  if (play.loop) looping_[id] = Kept{play, false};
+  return id;
+}
+
+int SdlMixerAudioBackend::StartOnChannel(const AudioPlay& play, VoiceId id) {
   Mix_Chunk* chunk = ChunkFor(play.clip);
   if (!chunk) {
     Log::Warning("Sound not played: clip \"" + play.clip->Name() + "\" cannot be converted");
-    return 0;
+    return -1;
   }
   int ch = Mix_GroupAvailable(-1);
   if (ch < 0) {
@@ -124,15 +190,15 @@ AudioBackend::VoiceId SdlMixerAudioBackend::Start(const AudioPlay& play) {
     }
     ch = Mix_GroupAvailable(-1);
   }
-  if (ch < 0) return 0;
+  if (ch < 0) return -1;
   Mix_Volume(ch, int(std::lround(std::clamp(play.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  if (Mix_PlayChannel(ch, chunk, play.loop ? -1 : 0) < 0) return 0;
-  VoiceId id = nextVoice_++;
+  if (Mix_PlayChannel(ch, chunk, play.loop ? -1 : 0) < 0) return -1;
   channelVoice_[size_t(ch)] = id;
-  return id;
+  return ch;
 }
 
 void SdlMixerAudioBackend::Stop(VoiceId voice) {
+  looping_.erase(voice);
   int ch = ChannelOf(voice);
   if (ch < 0) return;
   Mix_HaltChannel(ch);
@@ -140,6 +206,7 @@ void SdlMixerAudioBackend::Stop(VoiceId voice) {
 }
 
 void SdlMixerAudioBackend::SetPaused(VoiceId voice, bool paused) {
+  if (auto it = looping_.find(voice); it != looping_.end()) it->second.paused = paused;
   int ch = ChannelOf(voice);
   if (ch < 0) return;
   if (paused) {
@@ -153,16 +220,28 @@ void SdlMixerAudioBackend::SetPaused(VoiceId voice, bool paused) {
 }
 
 void SdlMixerAudioBackend::SetVolume(VoiceId voice, float volume) {
+  if (auto it = looping_.find(voice); it != looping_.end()) it->second.play.volume = volume;
   int ch = ChannelOf(voice);
   if (ch >= 0) Mix_Volume(ch, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 bool SdlMixerAudioBackend::IsPlaying(VoiceId voice) const {
+  if (!open_) return looping_.count(voice) > 0;
   int ch = ChannelOf(voice);
   return ch >= 0 && Mix_Playing(ch);
 }
 
-void SdlMixerAudioBackend::Update(double) {
+void SdlMixerAudioBackend::Update(double unscaledDt) {
+  if (open_ && removed_.exchange(false)) LoseDevice();
+  if (!open_) {
+    sinceLoss_ += unscaledDt;
+    if (added_.exchange(false) || sinceLoss_ >= nextTry_) {
+      nextTry_ = sinceLoss_ + kRetryEvery;
+      if (!ReopenDevice()) return;
+    } else {
+      return;
+    }
+  }
   // Channels that finished are free for new voices; clips that died are released when nothing plays them.
   for (size_t i = 0; i < channelVoice_.size(); ++i)
     if (channelVoice_[i] && !Mix_Playing(int(i))) channelVoice_[i] = 0;

@@ -135,15 +135,15 @@ bool SdlInput::Handle(const SDL_Event& e) {
       return true;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      input_.PointerDown(0, Vec2(float(e.button.x), float(e.button.y)));
+      input_.PointerDown(0, ToDrawable(e.button.windowID, e.button.x, e.button.y));
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      input_.PointerUp(0, Vec2(float(e.button.x), float(e.button.y)));
+      input_.PointerUp(0, ToDrawable(e.button.windowID, e.button.x, e.button.y));
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      input_.PointerMove(0, Vec2(float(e.motion.x), float(e.motion.y)));
+      input_.PointerMove(0, ToDrawable(e.motion.windowID, e.motion.x, e.motion.y));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -205,12 +205,15 @@ bool SdlInput::Handle(const SDL_Event& e) {
       return true;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        input_.SetWindowSize(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Vec2 size = ToDrawable(e.window.windowID, e.window.data1, e.window.data2);
+        input_.SetWindowSize(int(size.x + 0.5f), int(size.y + 0.5f));
+      }
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Nothing stays held while the window cannot see the key going up.
         input_.ReleaseEverything();
       }
+      TellPacer(e.window.event);
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           WindowEvents::Raise(WindowEvents::Kind::FocusLost);
@@ -232,6 +235,51 @@ bool SdlInput::Handle(const SDL_Event& e) {
     default:
       return false;
   }
+}
+
+Vec2 SdlInput::ToDrawable(unsigned windowId, int x, int y) {
+  // A high-DPI window draws more pixels than its size in the window system's units, which pointer events use.
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  if (SDL_Window* w = SDL_GetWindowFromID(windowId)) {
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GL_GetDrawableSize(w, &dw, &dh);
+  }
+  return PointerScale(Vec2(float(x), float(y)), ww, wh, dw, dh);
+}
+
+Vec2 SdlInput::PointerScale(Vec2 p, int windowW, int windowH, int drawableW, int drawableH) {
+  if (windowW <= 0 || windowH <= 0 || drawableW <= 0 || drawableH <= 0) return p;
+  return Vec2(p.x * float(drawableW) / float(windowW), p.y * float(drawableH) / float(windowH));
+}
+
+void SdlInput::TellPacer(int windowEvent) {
+  Engine* en = Engine::CurrentOrNull();
+  if (!en) return;
+  FramePacer& pacer = en->Pacer();
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      pacer.SetFocused(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      pacer.SetFocused(true);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      pacer.SetHidden(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      pacer.SetHidden(false);
+      break;
+  }
+}
+
+void SdlInput::WaitForEvents(double seconds) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && !SDL_WasInit(SDL_INIT_EVENTS)) return;
+  // Waits without taking the event, which Pump then handles like any other.
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000)));
+  Pump();
 }
 
 void SdlInput::Pump(const std::function<void(const SDL_Event&)>& also) {

@@ -2,6 +2,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Vec3.h"
+
 union SDL_Event;
 
 namespace ff {
@@ -9,8 +11,9 @@ namespace ff {
 class Input;
 
 // The input backend for an SDL window: translates SDL's keyboard, mouse, touch, text and game controller
-// events into the Input system's own, raises window focus and minimise changes through WindowEvents, and asks
-// the engine to quit on SDL's quit event. It owns the game controllers it opened.
+// events into the Input system's own, raises window focus and minimise changes through WindowEvents (and
+// tells the engine's frame pacer), and asks the engine to quit on SDL's quit event. It owns the game
+// controllers it opened.
 class SdlInput {
  public:
   explicit SdlInput(Input& input) : input_(input) {}
@@ -22,11 +25,19 @@ class SdlInput {
   bool Handle(const SDL_Event& e);
   // Polls every pending SDL event; `also` sees every event first.
   void Pump(const std::function<void(const SDL_Event&)>& also = nullptr);
+  // Waits up to `seconds` for the window system's next event, then pumps (the idle of a hidden window).
+  void WaitForEvents(double seconds);
+  // A pointer position in window units as drawable pixels, which the UI works in (they differ on a high-DPI
+  // display); unchanged when either size is unknown.
+  static Vec2 PointerScale(Vec2 windowPoint, int windowW, int windowH, int drawableW, int drawableH);
   // Starts SDL's game controller support if needed and opens attached controllers; later ones open when they
   // are plugged in (through Pump). Safe to call when there are none.
   void OpenGamepads();
 
  private:
+  // Focus, minimise and hide changes reach the current engine's frame pacer.
+  static void TellPacer(int windowEvent);
+  static Vec2 ToDrawable(unsigned windowId, int x, int y);
   Input& input_;
   std::vector<void*> pads_;
 };

@@ -221,6 +221,24 @@ struct GlRenderBackend::Impl {
   }
 };
 
+namespace {
+
+// Whether a window at x, y of w x h shows enough of itself on some display to be grabbed and moved back: a
+// stored place may name a display that is gone.
+bool OnSomeDisplay(int x, int y, int w, int h) {
+  constexpr int kVisible = 64;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect b{};
+    if (SDL_GetDisplayUsableBounds(d, &b) != 0 && SDL_GetDisplayBounds(d, &b) != 0) continue;
+    int left = std::max(x, b.x), right = std::min(x + w, b.x + b.w);
+    int top = std::max(y, b.y), bottom = std::min(y + h, b.y + b.h);
+    if (right - left >= kVisible && bottom - top >= kVisible && y >= b.y) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o, std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<GlRenderBackend> {
     if (error) *error = why;
@@ -238,13 +256,14 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.depthBuffer ? 24 : 0);
-  // Without high-DPI mode, window and drawable pixels are the same, so pointer positions match the UI's
-  // viewport.
-  Uint32 flags = SDL_WINDOW_OPENGL;
+  // High-DPI: the drawable has the display's own pixels (the input backend scales pointer positions to them).
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, o.width), std::max(1, o.height), flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (o.position && OnSomeDisplay(o.position->first, o.position->second, o.width, o.height))
+    x = o.position->first, y = o.position->second;
+  impl->window = SDL_CreateWindow(o.title.c_str(), x, y, std::max(1, o.width), std::max(1, o.height), flags);
   if (!impl->window) {
     std::string why = std::string("cannot open a window: ") + SDL_GetError();
     impl.reset();
@@ -316,6 +335,28 @@ void GlRenderBackend::SetFullscreen(bool on) {
 
 bool GlRenderBackend::IsFullscreen() const {
   return impl_->fullscreen;
+}
+
+bool GlRenderBackend::WindowPlacement(int& x, int& y, int& w, int& h) const {
+  if (impl_->fullscreen) return false;
+  Uint32 flags = SDL_GetWindowFlags(impl_->window);
+  if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return false;
+  SDL_GetWindowPosition(impl_->window, &x, &y);
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return w > 0 && h > 0;
+}
+
+bool GlRenderBackend::SetVsync(bool on) {
+  return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
+
+double GlRenderBackend::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  int display = SDL_GetWindowDisplayIndex(impl_->window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 0;
 }
 
 void GlRenderBackend::SetFinishEachFrame(bool on) {

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
@@ -12,6 +14,9 @@ struct WindowOptions {
   std::string title;  // the program names its window
   int width = 1280;
   int height = 720;
+  // Where the window's top left corner goes; centred when not given or when that would leave the window on
+  // no display.
+  std::optional<std::pair<int, int>> position;
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
@@ -42,6 +47,9 @@ class GlRenderBackend : public RenderBackend {
   std::string Description() const override;
   void SetFullscreen(bool on) override;
   bool IsFullscreen() const override;
+  bool SetVsync(bool on) override;
+  bool WindowPlacement(int& x, int& y, int& width, int& height) const override;
+  double RefreshRate() const override;
   std::shared_ptr<TextMeasurer> UiTextMeasurer() override;
 
   void SetFinishEachFrame(bool on);

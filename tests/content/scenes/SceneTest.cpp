@@ -28,6 +28,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/GlobalData.h"
 #include "game/core/SoundManager.h"
+#include "game/level/LevelMusic.h"
 #include "game/level_ui/UIManager.h"
 #include "game/menu/Menu_UI_Manager.h"
 #include "game/menu/PlayerSelection.h"
@@ -179,9 +180,16 @@ TEST_F(Scenes, LevelMusicPlaysAtTheStoredMusicVolume) {
   GlobalData::musicVolume = 0.3f;
   ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
   engine.Frame(1.0f / 60);
+  auto* music = engine.FindFirst<LevelMusic>();
+  ASSERT_NE(music, nullptr);
+  // The driving piece plays at the stored volume; the chase and result pieces wait, silent.
+  std::map<std::string, float> volumes;
+  for (AudioSource* s : music->gameObject().FindAllInChildren<AudioSource>())
+    if (s->IsPlaying()) volumes[s->clip->Name()] = s->Volume();
+  EXPECT_EQ(volumes,
+            (std::map<std::string, float>{{"driving_music", 0.3f}, {"chase_music", 0}, {"result_music", 0}}));
   ASSERT_TRUE(SoundManager::ins && SoundManager::ins->Source);
-  EXPECT_TRUE(SoundManager::ins->Source->IsPlaying());
-  EXPECT_FLOAT_EQ(SoundManager::ins->Source->Volume(), 0.3f);
+  EXPECT_FALSE(SoundManager::ins->Source->clip) << "one music at a time";
 }
 
 TEST_F(Scenes, LevelSceneReadsEachDataFileOnceAndSpawnedCoinsReadNone) {

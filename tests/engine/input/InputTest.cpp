@@ -100,6 +100,24 @@ TEST_F(InputTest, PressIsSeenByTheNextFrameThenReleases) {
   EXPECT_FALSE(pressedInFrame);
 }
 
+TEST(SdlPointer, HighDpiWindowsScalePointerPositionsToDrawablePixels) {
+  struct Case {
+    int ww, wh, dw, dh;
+    Vec2 expected;  // for a pointer at (100, 50) in window units
+  };
+  const Case cases[] = {
+      {1280, 720, 1280, 720, {100, 50}},    // an ordinary display
+      {1280, 720, 2560, 1440, {200, 100}},  // twice the pixels of its size
+      {1280, 720, 1920, 1080, {150, 75}},
+      {0, 0, 2560, 1440, {100, 50}},  // sizes not known yet: unchanged
+  };
+  for (const Case& c : cases) {
+    Vec2 p = SdlInput::PointerScale(Vec2(100, 50), c.ww, c.wh, c.dw, c.dh);
+    EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.dw;
+    EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.dw;
+  }
+}
+
 TEST_F(InputTest, UnknownKeysAreRefused) {
   EXPECT_FALSE(input->KeyDown("Hyperspace"));
   EXPECT_FALSE(input->KeyPress(""));

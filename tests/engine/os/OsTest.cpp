@@ -133,6 +133,46 @@ TEST(DataFolder, MoveFolderMovesTheOldCacheOnceWithoutLoss) {
   EXPECT_FALSE(fs::exists(to + "/old.bin"));
 }
 
+TEST(DataFolder, PicturesFolderFollowsTheDesktopsUserDirs) {
+  TempDir home;
+  fs::create_directories(home.File("Pictures"));
+  fs::create_directories(home.File("Bilder"));
+  fs::create_directories(home.File("shots"));
+  fs::create_directories(home.File(".config"));
+  struct Case {
+    const char* name;
+    const char* variable;  // XDG_PICTURES_DIR; "~" stands for the home folder
+    const char* userDirs;  // ~/.config/user-dirs.dirs, absent when null
+    std::string expected;  // under the home folder; empty: none
+  };
+  const Case cases[] = {
+      {"the variable", "~/shots", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "shots"},
+      {"a relative variable is ignored", "shots", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Bilder"},
+      {"the desktop's file, $HOME expanded", nullptr,
+       "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "Bilder"},
+      {"an absolute path in the file", nullptr, "XDG_PICTURES_DIR=\"~/Pictures\"\n", "Pictures"},
+      {"the home folder itself means none", nullptr, "XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
+      {"a folder that does not exist", nullptr, "XDG_PICTURES_DIR=\"$HOME/Missing\"\n", ""},
+      {"no quotes", nullptr, "XDG_PICTURES_DIR=$HOME/Bilder\n", ""},
+      {"no file", nullptr, nullptr, ""},
+  };
+  auto expand = [&](std::string text) {
+    for (size_t at; (at = text.find('~')) != std::string::npos;) text.replace(at, 1, home.Path());
+    return text;
+  };
+  EnvScope homeVar("HOME", home.Path().c_str());
+  EnvScope config("XDG_CONFIG_HOME", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string variable = c.variable ? expand(c.variable) : "";
+    EnvScope pictures("XDG_PICTURES_DIR", c.variable ? variable.c_str() : nullptr);
+    fs::remove(home.File(".config/user-dirs.dirs"));
+    if (c.userDirs) TempDir::Write(home.File(".config/user-dirs.dirs"), expand(c.userDirs));
+    EXPECT_EQ(DataFolder::PicturesPath(), c.expected.empty() ? "" : home.File(c.expected));
+  }
+}
+
 TEST(DataFolder, PrepareCreatesTheFolderOrSaysWhyNot) {
   TempDir dir;
   DataFolder::SetOverride(dir.File("a/b/c"));

@@ -238,6 +238,12 @@ class FakeWindow : public RenderBackend {
     if (canFill) full = on;
   }
   bool IsFullscreen() const override { return full; }
+  bool vsync = false;
+  bool SetVsync(bool on) override {
+    vsync = on;
+    return true;
+  }
+  double RefreshRate() const override { return 60; }
 };
 
 TEST_F(SoundAndSettings, FullscreenSwitchFollowsTheWindowAndStoresIt) {
@@ -279,6 +285,60 @@ TEST_F(SoundAndSettings, FullscreenSwitchFollowsTheWindowAndStoresIt) {
       e.RunFrames(1);
       EXPECT_EQ(s->fullscreenTxt->Text(), "On");
     }
+  }
+  engine.RunFrames(1);
+}
+
+TEST_F(SoundAndSettings, FrameRateChoiceIsStoredAppliedAndLit) {
+  struct Case {
+    const char* name;
+    bool paced;  // a window's loop; automation's frames are not paced
+    int stored;  // before the panel starts
+    std::vector<bool> litAtStart;
+    int pick;
+    std::vector<bool> lit;
+    bool vsync;
+  };
+  const Case cases[] = {
+      {"fresh install, 30 picked", true, -1, {false, true, false}, 30, {true, false, false}, true},
+      {"stored 30, unlimited picked", true, 30, {true, false, false}, 0, {false, false, true}, false},
+      {"a rate no button offers", true, 60, {false, true, false}, 45, {false, false, false}, true},
+      {"automation keeps the window unthrottled",
+       false,
+       -1,
+       {false, true, false},
+       30,
+       {true, false, false},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    Prefs::UseInMemory();
+    if (c.stored >= 0) GlobalData::frameRate = c.stored;
+    auto* renderer = e.AddSystem(std::make_unique<Renderer>());
+    auto w = std::make_unique<FakeWindow>();
+    FakeWindow* window = w.get();
+    renderer->SetBackend(std::move(w));
+    e.Pacer().SetInUse(c.paced);
+    Settings* s = GameObject::Create("Settings")->Add<Settings>();
+    std::vector<GameObject*> lights;
+    for (int i = 0; i < 3; ++i) {
+      lights.push_back(GameObject::Create("Light" + std::to_string(i), &s->transform()));
+      s->frameRateImages.push_back(lights.back());
+    }
+    auto lit = [&] {
+      std::vector<bool> v;
+      for (GameObject* l : lights) v.push_back(l->IsActiveSelf());
+      return v;
+    };
+    e.RunFrames(1);
+    EXPECT_EQ(lit(), c.litAtStart);
+    s->SetFrameRate(c.pick);
+    EXPECT_EQ(GlobalData::frameRate.Get(), c.pick);
+    EXPECT_EQ(e.Pacer().FrameRate(), c.pick);
+    EXPECT_EQ(lit(), c.lit);
+    EXPECT_EQ(window->vsync, c.vsync);
   }
   engine.RunFrames(1);
 }

@@ -8,9 +8,14 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
 #include "game/core/GlobalData.h"
+#include "game/level/AIDriving.h"
+#include "game/level/GameManager.h"
+#include "game/level/LevelMusic.h"
+#include "game/level/PlayerController.h"
 #include "game/level/TaxiSounds.h"
 #include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
+#include "platform/vehicle/CarController.h"
 #include "tests/game/level/TaxiScene.h"
 
 namespace ff::test {
@@ -122,6 +127,73 @@ TEST_F(TaxiSoundsTest, LoopsPauseWhileTimeStandsStill) {
     if (s->clip && s->loop) {
       EXPECT_FALSE(s->IsPaused()) << s->gameObject().Name();
     }
+}
+
+TEST_F(TaxiSoundsTest, ThrottleWorksTheEngineHarderBeforeTheTaxiMoves) {
+  LoadWithSounds(0.8f);
+  Car().canControl = false;  // held still: only the load changes
+  std::vector<float> idle = EngineVolumes();
+  InputAxes::Set(AxisNames::kVertical, 1);
+  engine.RunFrames(2);
+  std::vector<float> revving = EngineVolumes();
+  InputAxes::Reset();
+  ASSERT_EQ(revving.size(), 4u);
+  EXPECT_LT(Car().Speed(), 1);
+  EXPECT_LT(idle[1], 0.01f);
+  EXPECT_GT(revving[1], 0) << "the note climbs under load";
+  float idleSum = 0, revSum = 0;
+  for (size_t i = 0; i < 4; ++i) idleSum += idle[i], revSum += revving[i];
+  EXPECT_GT(revSum, idleSum * 1.2f) << "and the engine is louder";
+}
+
+class LevelMusicTest : public TaxiScene {
+ protected:
+  LevelMusic* music = nullptr;
+  void LoadWithMusic() {
+    AudioSystem::Of(engine);
+    plan.trophy = true;
+    plan.zones = {Vec3(120, 0, 0)};
+    Load();
+    GlobalData::musicVolume = 0.5f;
+    GameObject* o = GameObject::Create("Music");
+    music = o->Add<LevelMusic>();
+    music->clips = {Tone("driving", 1), Tone("chase", 1), Tone("result", 1)};
+    music->fadeSeconds = 0.5f;
+    engine.RunFrames(2);
+  }
+  float VolumeOf(const char* clip) {
+    for (AudioSource* s : music->gameObject().FindAllInChildren<AudioSource>())
+      if (s->clip && s->clip->Name() == clip) return s->IsPlaying() ? s->Volume() : -1;
+    return -1;
+  }
+};
+
+TEST_F(LevelMusicTest, ThePieceFollowsTheRunAndCrossFadesAtTheMusicVolume) {
+  LoadWithMusic();
+  EXPECT_EQ(music->Current(), LevelMusic::Context::Driving);
+  EXPECT_FLOAT_EQ(VolumeOf("driving"), 0.5f);
+  EXPECT_EQ(VolumeOf("chase"), 0) << "waiting, silent, from the start";
+  // A police car comes near the taxi on a police run: the chase piece takes over within the fade.
+  GameObject* police = GameObject::Create("Police");
+  police->Add<AIDriving>();
+  police->transform().SetPosition(Taxi().transform().Position() + Vec3(0, 0, 20));
+  engine.RunSeconds(0.25f);
+  EXPECT_EQ(music->Current(), LevelMusic::Context::Chase);
+  EXPECT_GT(VolumeOf("chase"), 0.1f);
+  EXPECT_GT(VolumeOf("driving"), 0.1f) << "half way through the cross-fade";
+  engine.RunSeconds(0.4f);
+  EXPECT_FLOAT_EQ(VolumeOf("chase"), 0.5f);
+  EXPECT_EQ(VolumeOf("driving"), 0);
+  // The slider's volume applies at once.
+  GlobalData::musicVolume = 0.2f;
+  engine.RunFrames(1);
+  EXPECT_FLOAT_EQ(VolumeOf("chase"), 0.2f);
+  // The run ends: the result piece, whatever the police do.
+  Manager().QuestFail();
+  engine.RunSeconds(0.6f);
+  EXPECT_EQ(music->Current(), LevelMusic::Context::Result);
+  EXPECT_FLOAT_EQ(VolumeOf("result"), 0.2f);
+  EXPECT_EQ(VolumeOf("chase"), 0);
 }
 
 }  // namespace

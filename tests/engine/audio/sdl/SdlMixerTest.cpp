@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -123,6 +124,62 @@ TEST(SdlMixer, VoicesEndStopPauseAndLoop) {
   EXPECT_FALSE(b->IsPlaying(0));
   b->Stop(12345);
   b->SetVolume(12345, 0.5f);
+}
+
+void PushDeviceEvent(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  e.adevice.which = 2;
+  e.adevice.iscapture = 0;
+  SDL_PushEvent(&e);
+}
+
+TEST(SdlMixer, ALostDeviceIsSilentAndComesBackWithItsLoopingVoices) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  // SDL's events keep running while the sound is closed, as the game's window keeps them.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+  struct QuitEvents {
+    ~QuitEvents() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+  } quitEvents;
+  auto b = SdlMixerAudioBackend::Open();
+  ASSERT_NE(b, nullptr);
+  auto music = b->Start({Tone(0.1), 0.5f, true, false, "music"});
+  ASSERT_NE(music, 0);
+  LogCapture log;
+  PushDeviceEvent(SDL_AUDIODEVICEREMOVED);
+  b->Update(0.01);
+  EXPECT_FALSE(b->DeviceOpen());
+  EXPECT_TRUE(log.Contains("The sound device went away"));
+  // The game plays on: the music counts as playing, a one-shot is not heard, a new loop waits.
+  EXPECT_TRUE(b->IsPlaying(music));
+  EXPECT_EQ(b->Start({Tone(0.1), 1, false, true, "click"}), 0);
+  auto engineHum = b->Start({Tone(0.1), 1, true, false, "hum"});
+  ASSERT_NE(engineHum, 0);
+  b->SetPaused(engineHum, true);
+  b->SetVolume(music, 0.3f);
+  b->Update(SdlMixerAudioBackend::kFirstRetry / 2);
+  EXPECT_FALSE(b->DeviceOpen()) << "not tried again at once";
+
+  b->Update(SdlMixerAudioBackend::kFirstRetry);
+  ASSERT_TRUE(b->DeviceOpen());
+  EXPECT_TRUE(log.Contains("The sound device is back"));
+  EXPECT_TRUE(b->IsPlaying(music));
+  EXPECT_TRUE(b->IsPlaying(engineHum));  // held, as it was paused
+  b->Stop(engineHum);
+  EXPECT_FALSE(b->IsPlaying(engineHum));
+  auto marker = b->Start({Tone(0.1), 1, false, false, "marker"});
+  ASSERT_NE(marker, 0);
+  EXPECT_TRUE(PlaysOut(*b, marker)) << "the reopened device plays";
+  EXPECT_TRUE(b->IsPlaying(music));
+
+  // A device reported added is tried at once.
+  PushDeviceEvent(SDL_AUDIODEVICEREMOVED);
+  b->Update(0.01);
+  ASSERT_FALSE(b->DeviceOpen());
+  PushDeviceEvent(SDL_AUDIODEVICEADDED);
+  b->Update(0.01);
+  EXPECT_TRUE(b->DeviceOpen());
+  EXPECT_TRUE(b->IsPlaying(music));
 }
 
 TEST(SdlMixer, ANewClipAtADeadClipsAddressDoesNotCutOffItsVoice) {
