@@ -23,6 +23,7 @@ struct AppOptions {
   std::optional<int> autopilotDays;  // play the whole game over this many days of the game's clock
   bool noGuide = false;              // levels without the minimap and the route line
   bool noAds = false;                // no ad manager, so no ad is loaded or shown
+  bool testAds = false;              // both networks' test switches on, whatever ads.json says
   std::string quality;               // graphics quality for this run (a level name or number); empty: stored
   int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
 

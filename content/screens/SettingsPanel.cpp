@@ -7,12 +7,15 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
 #include "game/core/Settings.h"
+#include "platform/ads/BannerSafeArea.h"
 
 namespace ff {
 
 GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
   layout.LoadCanvas(uiFolder + "settings.json");
   GameObject& panel = layout.Object("settingsPanel");
+  // Opened over screens that show banners: the card moves aside off them.
+  layout.Object("settingsCard").Add<BannerSafeArea>()->way = BannerSafeArea::Way::Aside;
   auto* settings = panel.Add<Settings>();
   layout.Bind(settings->musicSlider, "musicSlider");
   layout.Bind(settings->sfxSlider, "sfxSlider");
