@@ -38,7 +38,9 @@ struct LocalAdSettings {
     // fill for this long (seconds; 0: no cap).
     double interstitialCapSeconds = 60;
     double rewardedCapSeconds = 30;
-    double appOpenCapSeconds = 240;
+    // The game loads its next app-open ad the moment one closes and at no other time, so a cap there would
+    // end app-open ads for the session.
+    double appOpenCapSeconds = 0;
     // A loaded full-screen ad that has not been shown by then can no longer be shown (minutes on the
     // network's clock, the time the game has run: a wall clock moved by the player changes nothing).
     double expiryMinutes = 60;
