@@ -63,18 +63,22 @@ BannerSafeArea::Placement BannerSafeArea::Aside(const Rect& rect, Vec2 pivot, Ve
   return {};
 }
 
-std::vector<Rect> BannerSafeArea::BannersOnCanvas(Vec2 canvasSize, float canvasScale) const {
+std::vector<Rect> BannerSafeArea::BannersOnCanvas(Vec2 canvasSize, float canvasScale) {
   LocalAdService& service = LocalAdService::Get();
+  const auto shown = service.VisibleBanners();
+  if (shown.empty()) return {};
   // The overlay draws the banners on its own canvas; carried over through window pixels.
   Vec2 overlaySize = canvasSize;
   float k = 1;
-  if (AdOverlay* overlay = gameObject().engine().FindFirst<AdOverlay>())
-    if (Canvas* c = overlay->gameObject().Get<Canvas>(); c && canvasScale > 0) {
-      overlaySize = c->Size();
-      k = c->Scale() / canvasScale;
-    }
+  if (!overlay_)
+    if (AdOverlay* overlay = gameObject().engine().FindFirst<AdOverlay>())
+      overlay_ = overlay->gameObject().Get<Canvas>();
+  if (Canvas* c = overlay_.get(); c && canvasScale > 0) {
+    overlaySize = c->Size();
+    k = c->Scale() / canvasScale;
+  }
   std::vector<Rect> out;
-  for (const auto& b : service.VisibleBanners()) {
+  for (const auto& b : shown) {
     auto box = service.BannerBox(*b, overlaySize.x, overlaySize.y);
     out.push_back(Rect{box.x, box.y, box.w, box.h}.Scaled(k));
   }

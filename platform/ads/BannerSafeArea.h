@@ -1,9 +1,12 @@
 #pragma once
 #include "engine/core/Vec3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Rect.h"
 
 namespace ff {
+
+class Canvas;
 
 // Keeps a screen element clear of the banners on screen, at every canvas size, and moves it back when they
 // go. Two ways, by what the element is:
@@ -46,7 +49,7 @@ class BannerSafeArea : public Component {
   void OnLateFrame() override;
 
  private:
-  std::vector<Rect> BannersOnCanvas(Vec2 canvasSize, float canvasScale) const;
+  std::vector<Rect> BannersOnCanvas(Vec2 canvasSize, float canvasScale);
 
   Vec2 base_;
   Vec3 baseScale_{1, 1, 1};
@@ -54,6 +57,7 @@ class BannerSafeArea : public Component {
   float scale_ = 1;
   bool placed_ = false;
   bool snap_ = true;
+  Ref<Canvas> overlay_;  // the ad overlay's canvas, found once
 };
 
 }  // namespace ff
