@@ -42,6 +42,8 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       o.noUi = true;
     } else if (a == "--no-ads") {
       o.noAds = true;
+    } else if (a == "--test-ads") {
+      o.testAds = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -126,6 +128,7 @@ std::string AppOptions::Usage() {
          "  --no-ui            draw frames without the UI (to measure what it costs)\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
          "  --no-ads           play with every ad switched off\n"
+         "  --test-ads         both ad networks serve their test ads, which fill every request\n"
          "  --bench [MODE]     time 600 frames and print the figures: the test drive, or MODE cubes:N (N "
          "lit\n"
          "                     cubes), trophy (the heaviest trophy chase), guide (that chase with the "

@@ -24,6 +24,7 @@ struct AppOptions {
   bool noGuide = false;              // levels without the minimap and the route line
   bool noUi = false;                 // frames drawn without the UI
   bool noAds = false;                // no ad manager, so no ad is loaded or shown
+  bool testAds = false;              // both networks' test switches on, whatever ads.json says
   std::string quality;               // graphics quality for this run (a level name or number); empty: stored
   int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
   bool windowGiven = false;                    // --window was given: its size wins over the stored one

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class AutomationHost {
     std::optional<bool> interactable;
     std::optional<float> sliderValue;
     std::optional<std::string> inputText;
+    // On screen, in reference pixels (1920 x 1080, y down): x, y, width, height.
+    std::optional<std::array<float, 4>> rect;
   };
 
   virtual ~AutomationHost() = default;

@@ -171,6 +171,8 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
       if (info.interactable) v["interactable"] = *info.interactable;
       if (info.sliderValue) v["sliderValue"] = *info.sliderValue;
       if (info.inputText) v["inputText"] = *info.inputText;
+      if (info.rect)
+        v["rect"] = json::array({(*info.rect)[0], (*info.rect)[1], (*info.rect)[2], (*info.rect)[3]});
       return Dump(v);
     }
     case Kind::Click: {

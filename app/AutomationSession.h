@@ -23,7 +23,8 @@ class AutomationHost;
 //   find TYPE                paths of live objects, active or not, with a component of that type -> list
 //   get PATH                 "path", "activeSelf", "active", "tag", "position", "rotation" (x, y, z, w),
 //                            "euler", "components", and for UI controls "text", "fillAmount", "opacity",
-//                            "interactable", "sliderValue", "inputText"
+//                            "interactable", "sliderValue", "inputText", and for UI elements "rect"
+//                            ([x, y, width, height] on screen, reference pixels, 1920 x 1080, y down)
 //   click PATH               a pointer press and release at the control's centre -> {"x", "y", "hit"}
 //   tap X Y                  the same at reference pixels (1920 x 1080, y down) -> {"x", "y", "hit"}
 //   key NAME down|up|press   an input key event                            -> null
@@ -46,7 +47,7 @@ class AutomationHost;
 //   clock advance HOURS      move the game's clock (negative turns it back) -> the new UTC time
 //   ad                       the ads on screen: {"fullScreen": null or {"format", "unit", "network",
 //                            "closable", "closeIn", "videoLeft", "rewardEarned"}, "banners": [{"size",
-//                            "position", "unit", "network"}]}
+//                            "position", "unit", "network", "rect" (as get's)}]}
 //   ad close                 press the full-screen ad's close control     -> what is on screen after
 //   ad background|foreground the window is minimised or restored          -> null
 //   ad blur|focus            the window loses or regains the focus        -> null

@@ -53,6 +53,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
+#include "platform/ads/LocalAdService.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
@@ -129,6 +130,8 @@ int GameApp::Run() {
 
   uint64_t seed = options_.seed ? *options_.seed : std::random_device{}();
   Random::Seed(seed);
+  // The ad networks decide their fills from a stream of their own, so ads do not change the game's draws.
+  LocalAdService::Get().Seed(seed);
   Log::Info("fossilfares starting; content " + content_.path + " (" + content_.where + "); random seed " +
             std::to_string(seed) + "; data folder " + dataDir_ +
             (temporaryDataDir_.empty() ? "" : " (temporary, removed at the end)"));
@@ -138,6 +141,7 @@ int GameApp::Run() {
   GuideScreens::mapAndRoute = !options_.noGuide;
   // Benchmarks measure the game alone; the autopilot starts in the level scene, which makes no ad manager.
   AdsSetup::SetDisabled(options_.noAds || options_.bench);
+  AdsSetup::SetTestUnits(options_.testAds);
   SetUpEngine();
   if (!options_.headless) {
     if (!FontFound()) return kExitNoFont;

@@ -9,6 +9,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
@@ -53,14 +54,31 @@ std::string GameAutomationHost::Autopilot(int runs, std::string& runsJson) {
 
 namespace {
 
-std::string AdsOnScreen() {
+// A rectangle of a canvas of the given scale in reference pixels of the window.
+nlohmann::json ReferenceRect(const Rect& r) {
+  return nlohmann::json::array({r.x, r.y, r.w, r.h});
+}
+
+std::string AdsOnScreen(Engine& engine) {
   LocalAdService& service = LocalAdService::Get();
+  UISystem& ui = UISystem::Of(engine);
+  // Banners are placed on the ad overlay's canvas; its scale carries them into reference pixels.
+  Vec2 canvas = ui.WindowToReference({float(ui.ViewportWidth()), float(ui.ViewportHeight())});
+  float k = 1;
+  if (GameObject* overlay = engine.FindByPath("AdOverlay"))
+    if (Canvas* c = overlay->Get<Canvas>()) {
+      canvas = c->Size();
+      k = c->Scale() / ui.ReferenceScale();
+    }
   nlohmann::json banners = nlohmann::json::array();
-  for (const auto& b : service.VisibleBanners())
+  for (const auto& b : service.VisibleBanners()) {
+    auto box = service.BannerBox(*b, canvas.x, canvas.y);
     banners.push_back({{"size", Name(b->size)},
                        {"position", Name(b->position)},
                        {"unit", b->unit},
-                       {"network", Name(b->network)}});
+                       {"network", Name(b->network)},
+                       {"rect", ReferenceRect(Rect{box.x, box.y, box.w, box.h}.Scaled(k))}});
+  }
   nlohmann::json full = nullptr;
   if (const auto* ad = service.FullScreen())
     full = {{"format", Name(ad->format)},
@@ -100,7 +118,7 @@ std::string GameAutomationHost::Ad(const std::string& action, std::string& reply
     // One frame, so the overlay is gone and the close callbacks have reached the game.
     StepFrame(engine_);
   }
-  replyJson = AdsOnScreen();
+  replyJson = AdsOnScreen(engine_);
   return "";
 }
 
@@ -119,6 +137,10 @@ std::string GameAutomationHost::ClickAt(Vec2 refPos, std::string& hitPath) {
 }
 
 void GameAutomationHost::DescribeControl(const GameObject& o, ControlInfo& info) {
+  if (o.Get<UIRect>()) {
+    const Rect r = UISystem::Of(engine_).ReferenceRectOf(o);
+    info.rect = std::array<float, 4>{r.x, r.y, r.w, r.h};
+  }
   if (auto* l = o.Get<Label>()) info.text = l->Text();
   if (auto* i = o.Get<Image>()) {
     info.fillAmount = i->FillAmount();

@@ -45,6 +45,21 @@ bool AdsSetup::Load(const std::string& path, AdsManager_new& m, LocalAdSettings&
     v.Read("primetUnits", s.primetUnits, 256);
     v.Read("secnetInterstitials", s.secnetInterstitials, 64);
     v.Read("secnetRewarded", s.secnetRewarded, 64);
+    auto serving = [](DataReader& n, LocalAdSettings::Serving& out) {
+      auto number = [&n](const char* field, double& value, float most) {
+        float f = static_cast<float>(value);
+        n.Read(field, f, FloatRange{0, most});
+        value = f;
+      };
+      number("fillRate", out.fillRate, 1);
+      number("interstitialCapSeconds", out.interstitialCapSeconds, 86400);
+      number("rewardedCapSeconds", out.rewardedCapSeconds, 86400);
+      number("appOpenCapSeconds", out.appOpenCapSeconds, 86400);
+      number("expiryMinutes", out.expiryMinutes, 10080);
+      number("appOpenExpiryMinutes", out.appOpenExpiryMinutes, 10080);
+    };
+    v.Object("primet", [&](DataReader& n) { serving(n, s.primet); });
+    v.Object("secnet", [&](DataReader& n) { serving(n, s.secnet); });
     v.Object("look", [&](DataReader& l) {
       auto& k = s.look;
       l.Read("banner", k.banner);
@@ -77,6 +92,7 @@ AdsManager_new* AdsSetup::Spawn(Engine& engine, const std::string& path) {
     engine.Destroy(o);
     return nullptr;
   }
+  if (testUnits_) manager->testPrimet = manager->testSecnet = true;
   LocalAdService::Get().Configure(std::move(service));
   o->SetActive(true);
   return manager;

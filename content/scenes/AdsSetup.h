@@ -19,9 +19,14 @@ class AdsSetup {
   // Switches every ad off for this run (--no-ads).
   static void SetDisabled(bool disabled) { disabled_ = disabled; }
   static bool Disabled() { return disabled_; }
+  // Turns both test switches on for this run, whatever the file says (--test-ads, and tests that need every
+  // request filled).
+  static void SetTestUnits(bool on) { testUnits_ = on; }
+  static bool TestUnits() { return testUnits_; }
 
  private:
   static inline bool disabled_ = false;
+  static inline bool testUnits_ = false;
 };
 
 }  // namespace ff

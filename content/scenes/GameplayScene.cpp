@@ -225,9 +225,13 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   coinsFit->label = uiManager->gameCoinsTxt.get();
   coinsFit->padding = 120 + 30;  // the coin and the margins beside the text
   coinsFit->minWidth = 440;
-  // The coins and the win streak under them slide below a banner along the top edge.
+  // The coins and the win streak under them slide below a banner along the top edge; the cards and the
+  // upgrade message move aside (and shrink if they must) off every banner shown with them.
   layout.Object("coins").Add<BannerSafeArea>();
   layout.Object("winStreak").Add<BannerSafeArea>();
+  for (const char* id : {"instructionCard", "bonusInstructionCard", "pauseCard", "completeCard", "failCard",
+                         "statUpgradeFailGO"})
+    layout.Object(id).Add<BannerSafeArea>()->way = BannerSafeArea::Way::Aside;
 
   // The instructions name the kind of level once the level controller has made it.
   auto* links = canvas->Add<GameplayLinks>();

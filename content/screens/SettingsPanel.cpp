@@ -7,6 +7,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
 #include "game/core/Settings.h"
+#include "platform/ads/BannerSafeArea.h"
 
 namespace ff {
 namespace {
@@ -20,6 +21,8 @@ constexpr size_t kMaxFrameRates = 8;
 GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
   layout.LoadCanvas(uiFolder + "settings.json");
   GameObject& panel = layout.Object("settingsPanel");
+  // Opened over screens that show banners: the card moves aside off them.
+  layout.Object("settingsCard").Add<BannerSafeArea>()->way = BannerSafeArea::Way::Aside;
   auto* settings = panel.Add<Settings>();
   layout.Bind(settings->musicSlider, "musicSlider");
   layout.Bind(settings->sfxSlider, "sfxSlider");

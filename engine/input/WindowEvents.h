@@ -4,9 +4,9 @@
 
 namespace ff {
 
-// What happens to the game's window: focus moves away or back, the window is minimised or restored. The input
-// system raises them from the window's events; automation can raise them too. Listeners run on the main
-// thread, in the order they subscribed.
+// What happens to the game's window: focus moves away or back, the window is minimised (or hidden) or
+// restored (or shown again). The input system raises them from the window's events; automation can raise them
+// too. Listeners run on the main thread, in the order they subscribed.
 class WindowEvents {
  public:
   enum class Kind { FocusLost, FocusGained, Minimized, Restored };

@@ -172,9 +172,9 @@ void GameManager::QuestFail() {
   levelEnd.Commit();
 }
 
-void GameManager::QuestPause() {
+void GameManager::QuestPause(bool byPlayer) {
   if (AdsManager_new::ins) {
-    AdsManager_new::ins->ShowInterstitial();
+    if (byPlayer) AdsManager_new::ins->ShowInterstitial();
     AdsManager_new::ins->ShowSimpleOrMedRecBanner(AdSize::SimpleBanner, AdPosition::TopRight);
     AdsManager_new::ins->ShowSimpleOrMedRecBanner(AdSize::MediumRectangle, AdPosition::BottomLeft);
   }

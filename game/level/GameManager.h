@@ -43,7 +43,9 @@ class GameManager : public Component {
 
   void QuestComplete();
   void QuestFail();
-  void QuestPause();
+  // byPlayer false: the window paused the level (it lost the focus or went out of sight), which asks for no
+  // interstitial; the pause banners and the pause panel are the same.
+  void QuestPause(bool byPlayer = true);
   void QuestResume();
   void Home();
   void Next();

@@ -32,7 +32,8 @@ void PauseControl::OnCreated() {
     if (kind != WindowEvents::Kind::FocusLost && kind != WindowEvents::Kind::Minimized) return;
     if (!LevelRunning()) return;
     Log::Info("Level paused: the window lost focus");
-    GameManager::instace->QuestPause();
+    // The window paused it, not the player: no interstitial comes with it.
+    GameManager::instace->QuestPause(false);
   });
 }
 

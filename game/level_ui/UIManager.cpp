@@ -184,6 +184,7 @@ void UIManager::PreQuestComplete() {
   LandFlyingCoins();
   SetActive(mainControls, false);
   SetActive(fadeQuestCompletePanel, true);
+  EndFadeAfterAd(fadeQuestCompletePanel);
 }
 
 void UIManager::PreQuestFail() {
@@ -191,6 +192,18 @@ void UIManager::PreQuestFail() {
   LandFlyingCoins();
   SetActive(mainControls, false);
   SetActive(fadeQuestFailPanel, true);
+  EndFadeAfterAd(fadeQuestFailPanel);
+}
+
+void UIManager::EndFadeAfterAd(const Ref<GameObject>& fadePanel) {
+  // The game's time is held exactly while a full-screen ad covers it.
+  if (fadePanel && Time::Held()) StartRoutine(FinishFadeWhenTheAdCloses(fadePanel));
+}
+
+Routine UIManager::FinishFadeWhenTheAdCloses(Ref<GameObject> fadePanel) {
+  co_await WaitUntil{[] { return !Time::Held(); }};
+  if (!fadePanel || !fadePanel->IsActive()) co_return;
+  if (Animator* anim = fadePanel->Get<Animator>()) anim->Play(0, -1, 1.0f);
 }
 
 void UIManager::OnQuestComplete() {

@@ -84,6 +84,12 @@ class UIManager : public Component {
   void OnCreated() override;
   void OnStarted() override;
   void OnDestroyed() override;
+
+ private:
+  // A full-screen ad that came up with the result fade has already kept the player waiting: once it closes,
+  // the fade ends at once and its hook opens the result screen.
+  void EndFadeAfterAd(const Ref<GameObject>& fadePanel);
+  Routine FinishFadeWhenTheAdCloses(Ref<GameObject> fadePanel);
 };
 
 }  // namespace ff

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/WindowEvents.h"
 #include "engine/os/AppInfo.h"
 #include "engine/scene/Engine.h"
@@ -103,6 +104,11 @@ void AdsManager_new::OnFrame() {
   if (loads != seenSceneLoads_) {
     seenSceneLoads_ = loads;
     GetAllAudio();
+  }
+  // A full-screen ad holds the game's time while it covers it (the platform's doing); its sound waits too.
+  if (Time::Held() != underAd_) {
+    underAd_ = Time::Held();
+    HoldSound();
   }
 }
 
@@ -477,7 +483,17 @@ void AdsManager_new::GetAllAudio() {
 }
 
 void AdsManager_new::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus) {
+  outOfFocus_ = !hasFocus;
+  HoldSound();
+}
+
+void AdsManager_new::HoldSound() {
+  const bool hold = outOfFocus_ || underAd_;
+  if (hold == soundHeld_) return;
+  soundHeld_ = hold;
+  if (hold) {
+    // Sources made since the last scene load (a spawned car, a coin) are held too.
+    GetAllAudio();
     for (auto& s : allAudioSources)
       if (s && !s->IsPaused()) {
         s->Pause();
@@ -485,7 +501,7 @@ void AdsManager_new::OnApplicationFocus(bool hasFocus) {
       }
     return;
   }
-  // Only what the focus loss paused plays on; a source the game had paused stays paused.
+  // Only what this paused plays on; a source the game had paused stays paused.
   for (auto& s : pausedByFocus_)
     if (s) s->Resume();
   pausedByFocus_.clear();

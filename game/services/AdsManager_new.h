@@ -62,8 +62,8 @@ class AdsManager_new : public Component {
   static inline RewardType rewardType = RewardType::freeCoins;
   Clock::TimePoint loadTime{};
 
-  // Every audio source of the loaded scenes, paused while the game is out of focus; refilled after each
-  // scene load.
+  // Every audio source of the loaded scenes, paused while the game is out of focus and while a full-screen ad
+  // covers it; refilled after each scene load and when a pause begins.
   std::vector<Ref<AudioSource>> allAudioSources;
 
   // The latest placement requests in the order they came ("ShowBanner Simple TopRight", "HideBanner MedRec",
@@ -106,6 +106,9 @@ class AdsManager_new : public Component {
   Routine ShowAppOpenAd_withDelay(float wait);
   void OnAppStateChanged(AppState state);
   void OnApplicationFocus(bool hasFocus);
+  // Pauses the scenes' sound while the window is out of focus or an ad covers the game, and plays on what
+  // it paused when neither is the case any more.
+  void HoldSound();
 
   // The secondary network's listeners, aimed at this manager while it lives.
   SecnetInitListener InitListener();
@@ -117,6 +120,9 @@ class AdsManager_new : public Component {
   long long seenSceneLoads_ = -1;
   int windowSubscription_ = 0;
   std::vector<Ref<AudioSource>> pausedByFocus_;
+  bool outOfFocus_ = false;
+  bool underAd_ = false;
+  bool soundHeld_ = false;
   // The app-open ad that was last asked to show.
   std::weak_ptr<AppOpenAd> appOpenShowAsked_;
 };

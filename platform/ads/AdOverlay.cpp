@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -151,6 +152,13 @@ void AdOverlay::Rebuild() {
       Image* img = strip->Add<Image>();
       img->color = look.banner;
       img->blocksPointer = true;
+      // A press on the banner is the network's: its view reports the click.
+      strip->Add<Button>()->boundActions.push_back([banner = std::weak_ptr<LocalAdService::BannerState>(b)] {
+        auto state = banner.lock();
+        if (!state || !state->visible || state->destroyed) return;
+        Log::Info("Banner " + state->unit + " pressed");
+        if (state->onClicked) state->onClicked();
+      });
       GameObject* badge = GameObject::Create("Badge", &strip->transform());
       PlaceAt(*badge, {0, 0}, {0, 0}, {8, 8}, {64, 38});
       badge->Add<Image>()->color = look.badge;

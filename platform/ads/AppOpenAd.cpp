@@ -7,13 +7,13 @@
 namespace ff {
 
 AppOpenAd::AppOpenAd(std::string unit, ScreenOrientation orientation)
-    : unit_(std::move(unit)), orientation_(orientation) {}
+    : unit_(std::move(unit)), orientation_(orientation), loadedAt_(LocalAdService::Get().NetworkTime()) {}
 
 void AppOpenAd::Load(const std::string& unit, ScreenOrientation orientation, const AdRequest&,
                      LoadCallback callback) {
   PrimetAds::CheckUnit(unit);
   LocalAdService::Get().Submit(unit, [unit, orientation, callback = std::move(callback)] {
-    auto error = PrimetAds::LoadOutcome(unit);
+    auto error = PrimetAds::LoadOutcome(unit, AdFormat::AppOpen);
     AdCallbackQueue::Post([unit, orientation, callback, error] {
       if (error)
         callback(nullptr, error);
@@ -25,8 +25,11 @@ void AppOpenAd::Load(const std::string& unit, ScreenOrientation orientation, con
 
 void AppOpenAd::Show() {
   LocalAdService& service = LocalAdService::Get();
-  if (shown_ || service.TakeShowFailure(unit_) || service.FullScreen()) {
-    AdError error = service.FullScreen() ? AdError{5, "Another ad is on screen"} : PrimetAds::NotReady();
+  const bool expired = service.Expired(AdNetwork::Primet, AdFormat::AppOpen, loadedAt_);
+  if (shown_ || expired || service.TakeShowFailure(unit_) || service.FullScreen()) {
+    AdError error = service.FullScreen() ? AdError{5, "Another ad is on screen"}
+                    : expired && !shown_ ? PrimetAds::Expired()
+                                         : PrimetAds::NotReady();
     AdCallbackQueue::Post([events = events_, error] { events->failedToPresent.Raise(error); });
     return;
   }

@@ -38,6 +38,7 @@ class AppOpenAd {
   std::string unit_;
   ScreenOrientation orientation_;
   bool shown_ = false;
+  double loadedAt_;  // on the network's clock
   std::shared_ptr<Events> events_ = std::make_shared<Events>();
 };
 

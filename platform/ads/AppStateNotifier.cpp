@@ -8,8 +8,9 @@ namespace ff {
 void AppStateNotifier::Subscribe(Listener listener) {
   if (!windowSubscription_)
     windowSubscription_ = WindowEvents::Subscribe([](WindowEvents::Kind kind) {
-      bool away = kind == WindowEvents::Kind::FocusLost || kind == WindowEvents::Kind::Minimized;
-      AppState state = away ? AppState::Background : AppState::Foreground;
+      // Only a window out of sight is in the background: one that merely lost the focus is still on screen.
+      if (kind != WindowEvents::Kind::Minimized && kind != WindowEvents::Kind::Restored) return;
+      AppState state = kind == WindowEvents::Kind::Minimized ? AppState::Background : AppState::Foreground;
       if (state == state_) return;
       state_ = state;
       Notify(state);

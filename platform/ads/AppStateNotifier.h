@@ -6,10 +6,10 @@
 
 namespace ff {
 
-// The primary network's report of the application leaving the player and coming back: the window losing the
-// focus or being minimised is Background, getting the focus back or being restored is Foreground. Each change
-// is reported once (a minimise that also takes the focus away is one Background). Listeners hear it on the
-// main thread through the callback queue.
+// The primary network's report of the application leaving the player and coming back: the window being
+// minimised or hidden is Background, its being restored or shown again is Foreground. A window that only
+// loses or regains the focus stays where it was. Each change is reported once. Listeners hear it on the main
+// thread through the callback queue.
 class AppStateNotifier {
  public:
   using Listener = std::function<void(AppState)>;

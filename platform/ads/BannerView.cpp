@@ -7,7 +7,21 @@ namespace ff {
 
 BannerView::BannerView(std::string unit, AdSize size, AdPosition position) {
   PrimetAds::CheckUnit(unit);
-  state_ = LocalAdService::Get().AddBanner({AdNetwork::Primet, std::move(unit), size, position});
+  LocalAdService::BannerState banner;
+  banner.unit = std::move(unit);
+  banner.size = size;
+  banner.position = position;
+  state_ = LocalAdService::Get().AddBanner(std::move(banner));
+  // A press opens the advertiser's page over the game and the player comes back from it: the view reports
+  // both, as a phone's banner does.
+  state_->onClicked = [events = std::weak_ptr<Events>(events_)] {
+    AdCallbackQueue::Post([events] {
+      if (auto e = events.lock()) e->opening.Raise();
+    });
+    AdCallbackQueue::Post([events] {
+      if (auto e = events.lock()) e->closed.Raise();
+    });
+  };
 }
 
 // A view nobody holds any more stays where the network put it until it is destroyed, as on a phone.
@@ -16,7 +30,7 @@ BannerView::~BannerView() = default;
 void BannerView::LoadAd(const AdRequest&) {
   std::string unit = state_->unit;
   LocalAdService::Get().Submit(unit, [unit, state = state_, events = events_] {
-    auto error = PrimetAds::LoadOutcome(unit);
+    auto error = PrimetAds::LoadOutcome(unit, AdFormat::Banner);
     AdCallbackQueue::Post([state, events, error] {
       if (state->destroyed) return;
       if (error) {

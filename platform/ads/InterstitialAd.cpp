@@ -14,7 +14,7 @@ InterstitialAd::InterstitialAd(std::string unit) : state_(std::make_shared<State
 
 void InterstitialAd::LoadAd(const AdRequest&) {
   LocalAdService::Get().Submit(state_->unit, [state = state_] {
-    auto error = PrimetAds::LoadOutcome(state->unit);
+    auto error = PrimetAds::LoadOutcome(state->unit, AdFormat::Interstitial);
     AdCallbackQueue::Post([state, error] {
       if (state->destroyed) return;
       if (error) {
@@ -22,9 +22,15 @@ void InterstitialAd::LoadAd(const AdRequest&) {
         return;
       }
       state->loaded = true;
+      state->loadedAt = LocalAdService::Get().NetworkTime();
       state->events.loaded.Raise();
     });
   });
+}
+
+bool InterstitialAd::IsLoaded() const {
+  return state_->loaded && !state_->destroyed &&
+         !LocalAdService::Get().Expired(AdNetwork::Primet, AdFormat::Interstitial, state_->loadedAt);
 }
 
 void InterstitialAd::Show() {

@@ -14,7 +14,8 @@ class InterstitialAd {
   explicit InterstitialAd(std::string unit);
 
   void LoadAd(const AdRequest& request);
-  bool IsLoaded() const { return state_->loaded && !state_->destroyed; }
+  // Loaded, not destroyed and not past the network's expiry.
+  bool IsLoaded() const;
   void Show();
   void Destroy();
   const std::string& Unit() const { return state_->unit; }
@@ -32,6 +33,7 @@ class InterstitialAd {
     std::string unit;
     bool loaded = false;
     bool destroyed = false;
+    double loadedAt = 0;  // on the network's clock
     Events events;
   };
   std::shared_ptr<State> state_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/input/WindowEvents.h"
 #include "engine/scene/Engine.h"
 #include "platform/ads/AdCallbackQueue.h"
 #include "platform/ads/AdFrameSystem.h"
@@ -42,6 +43,11 @@ bool LocalAdService::IsTestUnit(const std::string& unit) {
 }
 
 void LocalAdService::Attach(Engine& engine) {
+  if (!windowSubscription_)
+    windowSubscription_ = WindowEvents::Subscribe([this](WindowEvents::Kind kind) {
+      if (kind == WindowEvents::Kind::Minimized) background_ = true;
+      if (kind == WindowEvents::Kind::Restored) background_ = false;
+    });
   if (!engine.System<AdFrameSystem>()) engine.AddSystem(std::make_unique<AdFrameSystem>());
   if (!engine.FindFirst<AdOverlay>(true)) AdOverlay::Create();
 }
@@ -144,6 +150,38 @@ bool LocalAdService::Fills(AdNetwork network, const std::string& unit) const {
   return in(settings_.secnetInterstitials) || in(settings_.secnetRewarded);
 }
 
+bool LocalAdService::Serves(AdNetwork network, AdFormat format, const std::string& unit, bool testMode) {
+  if (testMode || IsTestUnit(unit)) return true;
+  std::lock_guard lock(mutex_);
+  const LocalAdSettings::Serving& serving =
+      network == AdNetwork::Primet ? settings_.primet : settings_.secnet;
+  double cap = format == AdFormat::Interstitial ? serving.interstitialCapSeconds
+               : format == AdFormat::Rewarded   ? serving.rewardedCapSeconds
+               : format == AdFormat::AppOpen    ? serving.appOpenCapSeconds
+                                                : 0;
+  auto last = lastImpression_.find({network, format});
+  if (cap > 0 && last != lastImpression_.end() && networkTime_ - last->second < cap) return false;
+  return std::uniform_real_distribution<double>(0, 1)(fills_) < serving.fillRate;
+}
+
+void LocalAdService::RecordImpression(AdNetwork network, AdFormat format) {
+  std::lock_guard lock(mutex_);
+  lastImpression_[{network, format}] = networkTime_;
+}
+
+bool LocalAdService::Expired(AdNetwork network, AdFormat format, double loadedAt) const {
+  std::lock_guard lock(mutex_);
+  const LocalAdSettings::Serving& serving =
+      network == AdNetwork::Primet ? settings_.primet : settings_.secnet;
+  double minutes = format == AdFormat::AppOpen ? serving.appOpenExpiryMinutes : serving.expiryMinutes;
+  return networkTime_ - loadedAt >= minutes * 60;
+}
+
+void LocalAdService::Seed(uint64_t seed) {
+  std::lock_guard lock(mutex_);
+  fills_.seed(seed);
+}
+
 std::optional<std::string> LocalAdService::TakeLoadFailure(const std::string& unit) {
   std::lock_guard lock(mutex_);
   auto it = loadFailures_.find(unit);
@@ -192,6 +230,7 @@ std::vector<std::shared_ptr<LocalAdService::BannerState>> LocalAdService::Visibl
 
 bool LocalAdService::ShowFullScreen(FullScreenAd ad) {
   if (fullScreen_) return false;
+  RecordImpression(ad.network, ad.format);
   fullScreen_ = std::move(ad);
   Time::SetHeld(true);
   ++version_;
@@ -226,7 +265,7 @@ void LocalAdService::Tick(double unscaledDt) {
   AdvanceNetworkTime(unscaledDt);
   // What is due by now answers in this frame.
   Settle();
-  if (!fullScreen_) return;
+  if (!fullScreen_ || background_) return;
   fullScreen_->elapsed += unscaledDt;
   if (fullScreen_->format == AdFormat::Rewarded && !fullScreen_->rewardEarned &&
       fullScreen_->elapsed >= screen_.rewardedSeconds) {
@@ -284,12 +323,15 @@ void LocalAdService::Reset() {
     latencyFor_.clear();
     loadFailures_.clear();
     showFailures_.clear();
+    lastImpression_.clear();
+    fills_.seed(kFillSeed);
   }
   Settle();
   AdCallbackQueue::Clear();
   banners_.clear();
   if (fullScreen_) Time::SetHeld(false);
   fullScreen_.reset();
+  background_ = false;
   ++version_;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <queue>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,25 @@ struct LocalAdSettings {
   std::vector<std::string> secnetInterstitials;
   std::vector<std::string> secnetRewarded;  // shown as videos that must play to their end
 
+  // How a network serves its real units and placements, as a network does in production. Its published test
+  // units (and the secondary network in test mode) fill every request and know no cap.
+  struct Serving {
+    double fillRate = 0.85;  // share of loads that fill; the others answer no fill
+    // After an impression of a full-screen format, loads of that format from the same network answer no
+    // fill for this long (seconds; 0: no cap).
+    double interstitialCapSeconds = 60;
+    double rewardedCapSeconds = 30;
+    // The game loads its next app-open ad the moment one closes and at no other time, so a cap there would
+    // end app-open ads for the session.
+    double appOpenCapSeconds = 0;
+    // A loaded full-screen ad that has not been shown by then can no longer be shown (minutes on the
+    // network's clock, the time the game has run: a wall clock moved by the player changes nothing).
+    double expiryMinutes = 60;
+    double appOpenExpiryMinutes = 240;
+  };
+  Serving primet;
+  Serving secnet;
+
   // How the ads look on screen.
   struct Look {
     Color banner = Color::FromBytes(38, 50, 56);
@@ -50,8 +70,9 @@ struct LocalAdSettings {
 
 // The ad server inside the game that stands behind both networks: it decides what fills, answers loads on a
 // worker thread after a latency, and holds what is on screen (banners and the one full-screen ad) for the
-// overlay that draws it. Published test units always fill; configured units fill; anything else fails.
-// Failures can be injected per unit or placement.
+// overlay that draws it. Published test units always fill; configured units fill at the network's fill
+// rate, outside its frequency caps, and their ads expire; anything else fails. Failures can be injected per
+// unit or placement.
 //
 // While a full-screen ad is on screen the game's scaled time is held, as an app is paused under an ad on a
 // phone.
@@ -67,6 +88,8 @@ class LocalAdService {
     bool loaded = false;
     bool visible = false;
     bool destroyed = false;
+    // The player pressed the banner on screen (main thread).
+    std::function<void()> onClicked;
   };
 
   struct FullScreenAd {
@@ -113,8 +136,18 @@ class LocalAdService {
   double NetworkTime() const;
   void AdvanceNetworkTime(double seconds);
 
-  // Whether a load of this unit or placement fills, and with what error it fails instead. Thread-safe.
+  // Whether the network knows this unit or placement: a load of one it does not know fails. Thread-safe.
   bool Fills(AdNetwork network, const std::string& unit) const;
+  // Whether a load of a known unit gets an ad: test units (and a network in test mode) always do; a real
+  // unit does at the network's fill rate, and never within the frequency cap of its full-screen format.
+  // Draws from the service's own random stream; thread-safe.
+  bool Serves(AdNetwork network, AdFormat format, const std::string& unit, bool testMode = false);
+  // A full-screen ad of that format from that network went on screen; its cap runs from now.
+  void RecordImpression(AdNetwork network, AdFormat format);
+  // Whether an ad of that format loaded at `loadedAt` (NetworkTime()) is past the network's expiry.
+  bool Expired(AdNetwork network, AdFormat format, double loadedAt) const;
+  // Seeds the stream that decides fills (a run with a seed fills the same way every time).
+  void Seed(uint64_t seed);
   std::optional<std::string> TakeLoadFailure(const std::string& unit);
   bool TakeShowFailure(const std::string& unit);
   // The next `times` loads (or shows) of the unit fail; times < 0: every one. An empty message means the
@@ -135,8 +168,12 @@ class LocalAdService {
   double SecondsOfVideoLeft() const;
   // The close control: ends the full-screen ad if it may be closed now.
   bool CloseFullScreen();
-  // Advances the full-screen ad's clock by real seconds.
+  // Advances the full-screen ad's clock by real seconds; it stands still while the window is minimised, so a
+  // video does not play on out of sight.
   void Tick(double unscaledDt);
+  // The window is minimised or hidden (from the window's events once attached).
+  bool InBackground() const { return background_; }
+  void SetInBackground(bool away) { background_ = away; }
   // Changes whenever the banners or the full-screen ad change.
   uint64_t Version() const { return version_; }
 
@@ -176,12 +213,18 @@ class LocalAdService {
     return {s.closeDelaySeconds, s.rewardedSeconds, s.bannerScale, s.look};
   }
   std::map<std::string, double> latencyFor_;
+  std::mt19937_64 fills_{kFillSeed};
+  static constexpr uint64_t kFillSeed = 0x5EEDF111ull;
+  // Network time of the latest impression per network and full-screen format.
+  std::map<std::pair<AdNetwork, AdFormat>, double> lastImpression_;
   std::map<std::string, std::pair<int, std::string>> loadFailures_;
   std::map<std::string, int> showFailures_;
 
   std::vector<std::shared_ptr<BannerState>> banners_;
   std::optional<FullScreenAd> fullScreen_;
   uint64_t version_ = 1;
+  bool background_ = false;
+  int windowSubscription_ = 0;
 };
 
 }  // namespace ff

@@ -23,11 +23,15 @@ class PrimetAds {
   // The error a load of a unit the network does not know ends with.
   static AdError UnknownUnit(const std::string& unit);
   static AdError NotReady();
+  // The error of a load that the network answers without an ad (its fill rate, a frequency cap).
+  static AdError NoFill();
+  static AdError Expired();
   // Throws std::invalid_argument for a unit id that cannot be one.
   static void CheckUnit(const std::string& unit);
 
-  // Asks the service whether a load of unit fills; on the worker thread. Empty when it fills.
-  static std::optional<AdError> LoadOutcome(const std::string& unit);
+  // Asks the service whether a load of a unit of that format fills; on the worker thread. Empty when it
+  // fills.
+  static std::optional<AdError> LoadOutcome(const std::string& unit, AdFormat format);
 
   static void Reset();
 

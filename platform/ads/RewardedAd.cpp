@@ -13,22 +13,29 @@ RewardedAd::RewardedAd(std::string unit) : state_(std::make_shared<State>()) {
 
 void RewardedAd::LoadAd(const AdRequest&) {
   LocalAdService::Get().Submit(state_->unit, [state = state_] {
-    auto error = PrimetAds::LoadOutcome(state->unit);
+    auto error = PrimetAds::LoadOutcome(state->unit, AdFormat::Rewarded);
     AdCallbackQueue::Post([state, error] {
       if (error) {
         state->events.failedToLoad.Raise(*error);
         return;
       }
       state->loaded = true;
+      state->loadedAt = LocalAdService::Get().NetworkTime();
       state->events.loaded.Raise();
     });
   });
 }
 
+bool RewardedAd::IsLoaded() const {
+  return state_->loaded &&
+         !LocalAdService::Get().Expired(AdNetwork::Primet, AdFormat::Rewarded, state_->loadedAt);
+}
+
 void RewardedAd::Show() {
   LocalAdService& service = LocalAdService::Get();
-  if (!state_->loaded || service.TakeShowFailure(state_->unit) || service.FullScreen()) {
-    AdCallbackQueue::Post([state = state_] { state->events.failedToShow.Raise(PrimetAds::NotReady()); });
+  if (!IsLoaded() || service.TakeShowFailure(state_->unit) || service.FullScreen()) {
+    AdError error = state_->loaded && !IsLoaded() ? PrimetAds::Expired() : PrimetAds::NotReady();
+    AdCallbackQueue::Post([state = state_, error] { state->events.failedToShow.Raise(error); });
     return;
   }
   state_->loaded = false;

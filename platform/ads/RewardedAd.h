@@ -21,7 +21,8 @@ class RewardedAd {
   explicit RewardedAd(std::string unit);
 
   void LoadAd(const AdRequest& request);
-  bool IsLoaded() const { return state_->loaded; }
+  // Loaded and not past the network's expiry.
+  bool IsLoaded() const;
   void Show();
   const std::string& Unit() const { return state_->unit; }
 
@@ -39,6 +40,7 @@ class RewardedAd {
   struct State {
     std::string unit;
     bool loaded = false;
+    double loadedAt = 0;  // on the network's clock
     Events events;
   };
   std::shared_ptr<State> state_;

@@ -97,15 +97,25 @@ void SecnetAds::Load(const std::string& placement, SecnetLoadListener listener) 
     if (!s.Fills(AdNetwork::Secnet, placement))
       return fail(SecnetLoadError::InvalidArgument,
                   "Placement " + placement + " is not configured for this game");
+    if (!s.Serves(AdNetwork::Secnet, FormatOf(placement), placement, testMode_))
+      return fail(SecnetLoadError::NoFill, "No fill for placement " + placement);
     AdCallbackQueue::Post([listener, placement] {
-      ready_.insert(placement);
+      ready_[placement] = LocalAdService::Get().NetworkTime();
       if (listener.onLoaded) listener.onLoaded(placement);
     });
   });
 }
 
+AdFormat SecnetAds::FormatOf(const std::string& placement) {
+  auto rewarded = LocalAdService::Get().Settings().secnetRewarded;
+  return std::find(rewarded.begin(), rewarded.end(), placement) != rewarded.end() ? AdFormat::Rewarded
+                                                                                  : AdFormat::Interstitial;
+}
+
 bool SecnetAds::IsReady(const std::string& placement) {
-  return ready_.count(placement) > 0;
+  auto it = ready_.find(placement);
+  return it != ready_.end() &&
+         !LocalAdService::Get().Expired(AdNetwork::Secnet, FormatOf(placement), it->second);
 }
 
 void SecnetAds::Show(const std::string& placement, SecnetShowListener listener) {
@@ -116,12 +126,13 @@ void SecnetAds::Show(const std::string& placement, SecnetShowListener listener) 
     });
   };
   if (!initialized_) return fail(SecnetShowError::NotInitialized, "The network has not been initialised");
-  if (!IsReady(placement)) return fail(SecnetShowError::NotReady, "Placement " + placement + " is not ready");
+  if (!IsReady(placement))
+    return fail(SecnetShowError::NotReady,
+                "Placement " + placement + (ready_.count(placement) ? " has expired" : " is not ready"));
   if (s.FullScreen()) return fail(SecnetShowError::AlreadyShowing, "Another ad is on screen");
   if (s.TakeShowFailure(placement)) return fail(SecnetShowError::Internal, "The ad could not be played");
   ready_.erase(placement);
-  auto rewarded = s.Settings().secnetRewarded;
-  bool video = std::find(rewarded.begin(), rewarded.end(), placement) != rewarded.end();
+  bool video = FormatOf(placement) == AdFormat::Rewarded;
   LocalAdService::FullScreenAd ad;
   ad.format = video ? AdFormat::Rewarded : AdFormat::Interstitial;
   ad.network = AdNetwork::Secnet;

@@ -1,8 +1,10 @@
 #pragma once
 #include <atomic>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
+
+#include "platform/ads/AdTypes.h"
 
 namespace ff {
 
@@ -47,7 +49,9 @@ class SecnetAds {
  private:
   // Written on the worker, read there and on the main thread.
   static inline std::atomic<bool> initialized_{false}, initFailed_{false}, testMode_{false};
-  static inline std::set<std::string> ready_;  // main thread
+  // Loaded placements and when they loaded on the network's clock; main thread.
+  static inline std::map<std::string, double> ready_;
+  static AdFormat FormatOf(const std::string& placement);
 };
 
 }  // namespace ff

@@ -6,6 +6,7 @@
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
 #include "app/autopilot/HeadlessLevels.h"
+#include "content/scenes/AdsSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/os/Clock.h"
@@ -31,10 +32,13 @@ class GameAutopilotRun : public ::testing::Test {
     Random::Seed(20261224);
     Log::SetStderr(false);
     LocalAdService::Get().Reset();
+    // The free-coins video of every day needs an ad that fills.
+    AdsSetup::SetTestUnits(true);
     game_ = std::make_unique<HeadlessLevels>();
   }
   void TearDown() override {
     game_.reset();
+    AdsSetup::SetTestUnits(false);
     LocalAdService::Get().Reset();
     Clock::Reset();
     Log::SetStderr(true);

@@ -221,10 +221,13 @@ bool SdlInput::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           WindowEvents::Raise(WindowEvents::Kind::FocusGained);
           break;
+        // A hidden window is out of sight as a minimised one is.
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
           WindowEvents::Raise(WindowEvents::Kind::Minimized);
           break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
           WindowEvents::Raise(WindowEvents::Kind::Restored);
           break;
       }

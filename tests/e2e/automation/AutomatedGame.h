@@ -21,16 +21,18 @@ class AutomatedGame : public ::testing::Test {
   std::string dir;
   std::unique_ptr<ChildProcess> game;
 
-  // Starts the program headless with the given seed; the data folder is named after the test.
-  void Start(const std::string& folderPrefix, int seed) {
+  // Starts the program headless with the given seed and any further options; the data folder is named after
+  // the test.
+  void Start(const std::string& folderPrefix, int seed, const std::vector<std::string>& more = {}) {
     namespace fs = std::filesystem;
     dir = (fs::temp_directory_path() / (folderPrefix + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
               .string();
     fs::remove_all(dir);
-    game = std::make_unique<ChildProcess>(
-        FOSSILFARES_PATH, std::vector<std::string>{"--headless", "--automation", "--data-dir", dir, "--seed",
-                                                   std::to_string(seed)});
+    std::vector<std::string> args{"--headless", "--automation", "--data-dir",
+                                  dir,          "--seed",       std::to_string(seed)};
+    args.insert(args.end(), more.begin(), more.end());
+    game = std::make_unique<ChildProcess>(FOSSILFARES_PATH, args);
     ASSERT_TRUE(game->Started());
   }
   void TearDown() override {

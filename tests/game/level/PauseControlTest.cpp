@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "content/common/ContentData.h"
+#include "content/scenes/AdsSetup.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -13,6 +16,8 @@
 #include "game/level/GameManager.h"
 #include "game/level/PauseControl.h"
 #include "game/level_ui/UIManager.h"
+#include "game/services/AdsManager_new.h"
+#include "platform/ads/LocalAdService.h"
 
 namespace ff {
 namespace {
@@ -109,6 +114,47 @@ TEST_F(PauseControlTest, LosingFocusPausesAndTheReturnKeepsEveryPause) {
     EXPECT_EQ(Time::Scale(), 1);
     EXPECT_FALSE(PausePanelShown());
   }
+}
+
+TEST_F(PauseControlTest, OnlyThePlayersPauseAsksForAnInterstitial) {
+  AdsSetup::SetTestUnits(true);
+  ASSERT_NE(AdsSetup::Spawn(engine, ContentData::Path("ads.json")), nullptr);
+  engine.RunFrames(1);  // started, so it lives across the load
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  engine.RunSeconds(1);  // the ads have loaded
+  StartDrive();
+  ASSERT_TRUE(AdsManager_new::ins);
+  AdsManager_new& ads = *AdsManager_new::ins;
+  for (auto away : {WindowEvents::Kind::FocusLost, WindowEvents::Kind::Minimized}) {
+    SCOPED_TRACE(WindowEvents::Name(away));
+    ads.requests.clear();
+    WindowEvents::Raise(away);
+    engine.RunFrames(1);
+    EXPECT_TRUE(Paused());
+    EXPECT_EQ(ads.requests,
+              (std::vector<std::string>{"ShowBanner Simple TopRight", "ShowBanner MedRec BottomLeft"}))
+        << "the pause's banners, and no interstitial";
+    EXPECT_EQ(LocalAdService::Get().FullScreen(), nullptr);
+    WindowEvents::Raise(away == WindowEvents::Kind::FocusLost ? WindowEvents::Kind::FocusGained
+                                                              : WindowEvents::Kind::Restored);
+    engine.RunFrames(2);
+    // Coming back from out of sight brings the app-open ad; it is watched and closed.
+    if (LocalAdService::Get().FullScreen()) {
+      engine.RunSeconds(3);
+      LocalAdService::Get().CloseFullScreen();
+      engine.RunFrames(2);
+    }
+    Press("Escape");
+    ASSERT_EQ(Time::Scale(), 1);
+  }
+  ads.requests.clear();
+  Press("Escape");
+  EXPECT_TRUE(Paused());
+  ASSERT_FALSE(ads.requests.empty());
+  EXPECT_EQ(ads.requests.front(), "Interstitial");
+  EXPECT_NE(LocalAdService::Get().FullScreen(), nullptr) << "the player's pause shows one";
+  AdsSetup::SetTestUnits(false);
+  LocalAdService::Get().Reset();
 }
 
 TEST_F(PauseControlTest, EscapeClosesTheSettingsOverThePausePanelFirst) {

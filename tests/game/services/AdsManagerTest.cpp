@@ -52,6 +52,9 @@ class AdsManagerTest : public ::testing::Test {
     s.primetUnits = {"u/app", "u/simple0", "u/simple1", "u/medrec", "u/inter0", "u/inter1", "u/reward0"};
     s.secnetInterstitials = {"Interstitial_Android"};
     s.secnetRewarded = {"Rewarded_Android"};
+    // Networks that fill every load and cap nothing, so each case shows what the manager makes of an ad.
+    s.primet = s.secnet = {
+        .fillRate = 1, .interstitialCapSeconds = 0, .rewardedCapSeconds = 0, .appOpenCapSeconds = 0};
     Service().Configure(s);
     engine.RegisterScene(1, "Menu", [this](Engine&) {
       GameObject* root = GameObject::Create("Rewards");
@@ -374,6 +377,43 @@ TEST_F(AdsManagerTest, PlacementsFollowTheRunningPlatform) {
   EXPECT_EQ(AdsManager_new::ins.get(), &ios) << "a later manager does not replace the first";
 }
 
+TEST_F(AdsManagerTest, AFocusChangeIsNoTripToTheBackgroundAndBringsNoAppOpenAd) {
+  LogCapture log;
+  AdsManager_new& m = Make(Standard);
+  ASSERT_TRUE(m.IsAdAvailable());
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  WindowEvents::Raise(WindowEvents::Kind::FocusGained);
+  Answer();
+  EXPECT_FALSE(log.Contains("App State is"));
+  EXPECT_EQ(OnScreen(), "");
+  WindowEvents::Raise(WindowEvents::Kind::Minimized);
+  WindowEvents::Raise(WindowEvents::Kind::Restored);
+  Answer();
+  EXPECT_EQ(log.Count("App State is Background"), 1);
+  EXPECT_EQ(OnScreen(), "primet appOpen u/app") << "coming back from out of sight shows it";
+}
+
+TEST_F(AdsManagerTest, AFullScreenAdPausesTheScenesSoundUntilItCloses) {
+  AdsManager_new& m = Make(Standard);
+  engine.LoadScene("Gameplay");
+  engine.RunFrames(2);
+  AudioSource* engineSound = m.allAudioSources.at(0);
+  GameObject* horn = GameObject::Create("Horn");  // made after the scene load
+  AudioSource* hornSound = horn->Add<AudioSource>();
+  m.ShowInterstitial();
+  engine.RunFrames(1);
+  ASSERT_EQ(OnScreen(), "primet interstitial u/inter0");
+  EXPECT_TRUE(engineSound->IsPaused());
+  EXPECT_TRUE(hornSound->IsPaused());
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  WindowEvents::Raise(WindowEvents::Kind::FocusGained);
+  engine.RunFrames(1);
+  EXPECT_TRUE(engineSound->IsPaused()) << "the focus coming back does not end the ad's pause";
+  CloseAfterDelay();
+  EXPECT_FALSE(engineSound->IsPaused());
+  EXPECT_FALSE(hornSound->IsPaused());
+}
+
 TEST_F(AdsManagerTest, AnAppOpenAdIsFreshForJustUnderFourHours) {
   struct Case {
     int minutes;
@@ -404,8 +444,8 @@ TEST_F(AdsManagerTest, AForegroundWhileTheAppOpenAdShowsDoesNothing) {
   m.ShowAppOpenAd();
   Answer();
   ASSERT_TRUE(m.isShowing_AppOpenAd);
-  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
-  WindowEvents::Raise(WindowEvents::Kind::FocusGained);
+  WindowEvents::Raise(WindowEvents::Kind::Minimized);
+  WindowEvents::Raise(WindowEvents::Kind::Restored);
   Answer();
   EXPECT_EQ(log.Count("App State is Foreground"), 1);
   EXPECT_EQ(log.Count("Displayed app open ad"), 1);

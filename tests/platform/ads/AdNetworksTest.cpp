@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/WindowEvents.h"
+#include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIRect.h"
@@ -37,12 +38,16 @@ class AdNetworks : public ::testing::Test {
     s.primetUnits = {"real/inter"};
     s.secnetInterstitials = {"Inter_A"};
     s.secnetRewarded = {"Rewarded_A"};
+    // Networks that fill every load and cap nothing; the production side is set up where it is tested.
+    s.primet = s.secnet = {
+        .fillRate = 1, .interstitialCapSeconds = 0, .rewardedCapSeconds = 0, .appOpenCapSeconds = 0};
     Service().Configure(s);
     Service().Attach(engine);
   }
   void TearDown() override {
     Service().Reset();
     AppStateNotifier::Reset();
+    Clock::Reset();
   }
   static LocalAdService& Service() { return LocalAdService::Get(); }
   // The network answers, then one frame delivers what it posted.
@@ -213,17 +218,157 @@ TEST_F(AdNetworks, SecondaryInitialisationRefusesAGameIdThatIsNotNumeric) {
   EXPECT_EQ(failure, "InvalidArgument Game ID \"12ab\" is not a numeric identifier");
 }
 
-TEST_F(AdNetworks, LeavingAndComingBackAreReportedOnceEach) {
+TEST_F(AdNetworks, OnlyGoingOutOfSightAndComingBackAreReportedOnceEach) {
   std::vector<AppState> states;
   AppStateNotifier::Subscribe([&](AppState s) { states.push_back(s); });
   using K = WindowEvents::Kind;
-  for (K k : {K::FocusGained, K::FocusLost, K::Minimized, K::Restored, K::FocusGained, K::FocusLost,
-              K::FocusGained})
+  for (K k : {K::FocusGained, K::FocusLost, K::Minimized, K::Minimized, K::Restored, K::FocusGained,
+              K::FocusLost, K::FocusGained, K::Restored})
     WindowEvents::Raise(k);
   EXPECT_TRUE(states.empty()) << "delivered in the frame, like every network callback";
   engine.RunFrames(1);
   using S = AppState;
-  EXPECT_EQ(states, (std::vector<S>{S::Background, S::Foreground, S::Background, S::Foreground}));
+  EXPECT_EQ(states, (std::vector<S>{S::Background, S::Foreground})) << "a focus change is no background";
+}
+
+TEST_F(AdNetworks, AVideoDoesNotPlayOnWhileTheWindowIsMinimised) {
+  RewardedAd ad(PrimetAds::kTestRewarded);
+  int rewards = 0;
+  ad.events().userEarnedReward.Subscribe([&](AdReward) { ++rewards; });
+  ad.LoadAd({});
+  Answer();
+  ad.Show();
+  RunSeconds(0.5f);
+  WindowEvents::Raise(WindowEvents::Kind::Minimized);
+  RunSeconds(5);
+  EXPECT_NEAR(Service().SecondsOfVideoLeft(), 1.5, 0.02);
+  EXPECT_EQ(rewards, 0);
+  WindowEvents::Raise(WindowEvents::Kind::FocusLost);
+  WindowEvents::Raise(WindowEvents::Kind::Restored);
+  RunSeconds(1.6f);
+  EXPECT_EQ(rewards, 1) << "it plays on from where it stopped once the window is back";
+}
+
+// The production side of the networks for their real units and placements; test units fill every request.
+TEST_F(AdNetworks, RealUnitsFillAtTheFillRateAndAnswerNoFillOtherwise) {
+  LocalAdSettings s = Service().Settings();
+  s.primet.fillRate = 0.6;
+  s.secnet.fillRate = 0;
+  Service().Configure(s);
+  int real = 0, test = 0;
+  for (int i = 0; i < 400; ++i) {
+    real += Service().Serves(AdNetwork::Primet, AdFormat::Banner, "real/inter");
+    test += Service().Serves(AdNetwork::Primet, AdFormat::Banner, PrimetAds::kTestBanner);
+  }
+  EXPECT_EQ(test, 400);
+  EXPECT_GT(real, 200);
+  EXPECT_LT(real, 280);
+
+  SecnetAds::Initialize("4815162", false, {});
+  Answer();
+  std::string failure;
+  SecnetAds::Load("Inter_A", {nullptr, [&](const std::string& p, SecnetLoadError e, const std::string& m) {
+                                failure = p + " " + Name(e) + " " + m;
+                              }});
+  Answer();
+  EXPECT_EQ(failure, "Inter_A NoFill No fill for placement Inter_A");
+  EXPECT_TRUE(Service().Serves(AdNetwork::Secnet, AdFormat::Interstitial, "Inter_A", true))
+      << "a network in test mode fills every request";
+}
+
+TEST_F(AdNetworks, AFullScreenFormatIsCappedAfterAnImpression) {
+  LocalAdSettings s = Service().Settings();
+  s.primet.interstitialCapSeconds = 60;
+  s.secnet.interstitialCapSeconds = 60;
+  Service().Configure(s);
+  SecnetAds::Initialize("4815162", false, {});
+  Answer();
+  InterstitialAd first("real/inter");
+  first.LoadAd({});
+  Answer();
+  ASSERT_TRUE(first.IsLoaded()) << "the first load of a session is not capped";
+  first.Show();
+  RunSeconds(1.1f);
+  Service().CloseFullScreen();
+
+  std::vector<std::string> errors;
+  auto load = [&] {
+    InterstitialAd next("real/inter");
+    next.events().failedToLoad.Subscribe([&](AdError e) { errors.push_back(e.GetMessage()); });
+    next.LoadAd({});
+    Answer();
+    return next.IsLoaded();
+  };
+  EXPECT_FALSE(load());
+  EXPECT_EQ(errors, std::vector<std::string>{PrimetAds::NoFill().message});
+  EXPECT_TRUE(Service().Serves(AdNetwork::Primet, AdFormat::Rewarded, "real/inter"))
+      << "the cap is the interstitial's alone";
+  EXPECT_TRUE(Service().Serves(AdNetwork::Secnet, AdFormat::Interstitial, "Inter_A"))
+      << "and the primary network's alone";
+  EXPECT_TRUE(Service().Serves(AdNetwork::Primet, AdFormat::Interstitial, PrimetAds::kTestInterstitial));
+  Service().AdvanceNetworkTime(57);
+  EXPECT_FALSE(load());
+  Service().AdvanceNetworkTime(2);
+  EXPECT_TRUE(load()) << "a minute after the impression";
+}
+
+TEST_F(AdNetworks, LoadedAdsExpireAndCanThenNoLongerBeShown) {
+  SecnetAds::Initialize("4815162", false, {});
+  InterstitialAd inter("real/inter");
+  RewardedAd video(PrimetAds::kTestRewarded);
+  std::shared_ptr<AppOpenAd> appOpen;
+  inter.LoadAd({});
+  video.LoadAd({});
+  AppOpenAd::Load(PrimetAds::kTestAppOpen, ScreenOrientation::LandscapeLeft, {},
+                  [&](std::shared_ptr<AppOpenAd> ad, std::optional<AdError>) { appOpen = ad; });
+  Answer();
+  SecnetAds::Load("Inter_A", {});
+  Answer();
+  ASSERT_TRUE(appOpen);
+  // The player's wall clock is not the network's.
+  Clock::AdvanceHours(30);
+  EXPECT_TRUE(inter.IsLoaded());
+  Service().AdvanceNetworkTime(59 * 60);
+  EXPECT_TRUE(inter.IsLoaded());
+  EXPECT_TRUE(video.IsLoaded());
+  EXPECT_TRUE(SecnetAds::IsReady("Inter_A"));
+  Service().AdvanceNetworkTime(60);
+  EXPECT_FALSE(inter.IsLoaded()) << "an hour after its load";
+  EXPECT_FALSE(video.IsLoaded());
+  EXPECT_FALSE(SecnetAds::IsReady("Inter_A"));
+  std::vector<std::string> failures;
+  video.events().failedToShow.Subscribe([&](AdError e) { failures.push_back(e.GetMessage()); });
+  video.Show();
+  SecnetAds::Show("Inter_A", {[&](const std::string&, SecnetShowError e, const std::string& m) {
+                                failures.push_back(std::string(Name(e)) + " " + m);
+                              },
+                              nullptr, nullptr, nullptr});
+  Service().AdvanceNetworkTime(3 * 3600);
+  appOpen->events().failedToPresent.Subscribe([&](AdError e) { failures.push_back(e.GetMessage()); });
+  appOpen->Show();
+  Answer();
+  EXPECT_EQ(failures,
+            (std::vector<std::string>{PrimetAds::Expired().message, "NotReady Placement Inter_A has expired",
+                                      PrimetAds::Expired().message}));
+  EXPECT_FALSE(Service().FullScreen());
+}
+
+TEST_F(AdNetworks, APressOnABannerIsReportedByItsView) {
+  UISystem& ui = UISystem::Of(engine);
+  BannerView view(PrimetAds::kTestBanner, AdSize::SimpleBanner, AdPosition::TopRight);
+  std::vector<std::string> events;
+  view.events().opening.Subscribe([&] { events.push_back("opening"); });
+  view.events().closed.Subscribe([&] { events.push_back("closed"); });
+  view.LoadAd({});
+  Answer();
+  view.Show();
+  engine.RunFrames(2);
+  GameObject* strip = engine.FindByPath("AdOverlay/Banners/Banner0");
+  ASSERT_NE(strip, nullptr);
+  ui.LayoutNow();
+  ui.Tap(ui.CenterOf(*strip));
+  engine.RunFrames(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"opening", "closed"}));
 }
 
 TEST_F(AdNetworks, BannersKeepTheirAnchorAndHudElementsMoveOutOfTheirWay) {
@@ -245,17 +390,71 @@ TEST_F(AdNetworks, BannersKeepTheirAnchorAndHudElementsMoveOutOfTheirWay) {
   top.Show();
   RunSeconds(1);
   float bannerHeight = 50 * LocalAdSettings{}.bannerScale;
-  EXPECT_FLOAT_EQ(coins->Shift(), bannerHeight + coins->margin);
-  EXPECT_FLOAT_EQ(streak->Shift(), coins->Shift()) << "one column moves together";
-  EXPECT_EQ(pause->Shift(), 0);
-  EXPECT_EQ(steer->Shift(), 0);
+  EXPECT_FLOAT_EQ(coins->Shift().y, bannerHeight + coins->margin);
+  EXPECT_FLOAT_EQ(streak->Shift().y, coins->Shift().y) << "one column moves together";
+  EXPECT_EQ(pause->Shift().y, 0);
+  EXPECT_EQ(steer->Shift().y, 0);
   auto box = Service().BannerBox(*Service().VisibleBanners().at(0), 1920, 1080);
   EXPECT_EQ(box.x + box.w, 1920);
   EXPECT_EQ(box.y, 0);
   top.Hide();
   RunSeconds(1);
-  EXPECT_EQ(coins->Shift(), 0);
+  EXPECT_EQ(coins->Shift().y, 0);
   EXPECT_TRUE(Service().VisibleBanners().empty());
+}
+
+// Cards move aside off the banners: the shortest move that keeps them inside the canvas, shrinking only when
+// no move will do. Canvas 1920 x 1080; the banners as the shipped settings draw them.
+TEST(BannerSafeAreaAside, TakesTheShortestMoveThatFitsAndShrinksOnlyWhenNoneDoes) {
+  const Rect medRec{0, 705, 450, 375}, topRight{1440, 0, 480, 75}, wide{0, 0, 1920, 500};
+  struct Case {
+    const char* name;
+    Rect card;
+    std::vector<Rect> banners;
+    Vec2 shift;
+    float scale;
+  } cases[] = {
+      {"clear of the banner: stays", {510, 190, 900, 700}, {medRec}, {0, 0}, 1},
+      {"a corner under the medium rectangle: sideways", {260, 130, 1400, 820}, {medRec}, {206, 0}, 1},
+      {"sideways would leave the canvas: up", {0, 300, 1900, 500}, {medRec}, {0, -111}, 1},
+      {"between two banners with no room: shrinks",
+       {280, 40, 1360, 1000},
+       {medRec, topRight},
+       {172.4f, 41},
+       0.98f},
+      {"no room even at the smallest scale: stays", {0, 0, 1920, 1080}, {wide}, {0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = BannerSafeArea::Aside(c.card, {0.5f, 0.5f}, {1920, 1080}, c.banners, 16, 0.6f);
+    EXPECT_NEAR(p.shift.x, c.shift.x, 0.5f);
+    EXPECT_NEAR(p.shift.y, c.shift.y, 0.5f);
+    EXPECT_NEAR(p.scale, c.scale, 1e-3f);
+  }
+}
+
+TEST_F(AdNetworks, ACardThatOpensUnderABannerIsPlacedClearAtOnce) {
+  GameObject* canvas = GameObject::Create("Screens");
+  canvas->Add<UIRect>()->Fill();
+  canvas->Add<Canvas>()->keepReferenceInside = true;
+  GameObject* card = GameObject::Create("Card", &canvas->transform());
+  card->Add<UIRect>()->SetSize({1400, 820});
+  card->Add<BannerSafeArea>()->way = BannerSafeArea::Way::Aside;
+  card->SetActive(false);
+  BannerView medRec(PrimetAds::kTestBanner, AdSize::MediumRectangle, AdPosition::BottomLeft);
+  medRec.LoadAd({});
+  Answer();
+  medRec.Show();
+  engine.RunFrames(2);
+  card->SetActive(true);
+  engine.RunFrames(1);
+  UISystem& ui = UISystem::Of(engine);
+  const Rect strip = ui.ReferenceRectOf(*engine.FindByPath("AdOverlay/Banners/Banner0"));
+  const Rect both = Rect::Intersect(strip, ui.ReferenceRectOf(*card));
+  EXPECT_FALSE(both.w > 0 && both.h > 0) << "in its first frame";
+  medRec.Hide();
+  RunSeconds(1);
+  EXPECT_NEAR(ui.ReferenceRectOf(*card).x, 260, 0.5f) << "back in its place once the banner goes";
 }
 
 // The overlay draws a banner where the screens' safe areas expect it at every window shape, also after the
@@ -285,7 +484,7 @@ TEST_F(AdNetworks, ADrawnBannerCoversNoElementThatStayedInPlace) {
     EXPECT_NEAR(drawn.Right(), window.x, 0.5f) << "the banner keeps its corner";
     EXPECT_NEAR(drawn.y, 0, 0.5f);
     const Rect both = Rect::Intersect(drawn, ui.ReferenceRectOf(*pill));
-    EXPECT_FALSE(both.w > 0 && both.h > 0) << "covered while its safe area shifted it by " << safe->Shift();
+    EXPECT_FALSE(both.w > 0 && both.h > 0) << "covered while its safe area shifted it by " << safe->Shift().y;
   }
 }
 
