@@ -22,6 +22,12 @@ class Sprite {
   std::vector<uint8_t> pixels;  // width * height * 4 bytes, or empty
   // Insets in pixels that stay unscaled when the sprite is stretched (nine-slice): left, top, right, bottom.
   int sliceLeft = 0, sliceTop = 0, sliceRight = 0, sliceBottom = 0;
+  // Where the picture has ink, so the renderer can leave out the clear rest: anywhere (Box), inside the disc
+  // that fills the square picture (Disc), or in that disc outside a hole of inkHole of its radius (Ring).
+  // Texels outside must be clear.
+  enum class Ink { Box, Disc, Ring };
+  Ink ink = Ink::Box;
+  float inkHole = 0;
 
   // Names this sprite's GPU copy; a copied sprite is a new one.
   uint64_t Id() const { return id_.Value(); }

@@ -67,8 +67,10 @@ std::shared_ptr<Sprite> SpriteMaker::RoundedRect(std::string name, int width, in
 std::shared_ptr<Sprite> SpriteMaker::Circle(std::string name, int diameter) {
   int d = std::max(1, diameter);
   float c = d * 0.5f;
-  return Paint(std::move(name), d, d,
-               [&](float x, float y, float& cover, float&) { cover = Coverage(Length(x - c, y - c) - c); });
+  auto s = Paint(std::move(name), d, d,
+                 [&](float x, float y, float& cover, float&) { cover = Coverage(Length(x - c, y - c) - c); });
+  s->ink = Sprite::Ink::Disc;
+  return s;
 }
 
 std::shared_ptr<Sprite> SpriteMaker::Ring(std::string name, int diameter, int thickness) {
@@ -76,9 +78,13 @@ std::shared_ptr<Sprite> SpriteMaker::Ring(std::string name, int diameter, int th
   float c = d * 0.5f;
   float th = std::clamp(static_cast<float>(thickness), 1.0f, c);
   float mid = c - th * 0.5f;
-  return Paint(std::move(name), d, d, [&](float x, float y, float& cover, float&) {
+  auto s = Paint(std::move(name), d, d, [&](float x, float y, float& cover, float&) {
     cover = Coverage(std::fabs(Length(x - c, y - c) - mid) - th * 0.5f);
   });
+  // Coverage starts half a texel inside the line's inner edge.
+  s->ink = Sprite::Ink::Ring;
+  s->inkHole = std::max(0.0f, (c - th - 0.5f) / c);
+  return s;
 }
 
 }  // namespace ff

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Mathf.h"
 #include "engine/render/RenderFrame.h"
@@ -168,13 +170,14 @@ void GlUiBatcher::Image(const UIDrawItem& it) {
         Quad(pic, r.x, r.Bottom() - r.h * amount, r.Right(), r.Bottom(), 0, 1 - amount, 1, 1, it.color);
       return;
     case FillMethod::Radial:
-      Radial(pic, r, amount, it.color);
+      if (!s || pic.blank || !InkShape(pic, *s, r, amount, it.color)) Radial(pic, r, amount, it.color);
       return;
     case FillMethod::None:
       break;
   }
   if (!sliced) {
-    Quad(pic, r.x, r.y, r.Right(), r.Bottom(), 0, 0, 1, 1, it.color);
+    if (!s || pic.blank || !InkShape(pic, *s, r, 1, it.color))
+      Quad(pic, r.x, r.y, r.Right(), r.Bottom(), 0, 0, 1, 1, it.color);
     return;
   }
   // Nine-slice: the corners keep their size (scaled with the element's canvas), the edges and centre stretch.
@@ -236,6 +239,99 @@ void GlUiBatcher::Radial(const GlResourceCache::Picture& pic, const Rect& r, flo
     verts_.push_back(vert(edge(angles[i])));
     verts_.push_back(vert(edge(angles[i + 1])));
   }
+}
+
+namespace {
+
+// A convex polygon in a sprite's texels, cut to its square [0, size] on both axes.
+std::vector<Vec2> CutToSquare(std::vector<Vec2> poly, float size) {
+  auto cut = [&](auto inside, auto cross) {
+    std::vector<Vec2> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+      const bool ia = inside(a), ib = inside(b);
+      if (ia) out.push_back(a);
+      if (ia != ib) out.push_back(cross(a, b));
+    }
+    poly = std::move(out);
+  };
+  // Worked out from the same end whichever way the side runs, so two pieces sharing a side cut it at the very
+  // same point and meet without a gap or an overlap.
+  auto atX = [](float x) {
+    return [x](Vec2 a, Vec2 b) {
+      if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+      return Vec2(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+    };
+  };
+  auto atY = [](float y) {
+    return [y](Vec2 a, Vec2 b) {
+      if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
+      return Vec2(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y);
+    };
+  };
+  cut([](Vec2 p) { return p.x >= 0; }, atX(0));
+  cut([&](Vec2 p) { return p.x <= size; }, atX(size));
+  cut([](Vec2 p) { return p.y >= 0; }, atY(0));
+  cut([&](Vec2 p) { return p.y <= size; }, atY(size));
+  return poly;
+}
+
+}  // namespace
+
+bool GlUiBatcher::InkShape(const GlResourceCache::Picture& pic, const Sprite& s, const Rect& r, float amount,
+                           const Color& c) {
+  if (s.ink == Sprite::Ink::Box || s.width != s.height || s.width < 8) return false;
+  if (amount <= 0) return true;
+  // Worked out in texels of the sprite. A sample takes the texels within one of it in each direction, and a
+  // texel's ink reaches from its centre up to the disc's edge plus half a texel: a sample within kReach of
+  // the edge can see ink, one farther out cannot.
+  constexpr float kReach = 2.0f;
+  const float size = float(s.width), half = size * 0.5f;
+  const float outer = half + kReach;
+  const float hole = s.ink == Sprite::Ink::Ring ? s.inkHole * half - kReach : 0;
+  // Sides enough that the polygon hugs the circle on screen (about one side per 6 pixels of diameter).
+  const int sides = std::clamp(int(std::lround(r.w / 6)), 16, 96);
+  const float sweep = std::min(amount, 1.0f) * 2 * Mathf::Pi;
+  const int steps = std::max(1, int(std::ceil(float(sides) * sweep / (2 * Mathf::Pi))));
+  const float step = sweep / float(steps);
+  // Corners beyond the circle, so that the sides (each half a step of the sweep) pass outside it.
+  const float corner = outer / std::cos(step * 0.25f);
+  // Clockwise from 12 o'clock in a y-down frame, as the plain sweep measures.
+  auto at = [&](float a, float radius) {
+    return Vec2(half + std::sin(a) * radius, half - std::cos(a) * radius);
+  };
+  auto emit = [&](const std::vector<Vec2>& poly) {
+    // The polygon, cut to the square (ink never lies outside it, and the atlas's neighbours do), as a fan.
+    const std::vector<Vec2> cut = CutToSquare(poly, size);
+    auto vert = [&](Vec2 t) {
+      const float fx = t.x / size, fy = t.y / size;
+      return Vertex{r.x + fx * r.w,
+                    r.y + fy * r.h,
+                    pic.u0 + fx * (pic.u1 - pic.u0),
+                    pic.v0 + fy * (pic.v1 - pic.v0),
+                    c.r,
+                    c.g,
+                    c.b,
+                    c.a};
+    };
+    for (size_t i = 1; i + 1 < cut.size(); ++i)
+      verts_.insert(verts_.end(), {vert(cut[0]), vert(cut[i]), vert(cut[i + 1])});
+  };
+  for (int i = 0; i < steps; ++i) {
+    const float a0 = float(i) * step, a1 = float(i + 1) * step;
+    // One piece of the sweep: between its two radial lines, out to the corners' reach and in to the hole.
+    // The outer corners at the piece's middle angle too, so the piece's outer side is two chords outside
+    // the circle.
+    const float mid = (a0 + a1) * 0.5f;
+    std::vector<Vec2> piece;
+    piece.push_back(hole > 1 ? at(a0, hole) : Vec2(half, half));
+    piece.push_back(at(a0, corner));
+    piece.push_back(at(mid, corner));
+    piece.push_back(at(a1, corner));
+    if (hole > 1) piece.push_back(at(a1, hole));
+    emit(piece);
+  }
+  return true;
 }
 
 // Draws the item's lines as laid out; pieces are placed by the advance of the font at the drawn size.

@@ -12,6 +12,7 @@ namespace ff {
 
 class TtfFonts;
 struct RenderFrame;
+class Sprite;
 struct UIDrawItem;
 
 // The UI pass: every item of the frame's draw list becomes textured quads in one vertex buffer, uploaded
@@ -52,6 +53,10 @@ class GlUiBatcher {
             float u1, float v1, const Color& c);
   void Image(const UIDrawItem& it);
   void Radial(const GlResourceCache::Picture& pic, const Rect& r, float amount, const Color& c);
+  // A disc or ring sprite as the polygon that holds its ink, swept clockwise from 12 o'clock over `amount` of
+  // a turn: the clear rest of its square is never shaded. False when the sprite's ink is a box.
+  bool InkShape(const GlResourceCache::Picture& pic, const Sprite& s, const Rect& r, float amount,
+                const Color& c);
   void Text(const UIDrawItem& it);
   void Shape(const UIDrawItem& it);
 

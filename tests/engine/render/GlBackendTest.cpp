@@ -26,6 +26,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteMaker.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 
@@ -756,6 +757,59 @@ TEST(GlNoDisplay, ReportsWhyInsteadOfCrashing) {
   Renderer* r = engine.AddSystem(std::make_unique<Renderer>());
   engine.RunFrames(2);
   EXPECT_FALSE(r->HasBackend());
+}
+
+}  // namespace
+}  // namespace ff
+
+namespace ff {
+namespace {
+
+// Discs and rings are drawn as the polygons that hold their ink, the clear corners and hole left out: the
+// picture is the one their whole square gives, pixel for pixel up to the texture's own size and within 3
+// levels in 255 beyond it, swept in part or all round, and nothing outside the square is touched.
+TEST_F(GlTest, RoundSpritesDrawnAsTheirPolygonsMatchTheirSquares) {
+  GameObject* back = Element("Back", 0, 0, 1920, 1080);
+  back->Add<Image>()->color = Color(0.2f, 0.5f, 0.3f, 1);
+  struct Case {
+    const char* name;
+    std::shared_ptr<Sprite> sprite;
+    float size;  // reference pixels
+    FillMethod fill;
+    float amount;
+  };
+  const auto ring = SpriteMaker::Ring("ring", 128, 14), disc = SpriteMaker::Circle("disc", 128);
+  const Case cases[] = {
+      {"ring", ring, 381, FillMethod::None, 1},
+      {"small ring", ring, 96, FillMethod::None, 1},
+      {"big ring", ring, 900, FillMethod::None, 1},
+      {"ring swept a third", ring, 381, FillMethod::Radial, 0.33f},
+      {"disc", disc, 381, FillMethod::None, 1},
+      {"disc swept three quarters", disc, 381, FillMethod::Radial, 0.75f},
+  };
+  GameObject* g = Element("Round", 200, 60, 100, 100);
+  Image* img = g->Add<Image>();
+  img->color = Color(1, 0.6f, 0.1f, 0.9f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g->Get<UIRect>()->SetSize({c.size, c.size});
+    img->fillMethod = c.fill;
+    img->SetFillAmount(c.amount);
+    img->sprite = c.sprite;
+    const Pixels shaped = Capture();
+    auto square = std::make_shared<Sprite>(*c.sprite);
+    square->ink = Sprite::Ink::Box;
+    img->sprite = square;
+    const Pixels whole = Capture();
+    int differing = 0, worst = 0;
+    for (size_t i = 0; i < whole.rgba.size(); ++i) {
+      const int d = std::abs(int(whole.rgba[i]) - int(shaped.rgba[i]));
+      differing += d > 0;
+      worst = std::max(worst, d);
+    }
+    // Interpolated over other triangles, a texture stretched well beyond its size can round a level apart.
+    EXPECT_LE(worst, c.size / 3 > 128 ? 3 : 0) << differing << " values differ";
+  }
 }
 
 }  // namespace
