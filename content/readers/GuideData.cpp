@@ -26,7 +26,6 @@ GuideData GuideData::Load(const std::string& path) {
     m.Read("brakeDecel", d.slowBrakeDecel, FloatRange{0.5f, 20});
     m.Read("reactionSeconds", d.slowReactionSeconds, FloatRange{0, 3});
     m.Read("minKmh", d.slowMinKmh, FloatRange{0, 200});
-    m.Read("stopRadius", d.slowStopRadius, FloatRange{0, 50});
     m.Read("holdSeconds", d.slowHoldSeconds, FloatRange{0, 10});
   });
   r.Object("route", [&](DataReader& m) {

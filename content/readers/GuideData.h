@@ -16,10 +16,9 @@ struct GuideData {
   std::string hintDrive = "Hold the up arrow to drive, steer left and right.";
   std::string hintStop = "Stop next to the passenger to pick them up.";
   std::string hintArrow = "Follow the arrow to the glowing zone and stop inside it.";
-  // The slow-down cue: the braking and reaction it plans a stop with, the speed below which it stays quiet,
-  // where the taxi should stand by the goal and how long the cue stays up.
-  float slowBrakeDecel = 8, slowReactionSeconds = 0.6f, slowMinKmh = 20, slowStopRadius = 3,
-        slowHoldSeconds = 0.8f;
+  // The slow-down cue: the braking and reaction it plans a stop with, the speed below which it stays quiet
+  // and how long the cue stays up.
+  float slowBrakeDecel = 8, slowReactionSeconds = 0.6f, slowMinKmh = 30, slowHoldSeconds = 0.8f;
   float routeLineWidth = 2.4f, routeChevronSpacing = 6, routeReplanSeconds = 0.4f;
 
   static GuideData Load(const std::string& path);

@@ -66,7 +66,7 @@ struct GameplayData {
   int gameCoins = 0, silverCoins = 0, xp = 0;
   float completionFadeSeconds = 1.2f, failureFadeSeconds = 1.2f;
   float coinSpeed = 4, coinDestroyTime = 0.9f;
-  float farePopupSeconds = 1.4f, farePopupRise = 90;
+  float farePopupSeconds = 1.0f, farePopupRise = 90;
   int fareBurstCoins = 24;
   std::string normalTitle = "Taxi Time!", normalText, trophyTitle = "Trophy Run!", trophyText;
   std::string bonusText = "Collect {total} coins!";

@@ -102,7 +102,6 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   slow->brakeDecel = d.slowBrakeDecel;
   slow->reactionSeconds = d.slowReactionSeconds;
   slow->minKmh = d.slowMinKmh;
-  slow->stopRadius = d.slowStopRadius;
   slow->holdSeconds = d.slowHoldSeconds;
 
   auto* markers = layout.Object("goalMarkers").Add<GoalMarkers>();

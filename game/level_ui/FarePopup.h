@@ -22,8 +22,8 @@ class FarePopup : public Component {
   Ref<ParticleEmitter> burst;  // moved to the taxi and burst there
   int burstCoins = 24;
   float heightAbove = 2.4f;  // metres above the taxi's position
-  float seconds = 1.4f;
-  float rise = 90;  // reference pixels the tag rises over its time
+  float seconds = 1.0f;      // shorter than the result fade, so it is gone when the result card opens
+  float rise = 90;           // reference pixels the tag rises over its time
 
   void Show(int fare);
   bool Showing() const { return left_ > 0; }

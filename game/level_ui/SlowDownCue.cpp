@@ -9,7 +9,6 @@
 #include "game/level/GameManager.h"
 #include "game/level/PassengerController.h"
 #include "game/level/PlayerController.h"
-#include "game/level/RoadNetwork.h"
 #include "game/level_ui/RouteGuide.h"
 
 namespace ff {
@@ -30,7 +29,7 @@ bool SlowDownCue::TooFast(const Vec3& goal, const Vec3& at, const Vec3& velocity
   // Only the speed toward the goal counts: a taxi passing by on another road is not coming at it.
   const float closing = Vec3::Dot(Vec3(velocity.x, 0, velocity.z), to / length);
   if (closing * 3.6f < minKmh) return false;
-  return StoppingDistance(closing) >= RoadNetwork::GroundDistance(goal, at) - stopRadius;
+  return StoppingDistance(closing) >= length;
 }
 
 void SlowDownCue::OnFrame() {

@@ -11,7 +11,7 @@ class RouteGuide;
 // Tells the driver to slow down while the taxi comes at a place where it has to stop (a waiting passenger,
 // the zone of the delivery) too fast to stop there comfortably: the cue shows as soon as the distance left
 // is no more than the taxi needs at its closing speed, with the driver's reaction time and a braking of
-// `brakeDecel`, so braking at the cue still stops the taxi in time. It stays up at least `holdSeconds`.
+// `brakeDecel`, so braking at the cue still stops the taxi at the goal. It stays up at least `holdSeconds`.
 class SlowDownCue : public Component {
   FF_COMPONENT(SlowDownCue)
  public:
@@ -19,8 +19,7 @@ class SlowDownCue : public Component {
   Ref<GameObject> cue;
   float brakeDecel = 8.0f;       // m/s^2 the cue plans the stop with, well below what the brakes give
   float reactionSeconds = 0.6f;  // between the cue and the driver's braking
-  float minKmh = 20;             // slower than this, no cue
-  float stopRadius = 3;          // metres from the goal's centre where the taxi should come to rest
+  float minKmh = 30;             // slower than this, no cue: any driver stops in time
   float holdSeconds = 0.8f;
 
   bool Showing() const { return shownFor_ > 0; }

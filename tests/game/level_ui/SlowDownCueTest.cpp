@@ -44,7 +44,7 @@ class SlowDown : public TaxiScene {
 };
 
 TEST_F(SlowDown, ComesInTimeToStopByThePassengerWhenBrakingAtTheCue) {
-  for (float kmh : {45.0f, 70.0f, 100.0f}) {
+  for (float kmh : {40.0f, 70.0f, 100.0f}) {
     SCOPED_TRACE(kmh);
     LoadWithCue();
     Teleport({0, 0, 0}, 0);
@@ -52,14 +52,14 @@ TEST_F(SlowDown, ComesInTimeToStopByThePassengerWhenBrakingAtTheCue) {
         kmh, [&] { return Shown(); }, 20))
         << "no cue before the passenger";
     const float left = waiting.z - Taxi().transform().Position().z;
-    EXPECT_GT(left, cue->stopRadius) << "the cue came with the passenger already passed";
+    EXPECT_GT(left, 0) << "the cue came with the passenger already passed";
     // The driver brakes at the cue, after a moment's reaction.
     Cruise(
         kmh, [] { return false; }, cue->reactionSeconds);
     InputAxes::Set(AxisNames::kVertical, -1);
     ASSERT_TRUE(RunUntil([&] { return Car().Speed() < 1; }, 20));
     InputAxes::Set(AxisNames::kVertical, 0);
-    EXPECT_LE(Taxi().transform().Position().z, waiting.z + cue->stopRadius) << "ran past the passenger";
+    EXPECT_LE(Taxi().transform().Position().z, waiting.z + 2) << "ran past the passenger";
     EXPECT_GT(Taxi().transform().Position().z, waiting.z - 45) << "the cue came far too early";
   }
 }
@@ -68,7 +68,7 @@ TEST_F(SlowDown, StaysQuietWhenSlowOrDrivingAway) {
   const struct {
     const char* what;
     float kmh, yaw;
-  } cases[] = {{"slow toward the passenger", 15, 0}, {"fast away from it", 90, 180}};
+  } cases[] = {{"slow toward the passenger", 25, 0}, {"fast away from it", 90, 180}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LoadWithCue();
