@@ -41,8 +41,10 @@ class AdNetworks : public ::testing::Test {
     s.secnetInterstitials = {"Inter_A"};
     s.secnetRewarded = {"Rewarded_A"};
     // Networks that fill every load and cap nothing; the production side is set up where it is tested.
-    s.primet = s.secnet = {
-        .fillRate = 1, .interstitialCapSeconds = 0, .rewardedCapSeconds = 0, .appOpenCapSeconds = 0};
+    for (LocalAdSettings::Serving* network : {&s.primet, &s.secnet}) {
+      network->fillRate = 1;
+      network->interstitialCapSeconds = network->rewardedCapSeconds = network->appOpenCapSeconds = 0;
+    }
     Service().Configure(s);
     Service().Attach(engine);
   }
