@@ -36,12 +36,16 @@ BannerSafeArea::Placement BannerSafeArea::Aside(const Rect& rect, Vec2 pivot, Ve
       return false;
     return std::none_of(keepOff.begin(), keepOff.end(), [&](const Rect& b) { return Meet(r, b); });
   };
-  // Shrinks in small steps: the first scale with a clear place wins, and the shortest move at that scale.
+  // Every scale in small steps, each with its shortest clear move; a shrink costs as much as the way its
+  // corners travel, so a card shrinks a little rather than move far, and moves a little rather than shrink.
   const Vec2 at{rect.x + pivot.x * rect.w, rect.y + pivot.y * rect.h};
+  float best = std::numeric_limits<float>::max();
+  Placement found;
   for (float scale = 1; scale >= minScale - 1e-4f; scale -= 0.02f) {
+    const float shrinking = (1 - scale) * (rect.w + rect.h) / 2;
+    if (shrinking >= best) break;
     const Rect r{at.x - pivot.x * rect.w * scale, at.y - pivot.y * rect.h * scale, rect.w * scale,
                  rect.h * scale};
-    if (clear(r)) return {{0, 0}, scale};
     std::vector<float> dx{0}, dy{0};
     for (const Rect& b : keepOff) {
       dx.push_back(b.Right() - r.x);
@@ -49,18 +53,15 @@ BannerSafeArea::Placement BannerSafeArea::Aside(const Rect& rect, Vec2 pivot, Ve
       dy.push_back(b.Bottom() - r.y);
       dy.push_back(b.y - r.Bottom());
     }
-    float best = std::numeric_limits<float>::max();
-    Placement found;
     for (float x : dx)
       for (float y : dy) {
-        float cost = std::fabs(x) + std::fabs(y);
+        float cost = shrinking + std::fabs(x) + std::fabs(y);
         if (cost >= best || !clear({r.x + x, r.y + y, r.w, r.h})) continue;
         best = cost;
         found = {{x, y}, scale};
       }
-    if (best < std::numeric_limits<float>::max()) return found;
   }
-  return {};
+  return found;
 }
 
 std::vector<Rect> BannerSafeArea::BannersOnCanvas(Vec2 canvasSize, float canvasScale) {
@@ -92,7 +93,7 @@ void BannerSafeArea::OnEnabled() {
 void BannerSafeArea::OnStarted() {
   if (UIRect* r = gameObject().Get<UIRect>()) {
     base_ = r->Position();
-    baseScale_ = gameObject().transform().LocalScale();
+    baseScale_ = applied_ = gameObject().transform().LocalScale();
     placed_ = true;
   }
 }
@@ -104,10 +105,17 @@ void BannerSafeArea::OnLateFrame() {
   if (!canvas) return;
   Vec2 size = canvas->Size();
   const std::vector<Rect> banners = BannersOnCanvas(size, canvas->Scale());
-  // The element's rectangle where it would be without banners.
+  // The element's rectangle where it would be without banners, at its full size: an opening animation may
+  // be scaling it as well, and it is placed for the size it grows to.
+  Transform& t = gameObject().transform();
+  const Vec3 cur = t.LocalScale();
+  const bool scaledByUs = way == Way::Aside && cur.x == applied_.x && cur.y == applied_.y;
+  if (way == Way::Aside && !scaledByUs) baseScale_ = cur;  // someone else set it since our last frame
   Rect now = r->CanvasRect();
   const Vec2 at{now.x + r->pivot.x * now.w, now.y + r->pivot.y * now.h};
-  const float w = now.w / scale_, h = now.h / scale_;
+  const float sx = std::fabs(cur.x) > 1e-4f ? std::fabs(cur.x) : 1,
+              sy = std::fabs(cur.y) > 1e-4f ? std::fabs(cur.y) : 1;
+  const float w = now.w / sx, h = now.h / sy;
   const Rect home{at.x - shift_.x - r->pivot.x * w, at.y - shift_.y - r->pivot.y * h, w, h};
 
   Vec2 target{0, 0};
@@ -134,7 +142,9 @@ void BannerSafeArea::OnLateFrame() {
   shift_ = {toward(shift_.x, target.x, 0.5f), toward(shift_.y, target.y, 0.5f)};
   scale_ = toward(scale_, targetScale, 0.002f);
   r->SetPosition({base_.x + shift_.x, base_.y + shift_.y});
-  gameObject().transform().SetLocalScale({baseScale_.x * scale_, baseScale_.y * scale_, baseScale_.z});
+  if (way != Way::Aside) return;
+  applied_ = {baseScale_.x * scale_, baseScale_.y * scale_, baseScale_.z};
+  t.SetLocalScale(applied_);
 }
 
 }  // namespace ff

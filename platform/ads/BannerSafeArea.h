@@ -14,10 +14,10 @@ class Canvas;
 // - Column (HUD elements along an edge): an element in the upper half of its canvas that shares columns with
 //   a banner along the top edge slides down below it, one in the lower half slides up above a banner along
 //   the bottom edge. Elements of one column move by the same amount, so they keep their spacing.
-// - Aside (cards and panels): the element takes the smallest move, sideways, up or down or both, that leaves
-//   it inside its canvas and off every banner; when no move can, it also shrinks about its pivot, as little
-//   as it takes (down to minScale). An element that becomes active is placed at once, so it never shows
-//   under a banner; later changes slide.
+// - Aside (cards and panels): the element takes the smallest change that leaves it inside its canvas and off
+//   every banner: a move sideways, up or down or both, or with it a shrink about its pivot (down to
+//   minScale) where that makes the way travelled shorter, counting a shrink as the way its corners travel.
+//   An element that becomes active is placed at once, so it never shows under a banner; later changes slide.
 //
 // Banners are measured on the ad overlay's canvas and carried over to the element's, so the two canvases may
 // scale differently.
@@ -52,7 +52,8 @@ class BannerSafeArea : public Component {
   std::vector<Rect> BannersOnCanvas(Vec2 canvasSize, float canvasScale);
 
   Vec2 base_;
-  Vec3 baseScale_{1, 1, 1};
+  Vec3 baseScale_{1, 1, 1};  // the element's own scale, without ours
+  Vec3 applied_{1, 1, 1};    // the scale we set last
   Vec2 shift_;
   float scale_ = 1;
   bool placed_ = false;

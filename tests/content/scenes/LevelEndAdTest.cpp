@@ -3,6 +3,7 @@
 #include "content/common/ContentData.h"
 #include "content/scenes/AdsSetup.h"
 #include "content/scenes/SceneCatalog.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
@@ -84,6 +85,9 @@ TEST_F(LevelEndAd, TheResultCardFollowsAFullScreenAdAtOnceAndTheFadeOtherwise) {
       ASSERT_NE(service.FullScreen(), nullptr) << "the level end's interstitial";
       engine.RunSeconds(4);
       EXPECT_FALSE(result->IsActiveSelf()) << "under the ad";
+      for (AudioSource* sound : engine.FindAll<AudioSource>(true))
+        EXPECT_FALSE(sound->IsPlaying() && !sound->IsPaused())
+            << sound->gameObject().Path() << " plays under the ad";
       ASSERT_TRUE(service.CloseFullScreen());
       EXPECT_LE(SecondsUntil(result), 3.0f / 60);
     } else {

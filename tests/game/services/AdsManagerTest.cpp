@@ -53,8 +53,10 @@ class AdsManagerTest : public ::testing::Test {
     s.secnetInterstitials = {"Interstitial_Android"};
     s.secnetRewarded = {"Rewarded_Android"};
     // Networks that fill every load and cap nothing, so each case shows what the manager makes of an ad.
-    s.primet = s.secnet = {
-        .fillRate = 1, .interstitialCapSeconds = 0, .rewardedCapSeconds = 0, .appOpenCapSeconds = 0};
+    for (LocalAdSettings::Serving* network : {&s.primet, &s.secnet}) {
+      network->fillRate = 1;
+      network->interstitialCapSeconds = network->rewardedCapSeconds = network->appOpenCapSeconds = 0;
+    }
     Service().Configure(s);
     engine.RegisterScene(1, "Menu", [this](Engine&) {
       GameObject* root = GameObject::Create("Rewards");

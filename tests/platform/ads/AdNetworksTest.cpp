@@ -2,12 +2,14 @@
 
 #include <thread>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/WindowEvents.h"
 #include "engine/os/Clock.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "platform/ads/AdCallbackQueue.h"
@@ -39,8 +41,10 @@ class AdNetworks : public ::testing::Test {
     s.secnetInterstitials = {"Inter_A"};
     s.secnetRewarded = {"Rewarded_A"};
     // Networks that fill every load and cap nothing; the production side is set up where it is tested.
-    s.primet = s.secnet = {
-        .fillRate = 1, .interstitialCapSeconds = 0, .rewardedCapSeconds = 0, .appOpenCapSeconds = 0};
+    for (LocalAdSettings::Serving* network : {&s.primet, &s.secnet}) {
+      network->fillRate = 1;
+      network->interstitialCapSeconds = network->rewardedCapSeconds = network->appOpenCapSeconds = 0;
+    }
     Service().Configure(s);
     Service().Attach(engine);
   }
@@ -403,9 +407,9 @@ TEST_F(AdNetworks, BannersKeepTheirAnchorAndHudElementsMoveOutOfTheirWay) {
   EXPECT_TRUE(Service().VisibleBanners().empty());
 }
 
-// Cards move aside off the banners: the shortest move that keeps them inside the canvas, shrinking only when
-// no move will do. Canvas 1920 x 1080; the banners as the shipped settings draw them.
-TEST(BannerSafeAreaAside, TakesTheShortestMoveThatFitsAndShrinksOnlyWhenNoneDoes) {
+// Cards move aside off the banners: the smallest change that keeps them inside the canvas, a shrink counted
+// as the way its corners travel. Canvas 1920 x 1080; the banners as the shipped settings draw them.
+TEST(BannerSafeAreaAside, TakesTheSmallestChangeThatLeavesTheCardClearAndOnTheCanvas) {
   const Rect medRec{0, 705, 450, 375}, topRight{1440, 0, 480, 75}, wide{0, 0, 1920, 500};
   struct Case {
     const char* name;
@@ -417,11 +421,16 @@ TEST(BannerSafeAreaAside, TakesTheShortestMoveThatFitsAndShrinksOnlyWhenNoneDoes
       {"clear of the banner: stays", {510, 190, 900, 700}, {medRec}, {0, 0}, 1},
       {"a corner under the medium rectangle: sideways", {260, 130, 1400, 820}, {medRec}, {206, 0}, 1},
       {"sideways would leave the canvas: up", {0, 300, 1900, 500}, {medRec}, {0, -111}, 1},
-      {"between two banners with no room: shrinks",
+      {"a tall card under a top banner: shrinks a little rather than move far",
+       {280, 40, 1360, 1000},
+       {topRight},
+       {0, 41},
+       0.98f},
+      {"between two banners with no room: shrinks and moves",
        {280, 40, 1360, 1000},
        {medRec, topRight},
-       {172.4f, 41},
-       0.98f},
+       {145.2f, 21},
+       0.94f},
       {"no room even at the smallest scale: stays", {0, 0, 1920, 1080}, {wide}, {0, 0}, 1},
   };
   for (const Case& c : cases) {
@@ -455,6 +464,29 @@ TEST_F(AdNetworks, ACardThatOpensUnderABannerIsPlacedClearAtOnce) {
   medRec.Hide();
   RunSeconds(1);
   EXPECT_NEAR(ui.ReferenceRectOf(*card).x, 260, 0.5f) << "back in its place once the banner goes";
+}
+
+// A card that pops open (its animation scales it every frame, and holds the end scale) and must shrink a
+// little to clear a banner ends at the shrink it needs, not smaller.
+TEST_F(AdNetworks, ACardThatPopsOpenShrinksOnlyAsMuchAsTheBannerNeeds) {
+  GameObject* canvas = GameObject::Create("Screens");
+  canvas->Add<UIRect>()->Fill();
+  canvas->Add<Canvas>()->keepReferenceInside = true;
+  GameObject* card = GameObject::Create("Card", &canvas->transform());
+  card->Add<UIRect>()->SetSize({1360, 1000});
+  card->Add<Animator>()->AddState("Pop", 0.25f).Clip(UIClips::Pop(0.6f));
+  card->Add<BannerSafeArea>()->way = BannerSafeArea::Way::Aside;
+  card->SetActive(false);
+  BannerView top(PrimetAds::kTestBanner, AdSize::SimpleBanner, AdPosition::TopRight);
+  top.LoadAd({});
+  Answer();
+  top.Show();
+  engine.RunFrames(2);
+  card->SetActive(true);
+  RunSeconds(2);
+  const Rect placed = UISystem::Of(engine).ReferenceRectOf(*card);
+  EXPECT_NEAR(placed.w, 1360 * 0.98f, 1);
+  EXPECT_NEAR(placed.y, 91, 1) << "just below the banner and its margin";
 }
 
 // The overlay draws a banner where the screens' safe areas expect it at every window shape, also after the
