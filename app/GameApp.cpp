@@ -285,10 +285,7 @@ void GameApp::SetUpEngine() {
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
   BindDrivingAxes(*input);
-  for (const char* axis :
-       {AxisNames::kHorizontal, AxisNames::kVertical, AxisNames::kHandbrake, AxisNames::kReverse})
-    axisFeeds_.push_back(
-        InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
+  axisFeeds_ = FeedDrivingAxes(*input);
   SceneCatalog::RegisterAll(*engine_);
 }
 

@@ -117,17 +117,10 @@ bool SdlInput::Handle(const SDL_Event& e) {
     case SDL_KEYUP: {
       std::string k = FromSdlKey(e.key.keysym.sym);
       if (k.empty()) return false;
-      if (e.type == SDL_KEYDOWN) {
-        input_.KeyDown(k);
-        // Editing keys for a focused input field.
-        if (Engine* en = Engine::CurrentOrNull())
-          if (UISystem* ui = UISystem::Find(*en); ui && ui->WantsTextInput()) {
-            if (k == "Backspace") ui->Backspace();
-            if (k == "Return") ui->Submit();
-          }
-      } else {
+      if (e.type == SDL_KEYDOWN)
+        input_.KeyDown(k);  // also the editing keys of a focused input field
+      else
         input_.KeyUp(k);
-      }
       return true;
     }
     case SDL_TEXTINPUT:

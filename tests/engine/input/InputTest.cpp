@@ -293,6 +293,75 @@ TEST_F(InputTest, TouchAndTextEventsReachTheUi) {
   EXPECT_EQ(input->Axis("Horizontal"), -1);
 }
 
+TEST_F(InputTest, KeysPadAndStickMoveAndPressTheKeyFocus) {
+  int left = 0, right = 0;
+  MakeButton("Left", 500, 500, &left);
+  Button* r = MakeButton("Right", 1200, 500, &right);
+  r->gameObject().Get<UIRect>()->keyFocus = UIRect::KeyFocus::Main;
+  engine.RunFrames(1);
+  struct Step {
+    const char* key;  // pressed, or "" for a stick push to stickX
+    float stickX;
+    const char* focus;
+    int leftClicks, rightClicks;
+  } steps[] = {
+      {"Return", 0, "Right", 0, 1},  // presses the main control at once
+      {"Left", 0, "Left", 0, 1},    {"PadA", 0, "Left", 1, 1}, {"PadRight", 0, "Right", 1, 1},
+      {"Space", 0, "Right", 1, 2},  {"", -0.9f, "Left", 1, 2}, {"", -1.0f, "Left", 1, 2},  // one move a push
+      {"", 0.1f, "Left", 1, 2},     {"", 0.8f, "Right", 1, 2}, {"Tab", 0, "Left", 1, 2},
+  };
+  for (const Step& s : steps) {
+    if (*s.key)
+      input->KeyPress(s.key);
+    else
+      input->SetStick(s.stickX, 0);
+    engine.RunFrames(1);
+    SCOPED_TRACE(std::string(s.key) + " stick " + std::to_string(s.stickX));
+    ASSERT_NE(ui->KeyFocus(), nullptr);
+    EXPECT_EQ(ui->KeyFocus()->gameObject().Name(), s.focus);
+    EXPECT_EQ(left, s.leftClicks);
+    EXPECT_EQ(right, s.rightClicks);
+  }
+  EXPECT_TRUE(ui->FocusRingShown());
+  input->PointerMove(0, {10, 10});  // the mouse moving hides the ring
+  EXPECT_FALSE(ui->FocusRingShown());
+}
+
+TEST_F(InputTest, WhileTypingKeysEditTheFieldInsteadOfPressing) {
+  int clicks = 0;
+  MakeButton("Save", 960, 700, &clicks);
+  GameObject* fieldObject = GameObject::Create("Name", &canvas->transform());
+  fieldObject->Add<UIRect>()->SetAnchor({0, 0}).SetSize({400, 100}).SetPosition({960, 300});
+  InputField* field = fieldObject->Add<InputField>();
+  fieldObject->Get<UIRect>()->keyFocus = UIRect::KeyFocus::Main;
+  std::string ended;
+  field->AddEndEdit([&](const std::string& t) { ended = t; });
+  engine.RunFrames(1);
+
+  auto press = [&](const char* key) {
+    input->KeyPress(key);
+    engine.RunFrames(1);
+  };
+  press("PadA");  // starts typing into the focused field
+  ASSERT_EQ(ui->FocusedField(), field);
+  input->TypeText("Rex ");
+  press("Space");  // typed as text above; not a press
+  input->KeyDown("Backspace");
+  input->KeyDown("Backspace");  // held down: repeats
+  EXPECT_EQ(field->Text(), "Re");
+  press("Return");
+  EXPECT_EQ(ended, "Re");
+  EXPECT_EQ(ui->FocusedField(), nullptr);
+  EXPECT_EQ(clicks, 0);
+
+  press("Return");  // typing again, then Down ends the edit and moves on
+  input->TypeText("x");
+  press("Down");
+  EXPECT_EQ(ended, "Rex");
+  press("Return");
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, LosingFocusReleasesEverything) {
   Button* b = MakeButton("Gas", 500, 500);
   engine.RunFrames(1);
