@@ -13,6 +13,7 @@ GuideData GuideData::Load(const std::string& path) {
   r.Read("markerHideWithin", d.markerHideWithin, FloatRange{0, 1000});
   r.Object("hints", [&](DataReader& h) {
     h.Read("drive", d.hintDrive);
+    h.Read("drivePad", d.hintDrivePad);
     h.Read("stop", d.hintStop);
     h.Read("arrow", d.hintArrow);
   });

@@ -13,6 +13,7 @@ struct GuideData {
   float markerHideWithin = 14;
   float mapMetresAcross = 240, mapRoadWidth = 10, mapRouteWidth = 5;
   std::string hintDrive = "Hold the up arrow to drive, steer left and right.";
+  std::string hintDrivePad;  // the drive hint for a pad player; empty: hintDrive
   std::string hintStop = "Stop next to the passenger to pick them up.";
   std::string hintArrow = "Follow the arrow to the glowing zone and stop inside it.";
   float routeLineWidth = 2.4f, routeChevronSpacing = 6, routeReplanSeconds = 0.4f;
