@@ -26,7 +26,8 @@ struct AxisBinding {
 // hand. Events arriving between frames take
 // effect for the next frame: WasPressed/WasReleased hold for exactly one frame.
 //
-// Key names are ours: letters "A".."Z", digits "0".."9", "Left", "Right", "Up", "Down", "Space", "Return",
+// Key names are ours, and name a key by its place on the keyboard (a US layout's names; KeyCaption gives the
+// player's): letters "A".."Z", digits "0".."9", "Left", "Right", "Up", "Down", "Space", "Return",
 // "Escape", "Tab", "Backspace", "Delete", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt",
 // "RightAlt", "F1".."F12"; gamepad buttons "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack",
 // "PadLeftShoulder", "PadRightShoulder", "PadUp", "PadDown", "PadLeft", "PadRight". Names are

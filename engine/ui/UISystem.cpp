@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -125,7 +126,7 @@ void UISystem::LayoutNow() {
 void UISystem::LateFrame() {
   LayoutNow();
   // A ring on a control that went away or got covered moves to what is on top now.
-  if (ringShown_) ResolveFocus(CandidatesAmongNodes());
+  if (ringShown_ && !FocusedAmongNodes()) ResolveFocus(CandidatesAmongNodes());
 }
 
 Rect UISystem::RefRect(const Node& n) const {
@@ -346,21 +347,34 @@ Component* ControlOf(GameObject& g) {
 
 }  // namespace
 
+std::optional<FocusNavigator::Candidate> UISystem::CandidateOf(const Node& n) const {
+  if (!n.rect || n.focusSkip || n.opacity <= 0) return std::nullopt;
+  Component* control = ControlOf(*n.object);
+  if (!control) return std::nullopt;
+  Rect shown = n.clipped ? Rect::Intersect(n.canvasRect, n.clip) : n.canvasRect;
+  if (shown.w <= 0 || shown.h <= 0) return std::nullopt;
+  Rect ref = shown.Scaled(n.scale / ReferenceScale());
+  // Reachable as a pointer would reach it: nothing that stops pointers lies over its centre.
+  if (TargetAmongNodes(ref.Center(), nullptr) != control) return std::nullopt;
+  return FocusNavigator::Candidate{control, ref, n.rect->keyFocus == UIRect::KeyFocus::Main};
+}
+
 std::vector<FocusNavigator::Candidate> UISystem::CandidatesAmongNodes() const {
   std::vector<FocusNavigator::Candidate> out;
-  for (const Node& n : nodes_) {
-    if (!n.rect || n.focusSkip || n.opacity <= 0) continue;
-    Component* control = ControlOf(*n.object);
-    if (!control) continue;
-    Rect shown = n.clipped ? Rect::Intersect(n.canvasRect, n.clip) : n.canvasRect;
-    if (shown.w <= 0 || shown.h <= 0) continue;
-    Rect ref = shown.Scaled(n.scale / ReferenceScale());
-    // Reachable as a pointer would reach it: nothing that stops pointers lies over its centre.
-    if (TargetAmongNodes(ref.Center(), nullptr) != control) continue;
-    bool main = n.rect->keyFocus == UIRect::KeyFocus::Main;
-    out.push_back({control, ref, main});
-  }
+  for (const Node& n : nodes_)
+    if (auto c = CandidateOf(n)) out.push_back(*c);
   return out;
+}
+
+std::optional<FocusNavigator::Candidate> UISystem::FocusedAmongNodes() const {
+  Component* focus = keyFocus_.get();
+  if (!focus) return std::nullopt;
+  for (const Node& n : nodes_)
+    if (n.object == &focus->gameObject()) {
+      auto c = CandidateOf(n);
+      return c && c->control == focus ? c : std::nullopt;
+    }
+  return std::nullopt;
 }
 
 std::vector<FocusNavigator::Candidate> UISystem::FocusCandidates() {
@@ -380,7 +394,9 @@ int UISystem::ResolveFocus(const std::vector<FocusNavigator::Candidate>& candida
 }
 
 Component* UISystem::KeyFocus() {
-  std::vector<FocusNavigator::Candidate> candidates = FocusCandidates();
+  Walk(nodes_);
+  if (auto focused = FocusedAmongNodes()) return focused->control;
+  std::vector<FocusNavigator::Candidate> candidates = CandidatesAmongNodes();
   int at = ResolveFocus(candidates);
   return at < 0 ? nullptr : candidates[size_t(at)].control;
 }
@@ -423,11 +439,15 @@ bool UISystem::PressFocused() {
 }
 
 void UISystem::AddFocusRing(std::vector<UIDrawItem>& out) {
-  std::vector<FocusNavigator::Candidate> candidates = CandidatesAmongNodes();
-  int at = ResolveFocus(candidates);
-  if (at < 0) return;
+  std::optional<FocusNavigator::Candidate> focused = FocusedAmongNodes();
+  if (!focused) {
+    std::vector<FocusNavigator::Candidate> candidates = CandidatesAmongNodes();
+    int at = ResolveFocus(candidates);
+    if (at < 0) return;
+    focused = candidates[size_t(at)];
+  }
   float s = ReferenceScale();
-  Rect r = candidates[size_t(at)].rect.Scaled(s);
+  Rect r = focused->rect.Scaled(s);
   float pad = ringLook_.padding * s, w = std::max(1.0f, ringLook_.width * s);
   Rect outer{r.x - pad - w, r.y - pad - w, r.w + 2 * (pad + w), r.h + 2 * (pad + w)};
   Rect inner{r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};

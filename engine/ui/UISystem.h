@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -128,7 +129,10 @@ class UISystem : public EngineSystem {
   Component* PointerTargetAt(Vec2 refPos, GameObject** hitObject);
   // The same over the nodes of the last walk.
   Component* TargetAmongNodes(Vec2 refPos, GameObject** hitObject) const;
+  std::optional<FocusNavigator::Candidate> CandidateOf(const Node& n) const;
   std::vector<FocusNavigator::Candidate> CandidatesAmongNodes() const;
+  // The focused control as a candidate now, when it still is one.
+  std::optional<FocusNavigator::Candidate> FocusedAmongNodes() const;
   int ResolveFocus(const std::vector<FocusNavigator::Candidate>& candidates);
   void AddFocusRing(std::vector<UIDrawItem>& out);
   Rect RefRect(const Node& n) const;

@@ -70,6 +70,7 @@ void ControlsPage::Listen(int row, int slot) {
   Input* in = Input::Current();
   if (!in || row < 0 || row >= int(rows.size()) || slot < 0 || slot >= kSlots) return;
   listening_ = true;
+  Refresh();  // a slot that was waiting before shows its key again
   Say(Fill(slot < Input::kKeySlots ? waitingKeyText : waitingPadText, "action", rows[size_t(row)].name));
   if (Label* c = rows[size_t(row)].captions[size_t(slot)].get()) c->SetText(waitingSlotText);
   Ref<ControlsPage> self(this);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/DrivingBindings.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -47,9 +48,9 @@ class PauseControlTest : public ::testing::Test {
   bool Paused() const { return Time::Scale() == 0 && PausePanelShown(); }
 };
 
-TEST_F(PauseControlTest, EscapeAndPPauseAndResumeARunningLevel) {
+TEST_F(PauseControlTest, EscapePAndThePadsStartPauseAndResumeARunningLevel) {
   StartDrive();
-  for (const char* key : {"Escape", "P"}) {
+  for (const char* key : {"Escape", "P", "PadStart"}) {
     SCOPED_TRACE(key);
     Press(key);
     EXPECT_TRUE(Paused());
@@ -59,6 +60,18 @@ TEST_F(PauseControlTest, EscapeAndPPauseAndResumeARunningLevel) {
     EXPECT_FALSE(PausePanelShown());
     EXPECT_TRUE(UIManager::instance->mainControls->IsActiveSelf());
   }
+}
+
+TEST_F(PauseControlTest, ThePauseActionAsThePlayerBoundItPauses) {
+  BindDrivingAxes(*input);
+  ASSERT_TRUE(input->SetActionKeys(ActionNames::kPause, {"F5"}, {"PadBack"}).ok);
+  StartDrive();
+  Press("Escape");
+  EXPECT_FALSE(Paused());
+  Press("PadBack");
+  EXPECT_TRUE(Paused());
+  Press("F5");
+  EXPECT_FALSE(Paused());
 }
 
 TEST_F(PauseControlTest, KeysAndFocusDoNothingBeforeTheDriveOrAfterTheRun) {
