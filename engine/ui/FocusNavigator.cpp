@@ -8,20 +8,35 @@
 
 namespace ff {
 
-bool FocusNavigator::ReadsBefore(const Rect& a, const Rect& b) {
-  Vec2 ca = a.Center(), cb = b.Center();
-  float row = 0.5f * std::min(a.h, b.h);
-  if (std::fabs(ca.y - cb.y) >= row) return ca.y < cb.y;
-  return ca.x < cb.x;
+std::vector<int> FocusNavigator::ReadingOrder(std::span<const Candidate> candidates) {
+  std::vector<int> byY(candidates.size());
+  std::iota(byY.begin(), byY.end(), 0);
+  auto centre = [&](int i) { return candidates[size_t(i)].rect.Center(); };
+  std::stable_sort(byY.begin(), byY.end(), [&](int a, int b) { return centre(a).y < centre(b).y; });
+  // Rows from the top: a control joins the row of the first one in it when their centres are less than half
+  // the smaller height apart; each row reads from left to right.
+  std::vector<int> out;
+  for (size_t start = 0; start < byY.size();) {
+    const Candidate& first = candidates[size_t(byY[start])];
+    size_t end = start + 1;
+    while (end < byY.size()) {
+      const Candidate& c = candidates[size_t(byY[end])];
+      if (c.rect.Center().y - first.rect.Center().y >= 0.5f * std::min(first.rect.h, c.rect.h)) break;
+      ++end;
+    }
+    std::stable_sort(byY.begin() + long(start), byY.begin() + long(end),
+                     [&](int a, int b) { return centre(a).x < centre(b).x; });
+    out.insert(out.end(), byY.begin() + long(start), byY.begin() + long(end));
+    start = end;
+  }
+  return out;
 }
 
 int FocusNavigator::Start(std::span<const Candidate> candidates) {
   for (int i = int(candidates.size()) - 1; i >= 0; --i)
     if (candidates[size_t(i)].main) return i;
-  int best = -1;
-  for (int i = 0; i < int(candidates.size()); ++i)
-    if (best < 0 || ReadsBefore(candidates[size_t(i)].rect, candidates[size_t(best)].rect)) best = i;
-  return best;
+  std::vector<int> order = ReadingOrder(candidates);
+  return order.empty() ? -1 : order.front();
 }
 
 int FocusNavigator::Pick(std::span<const Candidate> candidates, int from, Move move) {
@@ -30,11 +45,7 @@ int FocusNavigator::Pick(std::span<const Candidate> candidates, int from, Move m
   if (from < 0 || from >= n) return Start(candidates);
 
   if (move == Move::Next || move == Move::Previous) {
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-      return ReadsBefore(candidates[size_t(a)].rect, candidates[size_t(b)].rect);
-    });
+    std::vector<int> order = ReadingOrder(candidates);
     int at = int(std::find(order.begin(), order.end(), from) - order.begin());
     int step = move == Move::Next ? 1 : n - 1;
     return order[size_t((at + step) % n)];

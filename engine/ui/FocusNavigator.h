@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <vector>
 
 #include "engine/ui/Rect.h"
 
@@ -13,7 +14,7 @@ class Component;
 // twice the distance across it, so a control straight ahead wins over a nearer one off to the side. Nothing
 // that way keeps the focus where it is. Next and Previous go through the controls in reading order (rows from
 // the top, left to right within a row; centres less than half the smaller height apart share a row) and wrap
-// around.
+// around. The first in reading order starts the focus on a screen without a main control.
 class FocusNavigator {
  public:
   enum class Move { Up, Down, Left, Right, Next, Previous };
@@ -29,8 +30,8 @@ class FocusNavigator {
   // Where the focus starts: the main control drawn last (the one on top), else the first in reading order;
   // -1 when there is none.
   static int Start(std::span<const Candidate> candidates);
-  // Whether a comes before b in reading order.
-  static bool ReadsBefore(const Rect& a, const Rect& b);
+  // The candidates' indices in reading order.
+  static std::vector<int> ReadingOrder(std::span<const Candidate> candidates);
 };
 
 }  // namespace ff

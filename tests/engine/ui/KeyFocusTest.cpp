@@ -53,6 +53,16 @@ TEST(FocusNavigatorTest, StartsOnTheTopmostMainControlElseTheFirstInReadingOrder
   EXPECT_EQ(FocusNavigator::Start({}), -1);
 }
 
+TEST(FocusNavigatorTest, ReadingOrderGoesByRowsFromTheTopThenLeftToRight) {
+  // Staggered: the second sits in the first's row, the third is too far below the row's first to join it.
+  std::vector<FocusNavigator::Candidate> c = {{nullptr, {400, 340, 200, 120}, false},
+                                              {nullptr, {0, 380, 200, 120}, false},
+                                              {nullptr, {0, 420, 200, 120}, false},
+                                              {nullptr, {800, 0, 200, 120}, false}};
+  EXPECT_EQ(FocusNavigator::ReadingOrder(c), (std::vector<int>{3, 1, 0, 2}));
+  EXPECT_EQ(FocusNavigator::Start(c), 3);
+}
+
 using KeyFocusTest = test::UiFixture;
 
 TEST_F(KeyFocusTest, StartsOnTheMainControlMovesAndPresses) {
