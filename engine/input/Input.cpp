@@ -160,8 +160,8 @@ void Input::Navigate(const std::string& k, bool fresh) {
   }
   if (move)
     ui->MoveFocus(*move);
-  else if (fresh && (k == "Return" || k == "Space" || k == "PadA"))
-    ui->PressFocused();
+  else if (fresh && (k == "Return" || k == "Space" || k == "PadA") && ui->PressFocused())
+    keys_[k].pressedControl = true;
 }
 
 bool Input::KeyUp(std::string_view key) {
@@ -183,6 +183,7 @@ bool Input::KeyPress(std::string_view key) {
 void Input::Render() {
   for (auto& [name, s] : keys_) {
     s.pressed = false;
+    s.pressedControl = false;
     s.released = false;
     if (s.releaseLater) {
       s.releaseLater = false;
@@ -415,7 +416,10 @@ void Input::ResetActions() {
 bool Input::ActionPressed(std::string_view id) const {
   const Action* a = FindAction(id);
   const std::vector<std::string>* keys = a ? SideKeys(*a) : nullptr;
-  return keys && std::any_of(keys->begin(), keys->end(), [&](const std::string& k) { return WasPressed(k); });
+  return keys && std::any_of(keys->begin(), keys->end(), [&](const std::string& k) {
+           auto it = keys_.find(k);
+           return it != keys_.end() && it->second.pressed && !it->second.pressedControl;
+         });
 }
 
 std::string Input::KeyCaption(std::string_view key) const {

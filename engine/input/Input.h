@@ -118,7 +118,8 @@ class Input : public EngineSystem {
   Rebound SetActionKeys(std::string_view id, const std::vector<std::string>& keys,
                         const std::vector<std::string>& pad);
   void ResetActions();
-  // Whether a key or pad button bound to the action went down this frame.
+  // Whether a key or pad button bound to the action went down this frame, other than one that pressed the
+  // UI's focused control (a pause bound to Return does not pause again the moment Return presses Resume).
   bool ActionPressed(std::string_view id) const;
 
   // The next key or pad button to go down goes to the capture instead of the game (a control being bound
@@ -162,6 +163,7 @@ class Input : public EngineSystem {
  private:
   struct KeyState {
     bool held = false, pressed = false, released = false, releaseLater = false;
+    bool pressedControl = false;  // this frame's press went to the UI's focused control
   };
   struct PointerState {
     bool down = false;

@@ -72,6 +72,14 @@ TEST_F(PauseControlTest, ThePauseActionAsThePlayerBoundItPauses) {
   EXPECT_TRUE(Paused());
   Press("F5");
   EXPECT_FALSE(Paused());
+
+  // Bound to Return, which also presses the pause panel's Resume: one press resumes, not resume and pause.
+  ASSERT_TRUE(input->SetActionKeys(ActionNames::kPause, {"Return"}, {}).ok);
+  Press("Return");
+  EXPECT_TRUE(Paused());
+  Press("Return");
+  EXPECT_FALSE(Paused());
+  EXPECT_EQ(Time::Scale(), 1);
 }
 
 TEST_F(PauseControlTest, KeysAndFocusDoNothingBeforeTheDriveOrAfterTheRun) {
