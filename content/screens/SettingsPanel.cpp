@@ -76,7 +76,10 @@ GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
   DataReader data = DataReader::FromFile(uiFolder + "../settings.json");
   data.Read("fullscreenOn", settings->fullscreenOn);
   data.Read("fullscreenOff", settings->fullscreenOff);
-  if (layout.Find("controlsPanel")) BuildControls(layout, data);
+  if (layout.Find("controlsPanel")) {
+    BuildControls(layout, data);
+    layout.Bind(settings->controlsPage, "controlsPanel");
+  }
   return &panel;
 }
 

@@ -32,6 +32,8 @@ class Settings : public Component {
   // The fullscreen switch's caption, which shows fullscreenOn or fullscreenOff.
   Ref<Label> fullscreenTxt;
   std::string fullscreenOn = "On", fullscreenOff = "Off";
+  // The controls page inside the panel: closed whenever the panel opens, so it opens on its first page.
+  Ref<GameObject> controlsPage;
 
   void SetMusic();
   void SetSFX();
@@ -48,6 +50,7 @@ class Settings : public Component {
 
  protected:
   void OnStarted() override;
+  void OnEnabled() override;
   void OnFrame() override;
 
  private:

@@ -103,6 +103,16 @@ TEST_F(KeyNavigation, TheLevelGridAndTheControlsPageOpenFromTheirPanelsAndCloseB
   Key("Return", 0.5f);  // Done
   EXPECT_FALSE(Open("SettingsUI/SettingsPanel/ControlsPanel"));
   EXPECT_EQ(FocusPath(), "SettingsUI/SettingsPanel/Card/Close");
+
+  // Escape from the controls page closes the settings; they open again on their first page.
+  ASSERT_TRUE(TabTo("SettingsUI/SettingsPanel/Card/Controls"));
+  Key("Return", 0.5f);
+  Key("Escape", 0.5f);
+  EXPECT_TRUE(OpenPanels().empty());
+  ASSERT_TRUE(TabTo("MenuUI/MainPanel/Settings"));
+  Key("Return", 0.5f);
+  EXPECT_FALSE(Open("SettingsUI/SettingsPanel/ControlsPanel"));
+  EXPECT_EQ(FocusPath(), "SettingsUI/SettingsPanel/Card/Close");
 }
 
 TEST_F(KeyNavigation, TheProfileNameIsTypedWithKeys) {
