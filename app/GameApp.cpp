@@ -54,6 +54,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
 #include "platform/ads/LocalAdService.h"
+#include "game/core/StoredBindings.h"
 #include "platform/analytics/AnalyticsService.h"
 #include "platform/traffic/AxisNames.h"
 #include "platform/traffic/InputAxes.h"
@@ -304,10 +305,8 @@ void GameApp::SetUpEngine() {
   // Keys, the gamepad and the on-screen hold controls drive the car through the input axes.
   Input* input = input_;
   BindDrivingAxes(*input);
-  for (const char* axis :
-       {AxisNames::kHorizontal, AxisNames::kVertical, AxisNames::kHandbrake, AxisNames::kReverse})
-    axisFeeds_.push_back(
-        InputAxes::AddFeed(axis, [input, name = std::string(axis)] { return input->Axis(name); }));
+  StoredBindings::Load(*input, Prefs::Current());
+  axisFeeds_ = FeedDrivingAxes(*input);
   SceneCatalog::RegisterAll(*engine_);
 }
 
@@ -375,8 +374,12 @@ bool GameApp::OpenWindow(bool forBench) {
   windowed_ = true;
   renderer_->SetBackend(std::move(backend));
   sdlInput_ = std::make_unique<SdlInput>(*input_);
-  // A gamepad is optional: without the subsystem the keyboard and touch controls still drive.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdlInput_->OpenGamepads();
+  // A gamepad is optional: without the subsystem the keyboard and touch controls still drive. SDL's own
+  // mappings know the common pads; the player's file in the data folder adds others.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    sdlInput_->AddPadMappingsFile(DataFolder::FilePath(SdlInput::kPadMappingsFile));
+    sdlInput_->OpenGamepads();
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/autopilot/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "content/world/ParkData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UISystem.h"
@@ -106,20 +108,69 @@ Button* Autopilot::ActiveButton(Engine& engine, const char* name) {
   return nullptr;
 }
 
+void Autopilot::HoldKey(const char* key, bool down) {
+  Input* in = Input::Current();
+  if (!in || in->IsHeld(key) == down) return;
+  if (down)
+    in->KeyDown(key);
+  else
+    in->KeyUp(key);
+}
+
+namespace {
+
+// -1, 0 or 1 on this step for a push of v in [-1, 1], so that over the steps the share held matches |v|.
+int Dither(float& duty, float v) {
+  duty += std::fabs(v);
+  if (duty < 1) return 0;
+  duty -= 1;
+  return v < 0 ? -1 : 1;
+}
+
+}  // namespace
+
 void Autopilot::Drive(const DriveCommand& c) {
+  if (controls == Controls::Keys) {
+    int steer = Dither(steerDuty_, c.steer), throttle = Dither(throttleDuty_, c.throttle);
+    HoldKey("Left", steer < 0);
+    HoldKey("Right", steer > 0);
+    HoldKey("Up", throttle > 0);
+    HoldKey("Down", throttle < 0);
+    HoldKey("Space", c.handbrake > 0.5f);
+    return;
+  }
+  if (controls == Controls::Pad) {
+    if (Input* in = Input::Current()) {
+      in->SetStick(c.steer, 0);
+      in->SetTriggers(std::max(0.0f, -c.throttle), std::max(0.0f, c.throttle));
+    }
+    HoldKey("PadX", c.handbrake > 0.5f);
+    return;
+  }
   InputAxes::Set(AxisNames::kHorizontal, c.steer);
   InputAxes::Set(AxisNames::kVertical, c.throttle);
   InputAxes::Set(AxisNames::kHandbrake, c.handbrake);
 }
 
+void Autopilot::PressFocused() {
+  if (pressIn_ > 0) return;
+  pressIn_ = 0.5f;
+  if (Input* in = Input::Current()) in->KeyPress(controls == Controls::Pad ? "PadA" : "Return");
+}
+
 void Autopilot::Frame() {
   if (stalled_) return;
+  pressIn_ -= Time::UnscaledDeltaTime();
   // A full-screen ad over the game is closed as soon as its close control shows, as a player would; a
   // rewarded video plays to its end first, or it pays nothing.
   LocalAdService& ads = LocalAdService::Get();
   if (const LocalAdService::FullScreenAd* ad = ads.FullScreen()) {
-    if (ad->format != AdFormat::Rewarded || ad->rewardEarned || ads.SecondsOfVideoLeft() <= 0)
-      ads.CloseFullScreen();
+    if (ad->format != AdFormat::Rewarded || ad->rewardEarned || ads.SecondsOfVideoLeft() <= 0) {
+      if (controls == Controls::Axes)
+        ads.CloseFullScreen();
+      else if (ads.CanClose())
+        PressFocused();
+    }
     return;
   }
   if (Finished()) {
@@ -154,9 +205,13 @@ void Autopilot::Frame() {
     } else if (!startPressed_) {
       if (Button* start = ActiveButton(engine, "Start")) {
         activity_ = "start";
-        start->Click();
-        startPressed_ = true;
-      } else if (runSeconds_ > kNoStartSeconds) {
+        if (controls == Controls::Axes) {
+          start->Click();
+          startPressed_ = true;
+        } else {
+          PressFocused();  // again until the panel goes
+        }
+      } else if (activity_ == "start" || runSeconds_ > kNoStartSeconds) {
         startPressed_ = true;  // a level scene without an instruction panel: just drive
       }
     }
@@ -189,7 +244,10 @@ void Autopilot::Frame() {
                              std::to_string(static_cast<int>(kResultWaitSeconds)) + " s of the run's end");
   }
   if (Finished()) return;
-  control->Click();
+  if (controls == Controls::Axes)
+    control->Click();
+  else
+    PressFocused();
 }
 
 void Autopilot::Stall(Engine& engine, const std::string& why) {

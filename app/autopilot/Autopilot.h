@@ -39,6 +39,13 @@ class Autopilot : public EngineSystem {
   void Restart(int runs);
   static constexpr const char* kLevelScene = "Gameplay";
 
+  // How the pilot works the controls: the input axes as code sets them; or only key events (held arrows and
+  // Space, Return to press the focused control); or only pad events (the stick, the triggers, the
+  // handbrake's pad button, A to press the focused control). With keys or a pad it presses Start, Next and an
+  // ad's close control through the key focus, as a player without a pointer does.
+  enum class Controls { Axes, Keys, Pad };
+  Controls controls = Controls::Axes;
+
   // Called once per finished run (after its result screen came up and before Next is pressed).
   std::function<void(const AutopilotRun&)> onRun;
 
@@ -76,6 +83,10 @@ class Autopilot : public EngineSystem {
   void SetTarget(const Target& t);
   void Drive(const DriveCommand& c);
   void Stall(Engine& engine, const std::string& why);
+  // Presses the focused control with the confirm key or button of the controls in use, at most twice a
+  // second.
+  void PressFocused();
+  void HoldKey(const char* key, bool down);
   static Button* ActiveButton(Engine& engine, const char* name);
 
   int runs_;
@@ -101,6 +112,9 @@ class Autopilot : public EngineSystem {
   std::vector<Ref<class CoinPickup>> coins_;
   float planIn_ = 0;       // seconds until the next look at the scene
   bool released_ = false;  // the controls were let go after the last run
+  float pressIn_ = 0;      // seconds until the focused control may be pressed again
+  // Share of a held key left over from earlier steps: a key held on some steps stands for a partial push.
+  float steerDuty_ = 0, throttleDuty_ = 0;
 };
 
 }  // namespace ff

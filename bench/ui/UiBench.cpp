@@ -58,6 +58,29 @@ void BM_Tap(benchmark::State& state) {
 }
 BENCHMARK(BM_Tap)->Arg(18)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The UI's share of a frame (layout, then the draw list) with the key focus ring hidden (range 1 = 0) or
+// shown (1), where the focus is checked against what is shown every frame.
+void BM_UiFrame(benchmark::State& state) {
+  Engine e;
+  UISystem& ui = UISystem::Of(e);
+  ui.SetViewport(1920, 1080);
+  BuildMenu(e, static_cast<int>(state.range(0)));
+  if (state.range(1)) ui.MoveFocus(UISystem::FocusMove::Down);
+  std::vector<UIDrawItem> items;
+  for (auto _ : state) {
+    ui.LateFrame();
+    ui.BuildDrawList(items);
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.counters["ring"] = ui.FocusRingShown() ? 1 : 0;
+}
+BENCHMARK(BM_UiFrame)
+    ->Args({18, 0})
+    ->Args({18, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

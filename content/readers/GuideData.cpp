@@ -14,6 +14,7 @@ GuideData GuideData::Load(const std::string& path) {
   r.Read("markerGap", d.markerGap, FloatRange{0, 200});
   r.Object("hints", [&](DataReader& h) {
     h.Read("drive", d.hintDrive);
+    h.Read("drivePad", d.hintDrivePad);
     h.Read("stop", d.hintStop);
     h.Read("arrow", d.hintArrow);
   });

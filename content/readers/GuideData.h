@@ -14,6 +14,7 @@ struct GuideData {
   float markerGap = 16;  // reference pixels between a marker and the screen's edges, the HUD, other markers
   float mapMetresAcross = 240, mapRoadWidth = 10, mapRouteWidth = 5;
   std::string hintDrive = "Hold the up arrow to drive, steer left and right.";
+  std::string hintDrivePad;  // the drive hint for a pad player; empty: hintDrive
   std::string hintStop = "Stop next to the passenger to pick them up.";
   std::string hintArrow = "Follow the arrow to the glowing zone and stop inside it.";
   // The slow-down cue: the braking and reaction it plans a stop with, the speed below which it stays quiet

@@ -93,6 +93,7 @@ void GuideScreens::Build(Layout& layout, const std::string& dataFolder, GameObje
   bannerFit->minWidth = banner.Get<UIRect>()->sizeDelta.x;
   bannerFit->padding = bannerFit->minWidth - hints->text->gameObject().Get<UIRect>()->sizeDelta.x;
   hints->driveText = d.hintDrive;
+  hints->drivePadText = d.hintDrivePad;
   hints->stopText = d.hintStop;
   hints->arrowText = d.hintArrow;
 

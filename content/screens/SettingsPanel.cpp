@@ -6,8 +6,10 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
+#include "game/core/ControlsPage.h"
 #include "game/core/Settings.h"
 #include "platform/ads/BannerSafeArea.h"
+#include "platform/traffic/AxisNames.h"
 
 namespace ff {
 namespace {
@@ -17,6 +19,47 @@ constexpr int kMaxFrameRate = 1000;
 constexpr size_t kMaxFrameRates = 8;
 
 }  // namespace
+
+void SettingsPanel::BuildControls(Layout& layout, DataReader& data) {
+  auto* page = layout.Object("controlsPanel").Add<ControlsPage>();
+  // A row per action the layout has: its name label "controlsName.ID" and the slots' buttons "controls.ID.N".
+  for (const char* id :
+       {ActionNames::kSteerLeft, ActionNames::kSteerRight, ActionNames::kDrive, ActionNames::kBrake,
+        ActionNames::kReverse, ActionNames::kHandbrake, ActionNames::kPause}) {
+    const std::string action = id;
+    if (!layout.Find("controlsName." + action)) continue;
+    ControlsPage::Row row;
+    row.action = action;
+    row.name = layout.Get<Label>("controlsName." + action).text;
+    for (int slot = 0; slot < ControlsPage::kSlots; ++slot) {
+      const std::string button = "controls." + action + "." + std::to_string(slot);
+      row.slots[size_t(slot)] = &layout.Get<Button>(button);
+      row.captions[size_t(slot)] = &layout.Caption(button);
+      Ref<ControlsPage> ref(page);
+      int index = int(page->rows.size());
+      layout.Get<Button>(button).boundActions.push_back([ref, index, slot] {
+        if (ref) ref->Listen(index, slot);
+      });
+    }
+    page->rows.push_back(std::move(row));
+  }
+  if (layout.Find("controlsMessage")) layout.Bind(page->message, "controlsMessage");
+  data.Object("controls", [&](DataReader& c) {
+    c.Read("prompt", page->promptText);
+    c.Read("waitingKey", page->waitingKeyText);
+    c.Read("waitingPad", page->waitingPadText);
+    c.Read("bound", page->boundText);
+    c.Read("clash", page->clashText);
+    c.Read("reset", page->resetText);
+    c.Read("notSaved", page->notSavedText);
+    c.Read("emptySlot", page->emptySlotText);
+    c.Read("waitingSlot", page->waitingSlotText);
+    c.Members("padNames", [&](const std::string& name, DataReader& e) {
+      std::string text;
+      if (e.Value(text)) page->padNames[name] = text;
+    });
+  });
+}
 
 GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
   layout.LoadCanvas(uiFolder + "settings.json");
@@ -58,6 +101,10 @@ GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
   if (layout.Find("fullscreen")) settings->fullscreenTxt = &layout.Caption("fullscreen");
   data.Read("fullscreenOn", settings->fullscreenOn);
   data.Read("fullscreenOff", settings->fullscreenOff);
+  if (layout.Find("controlsPanel")) {
+    BuildControls(layout, data);
+    layout.Bind(settings->controlsPage, "controlsPanel");
+  }
   return &panel;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +26,8 @@ struct AxisBinding {
 // hand. Events arriving between frames take
 // effect for the next frame: WasPressed/WasReleased hold for exactly one frame.
 //
-// Key names are ours: letters "A".."Z", digits "0".."9", "Left", "Right", "Up", "Down", "Space", "Return",
+// Key names are ours, and name a key by its place on the keyboard (a US layout's names; KeyCaption gives the
+// player's): letters "A".."Z", digits "0".."9", "Left", "Right", "Up", "Down", "Space", "Return",
 // "Escape", "Tab", "Backspace", "Delete", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt",
 // "RightAlt", "F1".."F12"; gamepad buttons "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack",
 // "PadLeftShoulder", "PadRightShoulder", "PadUp", "PadDown", "PadLeft", "PadRight". Names are
@@ -33,6 +35,11 @@ struct AxisBinding {
 //
 // Pointers: the mouse (pointer id 0) and each finger act as touches on the UI. When a UISystem is present,
 // pointer events are forwarded to it in reference pixels, and typed text goes to its focused input field.
+//
+// Keys also drive the UI's key focus (UISystem): arrows, the pad's d-pad and a flick of the left stick move
+// it, Tab and Shift+Tab go through the controls in reading order, and Return, Space and PadA press the
+// focused control. While an input field is being typed into, Backspace deletes, Return and PadA end the edit,
+// and Up, Down and Tab end it and move on.
 class Input : public EngineSystem {
  public:
   Input();
@@ -70,6 +77,7 @@ class Input : public EngineSystem {
   float LeftTrigger() const { return triggers_.x; }
   float RightTrigger() const { return triggers_.y; }
   float stickDeadZone = 0.15f;
+  static constexpr float kStickFlick = 0.6f, kStickRest = 0.35f;
 
   // Axes, each in [-1, 1], by the names the program binds (BindAxis); names are case-insensitive and an
   // unbound name reads 0.
@@ -81,6 +89,61 @@ class Input : public EngineSystem {
   float PadAxis(std::string_view axis) const;
   // Keys + gamepad + held on-screen controls (AxisHoldControl), clamped.
   float Axis(std::string_view axis) const;
+
+  // Actions the player may bind again: each is one side (-1 or +1) of a bound axis, fed by up to kKeySlots
+  // keyboard keys and kPadSlots pad buttons (a stick or the triggers on the axis stay as bound). Declaring an
+  // action takes what its side of the axis holds now as the action's defaults.
+  static constexpr int kKeySlots = 2, kPadSlots = 1;
+  struct Action {
+    std::string id, axis;
+    int side = 1;
+    std::vector<std::string> defaultKeys, defaultPad;
+  };
+  void DeclareAction(std::string id, std::string_view axis, int side);
+  const std::vector<Action>& Actions() const { return actions_; }
+  const Action* FindAction(std::string_view id) const;
+  // The keyboard keys and the pad buttons bound to an action now, each in slot order.
+  std::vector<std::string> ActionKeys(std::string_view id) const;
+  std::vector<std::string> ActionPad(std::string_view id) const;
+  // Binds a key or pad button into one of the action's slots (slots 0 .. kKeySlots - 1 take keyboard keys,
+  // the next kPadSlots take pad buttons); a key that another action has is refused with that action's id.
+  struct Rebound {
+    bool ok = false;
+    std::string clash;    // the action that has the key already
+    std::string problem;  // a key of the wrong kind for the slot, an unknown key or action
+  };
+  Rebound Rebind(std::string_view id, int slot, std::string_view key);
+  // Sets an action's keys and pad buttons at once (a stored binding); refused like Rebind, with nothing
+  // changed.
+  Rebound SetActionKeys(std::string_view id, const std::vector<std::string>& keys,
+                        const std::vector<std::string>& pad);
+  void ResetActions();
+  // Whether a key or pad button bound to the action went down this frame, other than one that pressed the
+  // UI's focused control (a pause bound to Return does not pause again the moment Return presses Resume).
+  bool ActionPressed(std::string_view id) const;
+
+  // The next key or pad button to go down goes to the capture instead of the game (a control being bound
+  // again): it does not count as pressed and does not move the key focus. The capture ends when the callback
+  // returns true; key repeats do not reach it.
+  using KeyCapture = std::function<bool(const std::string& key)>;
+  void CaptureNextKey(KeyCapture capture) {
+    capture_ = std::move(capture);
+    ++captureGeneration_;
+  }
+  void CancelCapture() { capture_ = nullptr; }
+  bool Capturing() const { return bool(capture_); }
+
+  // What a key is called for the player: the backend's name for the key at that place in the player's
+  // keyboard layout (keys are bound by place), else our name.
+  using KeyCaptionSource = std::function<std::string(const std::string& key)>;
+  void SetKeyCaptionSource(KeyCaptionSource source) { captionSource_ = std::move(source); }
+  std::string KeyCaption(std::string_view key) const;
+  static bool IsPadButton(std::string_view key);
+
+  // The kind of device the player used last: keys, a pointer or touch, or a pad (buttons, or a stick or a
+  // trigger pushed past the dead zone).
+  enum class Device { Keyboard, Pointer, Pad };
+  Device LastDevice() const { return lastDevice_; }
 
   // Window size used to map window pixels to the UI's reference pixels (taken from the UISystem when
   // present).
@@ -100,19 +163,30 @@ class Input : public EngineSystem {
  private:
   struct KeyState {
     bool held = false, pressed = false, released = false, releaseLater = false;
+    bool pressedControl = false;  // this frame's press went to the UI's focused control
   };
   struct PointerState {
     bool down = false;
     Vec2 pos;
   };
   void ForwardPointer(int kind, int id, Vec2 windowPos);
+  void Navigate(const std::string& key, bool fresh);
   const AxisBinding* Binding(std::string_view axis) const;
+  std::vector<std::string>* SideKeys(const Action& a);
+  const std::vector<std::string>* SideKeys(const Action& a) const;
+  std::string OwnerOf(const std::string& key, std::string_view except) const;
 
   std::unordered_map<std::string, KeyState> keys_;
   std::unordered_map<std::string, AxisBinding> bindings_;  // by lower-case axis name
   std::unordered_map<int, PointerState> pointers_;
   std::string typed_;
   Vec2 stick_, triggers_;
+  int stickFlick_ = -1;
+  std::vector<Action> actions_;
+  KeyCapture capture_;
+  int captureGeneration_ = 0;  // a capture that starts another one from its callback keeps the new one
+  KeyCaptionSource captionSource_;
+  Device lastDevice_ = Device::Keyboard;  // the focus move of the stick's last flick while it is still pushed
   int windowWidth_ = 1280, windowHeight_ = 720;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 
 namespace ff {
 
@@ -38,8 +39,8 @@ struct PendingAction {
 };
 
 const std::initializer_list<std::string_view> kCommon = {
-    "kind",   "name", "id",   "style", "anchor", "anchorMin", "anchorMax", "pivot",
-    "offset", "size", "fill", "inset", "active", "open",      "clip",      "children"};
+    "kind", "name", "id",    "style",  "anchor", "anchorMin", "anchorMax", "pivot", "offset",
+    "size", "fill", "inset", "active", "open",   "clip",      "children",  "focus"};
 
 }  // namespace
 
@@ -183,6 +184,9 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
 
   bool clip = false;
   if (w.Read("clip", clip)) o->Get<UIRect>()->clipChildren = clip;
+  std::string focus;
+  if (w.ReadChoice("focus", focus, {"main", "skip"}))
+    o->Get<UIRect>()->keyFocus = focus == "main" ? UIRect::KeyFocus::Main : UIRect::KeyFocus::Skip;
   std::string open = style ? style->open : "";
   w.Read("open", open);
   const Theme::Animation* opening = open.empty() ? nullptr : theme.FindAnimation(open);
@@ -329,6 +333,9 @@ GameObject* Layout::LoadCanvas(const std::string& path) {
 std::vector<GameObject*> Layout::LoadFrom(DataReader& r, const std::string& fileName, std::string text,
                                           Transform& parent) {
   LayoutError::ThrowNew(r.Problems(), 0, fileName, "");
+  // The screens' theme also gives the key focus ring its look.
+  if (Engine* engine = Engine::CurrentOrNull())
+    UISystem::Of(*engine).SetFocusRingLook(theme_->KeyFocusRing());
   if (std::string twice = DuplicateKeys::Find(text); !twice.empty())
     r.Problem(twice, "written once (a second field of this name would replace the first)");
   LayoutError::ThrowNew(r.Problems(), 0, fileName, "");

@@ -84,7 +84,7 @@ Theme Theme::Parse(DataReader r, const std::string& fileName) {
   t.file_ = fileName;
   const auto& problems = r.Problems();
   LayoutError::ThrowNew(problems, 0, t.file_, "");
-  OnlyKnown(r, {"colors", "shapes", "fonts", "animations", "styles"});
+  OnlyKnown(r, {"colors", "shapes", "fonts", "animations", "styles", "focusRing"});
   if (!r.Has("colors")) r.Problem("colors", "an object of named colours");
   if (!r.Has("styles")) r.Problem("styles", "an object of named styles");
   LayoutError::ThrowNew(problems, 0, t.file_, "");
@@ -105,6 +105,22 @@ Theme Theme::Parse(DataReader r, const std::string& fileName) {
     Color c;
     if (e.Value(c)) t.colors_[name] = c;
   });
+  if (r.Has("focusRing")) {
+    size_t seen = problems.size();
+    r.Object("focusRing", [&](DataReader& e) {
+      OnlyKnown(e, {"color", "width", "padding"});
+      std::string name;
+      if (e.Read("color", name)) {
+        if (auto c = t.colors_.find(name); c != t.colors_.end())
+          t.focusRing_.color = c->second;
+        else
+          e.Problem("color", "a colour of \"colors\" (found \"" + name + "\")");
+      }
+      e.Read("width", t.focusRing_.width, FloatRange{1, 100});
+      e.Read("padding", t.focusRing_.padding, FloatRange{0, 100});
+    });
+    LayoutError::ThrowNew(problems, seen, t.file_, "focusRing");
+  }
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> shapes;
   entry("shapes", [&](const std::string& name, DataReader& e) {
     OnlyKnown(e, {"kind", "size", "radius", "shadow", "thickness"});

@@ -23,7 +23,8 @@ class Sprite;
 //
 // A style may extend another and sets any of: the box (colour with an alpha factor, shape, fill method,
 // whether it stops pointers), the text (font, colour, alignment, wrapping), a button's caption size as a
-// share of its height, and the animation that plays whenever the widget is switched on. See
+// share of its height, and the animation that plays whenever the widget is switched on. The "focusRing"
+// entry gives the colour, width and padding of the key focus ring. See
 // content/data/ui/README.md.
 class Theme {
  public:
@@ -35,6 +36,12 @@ class Theme {
   struct Font {
     float size = 36;
     bool bold = false;
+  };
+  // The ring that shows which control has the key focus.
+  struct FocusRing {
+    Color color{1, 0.79f, 0.16f, 1};
+    float width = 8;     // reference pixels
+    float padding = 10;  // reference pixels between the control and the ring
   };
   // A style with its chain of extended styles folded in; unset fields keep the widget's defaults.
   struct Style {
@@ -66,6 +73,7 @@ class Theme {
   const Style* FindStyle(std::string_view name) const;
   const Animation* FindAnimation(std::string_view name) const;
   std::optional<Color> FindColor(std::string_view name) const;
+  const FocusRing& KeyFocusRing() const { return focusRing_; }
 
   // For widgets built from code: applies a style's box to an image, or its text to a label. An unknown style
   // throws LayoutError.
@@ -84,6 +92,7 @@ class Theme {
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, Animation, std::less<>> animations_;
   std::map<std::string, Style, std::less<>> styles_;
+  FocusRing focusRing_;
 };
 
 }  // namespace ff

@@ -34,6 +34,10 @@ class UIRect : public Component {
   bool clipChildren = false;
   // Multiplies the opacity of this element and everything below it (fades of whole panels).
   float groupOpacity = 1;
+  // Key navigation: Main marks the screen's main control, where the key focus starts; Skip leaves this
+  // element and everything below it out of key navigation (controls that keys already drive some other way).
+  enum class KeyFocus { Normal, Main, Skip };
+  KeyFocus keyFocus = KeyFocus::Normal;
 
   // Shorthands for builders.
   UIRect& SetAnchors(Vec2 min, Vec2 max);

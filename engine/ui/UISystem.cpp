@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -55,6 +56,7 @@ struct WalkState {
   Rect clip;
   bool clipped;
   float opacity;
+  bool focusSkip;
 };
 
 }  // namespace
@@ -77,9 +79,11 @@ void UISystem::Walk(std::vector<Node>& out) {
     GameObject& root = canvas->gameObject();
     float rootOpacity = 1;
     if (UIRect* r = root.Get<UIRect>()) rootOpacity = std::clamp(r->groupOpacity, 0.0f, 1.0f);
-    WalkState top{{}, {0, 0, size.x, size.y}, {}, false, rootOpacity};
-    out.push_back(
-        {&root, root.Get<UIRect>(), top.local, top.clip, false, top.opacity, scale, 1, canvas->sortOrder});
+    bool rootSkip = false;
+    if (UIRect* r = root.Get<UIRect>()) rootSkip = r->keyFocus == UIRect::KeyFocus::Skip;
+    WalkState top{{}, {0, 0, size.x, size.y}, {}, false, rootOpacity, rootSkip};
+    out.push_back({&root, root.Get<UIRect>(), top.local, top.clip, false, top.opacity, scale, 1,
+                   canvas->sortOrder, top.focusSkip});
 
     // Depth first, children after their parent, siblings in order.
     std::function<void(GameObject&, const WalkState&)> visit = [&](GameObject& g, const WalkState& parent) {
@@ -99,6 +103,7 @@ void UISystem::Walk(std::vector<Node>& out) {
         s.opacity = parent.opacity * (r ? std::clamp(r->groupOpacity, 0.0f, 1.0f) : 1.0f);
         s.clip = parent.clip;
         s.clipped = parent.clipped;
+        s.focusSkip = parent.focusSkip || (r && r->keyFocus == UIRect::KeyFocus::Skip);
         UIRect* pr = g.Get<UIRect>();
         if (pr && pr->clipChildren) {
           Rect own = UIRect::ToCanvas(parent.frame, parent.local);
@@ -106,7 +111,7 @@ void UISystem::Walk(std::vector<Node>& out) {
           s.clipped = true;
         }
         out.push_back({&child, r, UIRect::ToCanvas(s.frame, s.local), s.clip, s.clipped, s.opacity, scale,
-                       std::fabs(s.frame.scale.y), canvas->sortOrder});
+                       std::fabs(s.frame.scale.y), canvas->sortOrder, s.focusSkip});
         visit(child, s);
       }
     };
@@ -116,6 +121,12 @@ void UISystem::Walk(std::vector<Node>& out) {
 
 void UISystem::LayoutNow() {
   Walk(nodes_);
+}
+
+void UISystem::LateFrame() {
+  LayoutNow();
+  // A ring on a control that went away or got covered moves to what is on top now.
+  if (ringShown_ && !FocusedAmongNodes()) ResolveFocus(CandidatesAmongNodes());
 }
 
 Rect UISystem::RefRect(const Node& n) const {
@@ -204,12 +215,17 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
       out.push_back(std::move(it));
     }
   }
+  if (ringShown_) AddFocusRing(out);
 }
 
 // ---- pointers ----
 
 Component* UISystem::PointerTargetAt(Vec2 refPos, GameObject** hitObject) {
   Walk(nodes_);
+  return TargetAmongNodes(refPos, hitObject);
+}
+
+Component* UISystem::TargetAmongNodes(Vec2 refPos, GameObject** hitObject) const {
   Vec2 window = ReferenceToWindow(refPos);
   if (hitObject) *hitObject = nullptr;
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
@@ -260,6 +276,7 @@ float FractionAcross(UISystem& sys, Slider& s, Vec2 refPos) {
 }  // namespace
 
 void UISystem::PointerDown(Vec2 refPos, int pointerId) {
+  PointerUsed();
   Component* target = PointerTargetAt(refPos, nullptr);
   if (InputField* f = focused_.get(); f && target != f) f->EndEdit();
   PointerCancel(pointerId);  // a press whose release was never seen
@@ -270,6 +287,7 @@ void UISystem::PointerDown(Vec2 refPos, int pointerId) {
 }
 
 void UISystem::PointerMove(Vec2 refPos, int pointerId) {
+  PointerUsed();
   auto it = presses_.find(pointerId);
   if (it == presses_.end() || it->second.life.expired()) return;
   Component* control = it->second.control;
@@ -314,6 +332,142 @@ void UISystem::PointerCancel(int pointerId) {
 void UISystem::Tap(Vec2 refPos, int pointerId) {
   PointerDown(refPos, pointerId);
   PointerUp(refPos, pointerId);
+}
+
+// ---- key focus ----
+
+namespace {
+
+Component* ControlOf(GameObject& g) {
+  if (Button* b = g.Get<Button>(); b && b->IsEnabled()) return b->IsInteractable() ? b : nullptr;
+  if (Slider* s = g.Get<Slider>(); s && s->IsEnabled()) return s->IsInteractable() ? s : nullptr;
+  if (InputField* f = g.Get<InputField>(); f && f->IsEnabled()) return f->IsInteractable() ? f : nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<FocusNavigator::Candidate> UISystem::CandidateOf(const Node& n) const {
+  if (!n.rect || n.focusSkip || n.opacity <= 0) return std::nullopt;
+  Component* control = ControlOf(*n.object);
+  if (!control) return std::nullopt;
+  Rect shown = n.clipped ? Rect::Intersect(n.canvasRect, n.clip) : n.canvasRect;
+  if (shown.w <= 0 || shown.h <= 0) return std::nullopt;
+  Rect ref = shown.Scaled(n.scale / ReferenceScale());
+  // Reachable as a pointer would reach it: nothing that stops pointers lies over its centre.
+  if (TargetAmongNodes(ref.Center(), nullptr) != control) return std::nullopt;
+  return FocusNavigator::Candidate{control, ref, n.rect->keyFocus == UIRect::KeyFocus::Main};
+}
+
+std::vector<FocusNavigator::Candidate> UISystem::CandidatesAmongNodes() const {
+  std::vector<FocusNavigator::Candidate> out;
+  for (const Node& n : nodes_)
+    if (auto c = CandidateOf(n)) out.push_back(*c);
+  return out;
+}
+
+std::optional<FocusNavigator::Candidate> UISystem::FocusedAmongNodes() const {
+  Component* focus = keyFocus_.get();
+  if (!focus) return std::nullopt;
+  for (const Node& n : nodes_)
+    if (n.object == &focus->gameObject()) {
+      auto c = CandidateOf(n);
+      return c && c->control == focus ? c : std::nullopt;
+    }
+  return std::nullopt;
+}
+
+std::vector<FocusNavigator::Candidate> UISystem::FocusCandidates() {
+  Walk(nodes_);
+  return CandidatesAmongNodes();
+}
+
+int UISystem::ResolveFocus(const std::vector<FocusNavigator::Candidate>& candidates) {
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (candidates[i].control == keyFocus_.get()) return int(i);
+  int start = FocusNavigator::Start(candidates);
+  if (start < 0)
+    keyFocus_.reset();
+  else
+    keyFocus_ = candidates[size_t(start)].control;
+  return start;
+}
+
+Component* UISystem::KeyFocus() {
+  Walk(nodes_);
+  if (auto focused = FocusedAmongNodes()) return focused->control;
+  std::vector<FocusNavigator::Candidate> candidates = CandidatesAmongNodes();
+  int at = ResolveFocus(candidates);
+  return at < 0 ? nullptr : candidates[size_t(at)].control;
+}
+
+void UISystem::SetKeyFocus(Component& control) {
+  for (const FocusNavigator::Candidate& c : FocusCandidates())
+    if (c.control == &control) keyFocus_ = &control;
+}
+
+bool UISystem::MoveFocus(FocusMove move) {
+  std::vector<FocusNavigator::Candidate> candidates = FocusCandidates();
+  bool wasShown = ringShown_;
+  int at = ResolveFocus(candidates);
+  if (at < 0) return false;
+  ringShown_ = true;
+  // The first key after pointer use only shows where the focus is.
+  if (!wasShown) return true;
+  if (auto* s = dynamic_cast<Slider*>(candidates[size_t(at)].control);
+      s && (move == FocusMove::Left || move == FocusMove::Right)) {
+    float step = (s->maxValue - s->minValue) / 10;
+    if (s->wholeNumbers) step = std::max(1.0f, std::round(step));
+    s->SetValue(s->Value() + (move == FocusMove::Left ? -step : step));
+    return true;
+  }
+  int next = FocusNavigator::Pick(candidates, at, move);
+  keyFocus_ = candidates[size_t(next)].control;
+  return true;
+}
+
+bool UISystem::PressFocused() {
+  Component* c = KeyFocus();
+  if (!c) return false;
+  ringShown_ = true;
+  if (auto* b = dynamic_cast<Button*>(c)) return b->Click();
+  if (auto* f = dynamic_cast<InputField*>(c)) {
+    f->Focus();
+    return true;
+  }
+  return false;
+}
+
+void UISystem::AddFocusRing(std::vector<UIDrawItem>& out) {
+  std::optional<FocusNavigator::Candidate> focused = FocusedAmongNodes();
+  if (!focused) {
+    std::vector<FocusNavigator::Candidate> candidates = CandidatesAmongNodes();
+    int at = ResolveFocus(candidates);
+    if (at < 0) return;
+    focused = candidates[size_t(at)];
+  }
+  float s = ReferenceScale();
+  Rect r = focused->rect.Scaled(s);
+  float pad = ringLook_.padding * s, w = std::max(1.0f, ringLook_.width * s);
+  Rect outer{r.x - pad - w, r.y - pad - w, r.w + 2 * (pad + w), r.h + 2 * (pad + w)};
+  Rect inner{r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
+  UIDrawItem it;
+  it.kind = UIDrawItem::Kind::Shape;
+  it.rect = outer;
+  it.color = Color::White();
+  int top = 0;
+  for (const UIDrawItem& d : out) top = std::max(top, d.canvasSortOrder);
+  it.canvasSortOrder = top;
+  auto quad = [&](float x0, float y0, float x1, float y1) {
+    Color c = ringLook_.color;
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y0}, Vec2{x1, y1}, Vec2{x0, y1}})
+      it.triangles.push_back({p, c});
+  };
+  quad(outer.x, outer.y, outer.Right(), inner.y);                // top
+  quad(outer.x, inner.Bottom(), outer.Right(), outer.Bottom());  // bottom
+  quad(outer.x, inner.y, inner.x, inner.Bottom());               // left
+  quad(inner.Right(), inner.y, outer.Right(), inner.Bottom());   // right
+  out.push_back(std::move(it));
 }
 
 // ---- queries ----

@@ -2,14 +2,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Vec3.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/UIDrawItem.h"
 
 namespace ff {
@@ -31,6 +34,12 @@ class UIRect;
 // (a button, slider or input field, or an image with blocksPointer) stops the search: if it is an
 // interactable control it gets the pointer, otherwise nothing does. A click is a pointer going down and up on
 // the same control.
+//
+// Key focus: one shown control at a time takes keys (arrows, a pad's d-pad and stick, Return): any control a
+// pointer could reach at its centre (not covered by a panel that stops pointers) and not under an element
+// marked to skip key focus. The focus starts on the main control of what is on top (see
+// UIRect::keyFocus) and moves there again when the focused control goes away or gets covered. A ring drawn
+// over everything shows it while keys are in use; using a pointer hides it until the next key.
 class UISystem : public EngineSystem {
  public:
   // The engine's UI system, added on first use.
@@ -73,6 +82,26 @@ class UISystem : public EngineSystem {
   void FocusField(InputField* field);
   void FieldUnfocused(InputField* field);
 
+  // Key focus (see above). MoveFocus shows the ring and moves the focus, or steps a focused slider by a
+  // tenth of its range (a whole number at least, for whole-number sliders) with Left and Right; it returns
+  // whether a control has the focus. PressFocused clicks a focused button or starts typing into a focused
+  // field; it returns whether it did either.
+  using FocusMove = FocusNavigator::Move;
+  bool MoveFocus(FocusMove move);
+  bool PressFocused();
+  // The control with the key focus, checked against what is shown now; nullptr when nothing can have it.
+  Component* KeyFocus();
+  // Gives the key focus to a control (ignored for one that cannot take it now).
+  void SetKeyFocus(Component& control);
+  // The controls that can take the key focus now, in draw order.
+  std::vector<FocusNavigator::Candidate> FocusCandidates();
+  bool FocusRingShown() const { return ringShown_; }
+  // A pointer moved or went down: the ring hides until the next navigation key.
+  void PointerUsed() { ringShown_ = false; }
+  // The ring's look, from the theme of the screens loaded (Layout sets it).
+  void SetFocusRingLook(const Theme::FocusRing& look) { ringLook_ = look; }
+  const Theme::FocusRing& RingLook() const { return ringLook_; }
+
   // Lays out every canvas (grids, labels that fit their text) and lists what to draw, in draw order.
   void BuildDrawList(std::vector<UIDrawItem>& out);
   // Lays out without drawing.
@@ -81,7 +110,7 @@ class UISystem : public EngineSystem {
   void SetTextMeasurer(std::shared_ptr<TextMeasurer> m);
   const TextMeasurer& Measurer() const { return *measurer_; }
 
-  void LateFrame() override { LayoutNow(); }
+  void LateFrame() override;
 
  private:
   struct Node {
@@ -94,9 +123,18 @@ class UISystem : public EngineSystem {
     float scale;         // canvas scale: window pixels per canvas pixel
     float elementScale;  // the element's own scale on the canvas (y)
     int sortOrder;
+    bool focusSkip;  // under an element that skips key focus
   };
   void Walk(std::vector<Node>& out);
   Component* PointerTargetAt(Vec2 refPos, GameObject** hitObject);
+  // The same over the nodes of the last walk.
+  Component* TargetAmongNodes(Vec2 refPos, GameObject** hitObject) const;
+  std::optional<FocusNavigator::Candidate> CandidateOf(const Node& n) const;
+  std::vector<FocusNavigator::Candidate> CandidatesAmongNodes() const;
+  // The focused control as a candidate now, when it still is one.
+  std::optional<FocusNavigator::Candidate> FocusedAmongNodes() const;
+  int ResolveFocus(const std::vector<FocusNavigator::Candidate>& candidates);
+  void AddFocusRing(std::vector<UIDrawItem>& out);
   Rect RefRect(const Node& n) const;
 
   int width_ = 1920, height_ = 1080;
@@ -108,6 +146,9 @@ class UISystem : public EngineSystem {
   std::map<int, Press> presses_;
   Ref<InputField> focused_;
   std::vector<Node> nodes_;
+  Ref<Component> keyFocus_;
+  bool ringShown_ = false;
+  Theme::FocusRing ringLook_;
 };
 
 }  // namespace ff

@@ -32,6 +32,10 @@ Settings::Settings() {
   RegisterOperation("ToggleFullscreen", [this] { ToggleFullscreen(); });
 }
 
+void Settings::OnEnabled() {
+  if (controlsPage) controlsPage->SetActive(false);
+}
+
 void Settings::OnStarted() {
   if (auto* sm = gameObject().engine().FindFirst<SoundManager>())
     mainSource = sm->gameObject().FindInChildren<AudioSource>(true);

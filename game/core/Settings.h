@@ -35,6 +35,8 @@ class Settings : public Component {
   // The frame-rate buttons' rates (0: unlimited) and one highlight per button, in the same order.
   std::vector<int> frameRates{30, 60, 0};
   std::vector<Ref<GameObject>> frameRateImages;
+  // The controls page inside the panel: closed whenever the panel opens, so it opens on its first page.
+  Ref<GameObject> controlsPage;
 
   void SetMusic();
   void SetSFX();
@@ -54,6 +56,7 @@ class Settings : public Component {
 
  protected:
   void OnStarted() override;
+  void OnEnabled() override;
   void OnFrame() override;
 
  private:

@@ -9,6 +9,7 @@
 #include "game/core/Settings.h"
 #include "game/level/GameManager.h"
 #include "game/level_ui/UIManager.h"
+#include "platform/traffic/AxisNames.h"
 
 namespace ff {
 
@@ -45,6 +46,11 @@ void PauseControl::OnDestroyed() {
 void PauseControl::OnFrame() {
   Input* input = Input::Current();
   if (!input) return;
+  // The pause action as the player bound it, else the default keys.
+  if (input->FindAction(ActionNames::kPause)) {
+    if (input->ActionPressed(ActionNames::kPause)) Toggle();
+    return;
+  }
   for (const char* key : kPauseKeys)
     if (input->WasPressed(key)) {
       Toggle();

@@ -1,6 +1,7 @@
 #include "game/level_ui/LevelHints.h"
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Label.h"
 #include "game/level/DropLocation.h"
 #include "game/level/GameManager.h"
@@ -33,6 +34,12 @@ void LevelHints::Show(Step step, const std::string& t) {
   }
 }
 
+const std::string& LevelHints::DriveText() const {
+  Input* in = Input::Current();
+  bool pad = in && in->LastDevice() == Input::Device::Pad;
+  return pad && !drivePadText.empty() ? drivePadText : driveText;
+}
+
 void LevelHints::OnFrame() {
   if (step_ == Step::Done) return;
   GameManager* gm = GameManager::instace;
@@ -50,9 +57,10 @@ void LevelHints::OnFrame() {
   };
   switch (step_) {
     case Step::WaitForDrive:
-      if (!controls || controls->IsActive()) Show(Step::Drive, driveText);
+      if (!controls || controls->IsActive()) Show(Step::Drive, DriveText());
       break;
     case Step::Drive: {
+      if (text && text->text != DriveText()) text->SetText(DriveText());  // a pad picked up meanwhile
       CarController* car = taxi->Car();
       bool underWay = car && car->Speed() >= underWayKmh;
       if ((underWay && shown_ >= minShowSeconds) || nearWaiting()) Show(Step::BetweenHints, "");

@@ -13,7 +13,7 @@ class RouteGuide;
 // The first level's hints, one after the other in a banner while the player drives: how to drive (until the
 // taxi is under way), how to pick up (while the taxi is near the waiting passenger, until it boards) and to
 // follow the arrow (when the delivery starts, until the taxi nears the zone or a few seconds have passed).
-// Other levels show none.
+// Other levels show none. The drive hint names the pad's controls while a pad is what the player used last.
 class LevelHints : public Component {
   FF_COMPONENT(LevelHints)
  public:
@@ -24,6 +24,8 @@ class LevelHints : public Component {
   Ref<GameObject> panel;
   Ref<Label> text;
   std::string driveText = "Hold the up arrow to drive, steer left and right.";
+  // The drive hint once a pad was the last thing used (its glyphs); empty: driveText for every device.
+  std::string drivePadText;
   std::string stopText = "Stop next to the passenger to pick them up.";
   std::string arrowText = "Follow the arrow to the glowing zone and stop inside it.";
   int level = 0;                // the level number (0-based) that shows the hints
@@ -41,6 +43,7 @@ class LevelHints : public Component {
 
  private:
   void Show(Step step, const std::string& t);
+  const std::string& DriveText() const;
   Step step_ = Step::WaitForDrive;
   float shown_ = 0;
 };

@@ -12,6 +12,20 @@ struct AxisNames {
   static constexpr const char* kHandbrake = "Handbrake";
   // Backing up, in [0, 1]: reverses at once from a standstill, where the brake input first holds the car.
   static constexpr const char* kReverse = "Reverse";
+  // The pause keys, in [0, 1]: a press pauses a running level or resumes a paused one.
+  static constexpr const char* kPause = "Pause";
+};
+
+// The actions a player may bind again, each one side of an axis above (the controls page lists them by these
+// ids).
+struct ActionNames {
+  static constexpr const char* kSteerLeft = "steerLeft";
+  static constexpr const char* kSteerRight = "steerRight";
+  static constexpr const char* kDrive = "drive";
+  static constexpr const char* kBrake = "brake";
+  static constexpr const char* kReverse = "reverse";
+  static constexpr const char* kHandbrake = "handbrake";
+  static constexpr const char* kPause = "pause";
 };
 
 }  // namespace ff

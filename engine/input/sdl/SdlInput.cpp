@@ -3,58 +3,67 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/WindowEvents.h"
+#include "engine/os/SafeFile.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UISystem.h"
 
 namespace ff {
 namespace {
 
-std::string FromSdlKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return std::string(1, char('A' + (k - SDLK_a)));
-  if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, char('0' + (k - SDLK_0)));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return "F" + std::to_string(1 + (k - SDLK_F1));
-  switch (k) {
-    case SDLK_LEFT:
-      return "Left";
-    case SDLK_RIGHT:
-      return "Right";
-    case SDLK_UP:
-      return "Up";
-    case SDLK_DOWN:
-      return "Down";
-    case SDLK_SPACE:
-      return "Space";
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return "Return";
-    case SDLK_ESCAPE:
-      return "Escape";
-    case SDLK_TAB:
-      return "Tab";
-    case SDLK_BACKSPACE:
-      return "Backspace";
-    case SDLK_DELETE:
-      return "Delete";
-    case SDLK_LSHIFT:
-      return "LeftShift";
-    case SDLK_RSHIFT:
-      return "RightShift";
-    case SDLK_LCTRL:
-      return "LeftCtrl";
-    case SDLK_RCTRL:
-      return "RightCtrl";
-    case SDLK_LALT:
-      return "LeftAlt";
-    case SDLK_RALT:
-      return "RightAlt";
-    default:
-      return {};
+// Keys by their place on the keyboard (scancodes), so a binding stays where it is on any layout.
+constexpr std::pair<SDL_Scancode, const char*> kNamedScancodes[] = {
+    {SDL_SCANCODE_LEFT, "Left"},
+    {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_UP, "Up"},
+    {SDL_SCANCODE_DOWN, "Down"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_RETURN, "Return"},
+    {SDL_SCANCODE_KP_ENTER, "Return"},
+    {SDL_SCANCODE_ESCAPE, "Escape"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_DELETE, "Delete"},
+    {SDL_SCANCODE_LSHIFT, "LeftShift"},
+    {SDL_SCANCODE_RSHIFT, "RightShift"},
+    {SDL_SCANCODE_LCTRL, "LeftCtrl"},
+    {SDL_SCANCODE_RCTRL, "RightCtrl"},
+    {SDL_SCANCODE_LALT, "LeftAlt"},
+    {SDL_SCANCODE_RALT, "RightAlt"},
+};
+
+std::string FromScancode(SDL_Scancode k) {
+  if (k >= SDL_SCANCODE_A && k <= SDL_SCANCODE_Z) return std::string(1, char('A' + (k - SDL_SCANCODE_A)));
+  if (k >= SDL_SCANCODE_1 && k <= SDL_SCANCODE_9) return std::string(1, char('1' + (k - SDL_SCANCODE_1)));
+  if (k == SDL_SCANCODE_0) return "0";
+  if (k >= SDL_SCANCODE_F1 && k <= SDL_SCANCODE_F12) return "F" + std::to_string(1 + (k - SDL_SCANCODE_F1));
+  for (const auto& [code, name] : kNamedScancodes)
+    if (code == k) return name;
+  return {};
+}
+
+SDL_Scancode ScancodeOf(const std::string& name) {
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+    return SDL_Scancode(SDL_SCANCODE_A + (name[0] - 'A'));
+  if (name.size() == 1 && name[0] >= '1' && name[0] <= '9')
+    return SDL_Scancode(SDL_SCANCODE_1 + (name[0] - '1'));
+  if (name == "0") return SDL_SCANCODE_0;
+  if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+    int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 12) return SDL_Scancode(SDL_SCANCODE_F1 + (n - 1));
   }
+  for (const auto& [code, n] : kNamedScancodes)
+    if (name == n) return code;
+  return SDL_SCANCODE_UNKNOWN;
 }
 
 std::string FromPadButton(int b) {
@@ -107,7 +116,17 @@ int PointerIdForFinger(SDL_FingerID f) {
 
 }  // namespace
 
+SdlInput::SdlInput(Input& input) : input_(input) {
+  input_.SetKeyCaptionSource([](const std::string& key) -> std::string {
+    SDL_Scancode code = ScancodeOf(key);
+    if (code == SDL_SCANCODE_UNKNOWN) return {};
+    const char* name = SDL_GetKeyName(SDL_GetKeyFromScancode(code));
+    return name ? name : "";
+  });
+}
+
 SdlInput::~SdlInput() {
+  input_.SetKeyCaptionSource(nullptr);
   for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
 }
 
@@ -115,19 +134,12 @@ bool SdlInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      std::string k = FromSdlKey(e.key.keysym.sym);
+      std::string k = FromScancode(e.key.keysym.scancode);
       if (k.empty()) return false;
-      if (e.type == SDL_KEYDOWN) {
-        input_.KeyDown(k);
-        // Editing keys for a focused input field.
-        if (Engine* en = Engine::CurrentOrNull())
-          if (UISystem* ui = UISystem::Find(*en); ui && ui->WantsTextInput()) {
-            if (k == "Backspace") ui->Backspace();
-            if (k == "Return") ui->Submit();
-          }
-      } else {
+      if (e.type == SDL_KEYDOWN)
+        input_.KeyDown(k);  // also the editing keys of a focused input field
+      else
         input_.KeyUp(k);
-      }
       return true;
     }
     case SDL_TEXTINPUT:
@@ -302,6 +314,30 @@ void SdlInput::Pump(const std::function<void(const SDL_Event&)>& also) {
     if (also) also(e);
     Handle(e);
   }
+}
+
+int SdlInput::AddPadMappings(std::string_view text) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return -1;
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
+  return rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
+}
+
+int SdlInput::AddPadMappingsFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return 0;
+  std::string error;
+  std::optional<std::string> text =
+      SafeFile::ReadAll(path, kMaxPadMappingsBytes, SafeFile::Links::Refuse, &error);
+  if (!text) {
+    Log::Warning("Pad mappings in " + path + " not read: " + error);
+    return -1;
+  }
+  int added = AddPadMappings(*text);
+  if (added < 0)
+    Log::Warning("Pad mappings in " + path + " not used: " + std::string(SDL_GetError()));
+  else
+    Log::Info("Pad mappings: " + std::to_string(added) + " added from " + path);
+  return added;
 }
 
 void SdlInput::OpenGamepads() {

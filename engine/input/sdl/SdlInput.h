@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Vec3.h"
@@ -10,13 +12,14 @@ namespace ff {
 
 class Input;
 
-// The input backend for an SDL window: translates SDL's keyboard, mouse, touch, text and game controller
-// events into the Input system's own, raises window focus and minimise changes through WindowEvents (and
-// tells the engine's frame pacer), and asks the engine to quit on SDL's quit event. It owns the game
-// controllers it opened.
+// The input backend for an SDL window: translates SDL's keyboard (keys by their place, the scancode, so a
+// binding does not move with the keyboard layout), mouse, touch, text and game controller events into the
+// Input system's own, raises window focus and minimise changes through WindowEvents (and tells the engine's
+// frame pacer), and asks the engine to quit on SDL's quit event. It owns the game controllers it opened.
 class SdlInput {
  public:
-  explicit SdlInput(Input& input) : input_(input) {}
+  // Names keys for the player (Input::KeyCaption) while it lives.
+  explicit SdlInput(Input& input);
   ~SdlInput();
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
@@ -33,6 +36,13 @@ class SdlInput {
   // Starts SDL's game controller support if needed and opens attached controllers; later ones open when they
   // are plugged in (through Pump). Safe to call when there are none.
   void OpenGamepads();
+  // Adds the pad mappings of a file in SDL's mapping format to SDL's own (lines for other systems are
+  // skipped); a missing file adds none, quietly, and one that cannot be read or used is logged. Returns how
+  // many it added, -1 when it failed.
+  static constexpr const char* kPadMappingsFile = "gamecontrollerdb.txt";
+  static constexpr unsigned kMaxPadMappingsBytes = 4u << 20;
+  int AddPadMappingsFile(const std::string& path);
+  int AddPadMappings(std::string_view text);
 
  private:
   // Focus, minimise and hide changes reach the current engine's frame pacer.

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/input/AxisHoldControl.h"
 #include "engine/input/Input.h"
@@ -227,7 +228,7 @@ TEST_F(InputTest, HoldControlsFeedTheirAxisWhileHeld) {
 TEST_F(InputTest, SdlEventsAreTranslated) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_LEFT;
+  e.key.keysym.scancode = SDL_SCANCODE_LEFT;
   EXPECT_TRUE(sdl->Handle(e));
   EXPECT_TRUE(input->IsHeld("Left"));
   e.type = SDL_KEYUP;
@@ -260,7 +261,7 @@ TEST_F(InputTest, SdlEventsAreTranslated) {
 
   e = {};
   e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_CAPSLOCK;  // no name of ours
+  e.key.keysym.scancode = SDL_SCANCODE_CAPSLOCK;  // no name of ours
   EXPECT_FALSE(sdl->Handle(e));
 
   e = {};
@@ -301,7 +302,7 @@ TEST_F(InputTest, TouchAndTextEventsReachTheUi) {
   EXPECT_EQ(input->TypedText(), "Rex");
   e = {};
   e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_BACKSPACE;
+  e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
   sdl->Handle(e);
   EXPECT_EQ(field->Text(), "Re");
   // Typing letters into the field does not steer; the arrows still do.
@@ -309,6 +310,177 @@ TEST_F(InputTest, TouchAndTextEventsReachTheUi) {
   EXPECT_EQ(input->Axis("Horizontal"), 0);
   input->KeyDown("Left");
   EXPECT_EQ(input->Axis("Horizontal"), -1);
+}
+
+TEST_F(InputTest, KeysPadAndStickMoveAndPressTheKeyFocus) {
+  int left = 0, right = 0;
+  MakeButton("Left", 500, 500, &left);
+  Button* r = MakeButton("Right", 1200, 500, &right);
+  r->gameObject().Get<UIRect>()->keyFocus = UIRect::KeyFocus::Main;
+  engine.RunFrames(1);
+  struct Step {
+    const char* key;  // pressed, or "" for a stick push to stickX
+    float stickX;
+    const char* focus;
+    int leftClicks, rightClicks;
+  } steps[] = {
+      {"Return", 0, "Right", 0, 1},  // presses the main control at once
+      {"Left", 0, "Left", 0, 1},    {"PadA", 0, "Left", 1, 1}, {"PadRight", 0, "Right", 1, 1},
+      {"Space", 0, "Right", 1, 2},  {"", -0.9f, "Left", 1, 2}, {"", -1.0f, "Left", 1, 2},  // one move a push
+      {"", 0.1f, "Left", 1, 2},     {"", 0.8f, "Right", 1, 2}, {"Tab", 0, "Left", 1, 2},
+  };
+  for (const Step& s : steps) {
+    if (*s.key)
+      input->KeyPress(s.key);
+    else
+      input->SetStick(s.stickX, 0);
+    engine.RunFrames(1);
+    SCOPED_TRACE(std::string(s.key) + " stick " + std::to_string(s.stickX));
+    ASSERT_NE(ui->KeyFocus(), nullptr);
+    EXPECT_EQ(ui->KeyFocus()->gameObject().Name(), s.focus);
+    EXPECT_EQ(left, s.leftClicks);
+    EXPECT_EQ(right, s.rightClicks);
+  }
+  EXPECT_TRUE(ui->FocusRingShown());
+  input->PointerMove(0, {10, 10});  // the mouse moving hides the ring
+  EXPECT_FALSE(ui->FocusRingShown());
+}
+
+TEST_F(InputTest, WhileTypingKeysEditTheFieldInsteadOfPressing) {
+  int clicks = 0;
+  MakeButton("Save", 960, 700, &clicks);
+  GameObject* fieldObject = GameObject::Create("Name", &canvas->transform());
+  fieldObject->Add<UIRect>()->SetAnchor({0, 0}).SetSize({400, 100}).SetPosition({960, 300});
+  InputField* field = fieldObject->Add<InputField>();
+  fieldObject->Get<UIRect>()->keyFocus = UIRect::KeyFocus::Main;
+  std::string ended;
+  field->AddEndEdit([&](const std::string& t) { ended = t; });
+  engine.RunFrames(1);
+
+  auto press = [&](const char* key) {
+    input->KeyPress(key);
+    engine.RunFrames(1);
+  };
+  press("PadA");  // starts typing into the focused field
+  ASSERT_EQ(ui->FocusedField(), field);
+  input->TypeText("Rex ");
+  press("Space");  // typed as text above; not a press
+  input->KeyDown("Backspace");
+  input->KeyDown("Backspace");  // held down: repeats
+  EXPECT_EQ(field->Text(), "Re");
+  press("Return");
+  EXPECT_EQ(ended, "Re");
+  EXPECT_EQ(ui->FocusedField(), nullptr);
+  EXPECT_EQ(clicks, 0);
+
+  press("Return");  // typing again, then Down ends the edit and moves on
+  input->TypeText("x");
+  press("Down");
+  EXPECT_EQ(ended, "Rex");
+  press("Return");
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(InputTest, KeysAreBoundByPlaceAndNamedByTheLayout) {
+  // On an AZERTY keyboard the key where W sits on a US one says "z"; it still drives.
+  input->BindAxis("Vertical", {{"S"}, {"W"}, AxisBinding::Stick::None, false});
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_W;
+  e.key.keysym.sym = SDLK_z;
+  ASSERT_TRUE(sdl->Handle(e));
+  EXPECT_TRUE(input->IsHeld("W"));
+  EXPECT_EQ(input->Axis("Vertical"), 1);
+  e.type = SDL_KEYUP;
+  sdl->Handle(e);
+  EXPECT_EQ(input->Axis("Vertical"), 0);
+
+  // Captions come from the backend's layout while it lives (SDL's default US layout here), else our names.
+  EXPECT_EQ(input->KeyCaption("W"), "W");  // no keyboard yet: SDL names nothing
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  EXPECT_EQ(input->KeyCaption("Return"), "Return");
+  EXPECT_EQ(input->KeyCaption("LeftCtrl"), "Left Ctrl");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  input->SetKeyCaptionSource(
+      [](const std::string& k) { return k == "W" ? std::string("Z") : std::string(); });
+  EXPECT_EQ(input->KeyCaption("w"), "Z");
+  EXPECT_EQ(input->KeyCaption("Q"), "Q");
+  sdl.reset();
+  EXPECT_EQ(input->KeyCaption("W"), "W");
+}
+
+TEST_F(InputTest, ActionsAreBoundAgainSlotBySlotRefusingClashes) {
+  input->DeclareAction("steerLeft", "Horizontal", -1);
+  input->DeclareAction("steerRight", "Horizontal", 1);
+  input->DeclareAction("drive", "Vertical", 1);
+  using Keys = std::vector<std::string>;
+  ASSERT_EQ(input->ActionKeys("steerLeft"), (Keys{"Left", "A"}));
+  ASSERT_EQ(input->ActionPad("steerLeft"), (Keys{"PadLeft"}));
+  struct Case {
+    int slot;
+    const char* key;
+    const char* clash;  // the action refused for, "" when bound
+    bool problem;
+    Keys keys, pad;  // steerLeft's afterwards
+  } cases[] = {
+      {1, "q", "", false, {"Left", "Q"}, {"PadLeft"}},
+      {0, "D", "steerRight", false, {"Left", "Q"}, {"PadLeft"}},
+      {0, "W", "drive", false, {"Left", "Q"}, {"PadLeft"}},
+      {2, "PadA", "", false, {"Left", "Q"}, {"PadA"}},
+      {2, "Z", "", true, {"Left", "Q"}, {"PadA"}},     // a key in the pad's slot
+      {0, "PadB", "", true, {"Left", "Q"}, {"PadA"}},  // and a pad button in a key's
+      {0, "Nope", "", true, {"Left", "Q"}, {"PadA"}},
+      {0, "Q", "", false, {"Q"}, {"PadA"}},  // moves within the action
+      {5, "E", "", true, {"Q"}, {"PadA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.slot) + " " + c.key);
+    Input::Rebound r = input->Rebind("steerLeft", c.slot, c.key);
+    EXPECT_EQ(r.ok, !*c.clash && !c.problem);
+    EXPECT_EQ(r.clash, c.clash);
+    EXPECT_EQ(!r.problem.empty(), c.problem);
+    EXPECT_EQ(input->ActionKeys("steerLeft"), c.keys);
+    EXPECT_EQ(input->ActionPad("steerLeft"), c.pad);
+  }
+  // The axis follows the binding.
+  input->KeyDown("Q");
+  EXPECT_EQ(input->Axis("Horizontal"), -1);
+  input->KeyUp("Q");
+  input->KeyDown("A");
+  EXPECT_EQ(input->Axis("Horizontal"), 0);
+  input->KeyUp("A");
+  EXPECT_EQ(input->Rebind("nothing", 0, "E").problem.empty(), false);
+
+  input->ResetActions();
+  EXPECT_EQ(input->ActionKeys("steerLeft"), (Keys{"Left", "A"}));
+  EXPECT_EQ(input->ActionPad("steerLeft"), (Keys{"PadLeft"}));
+}
+
+TEST_F(InputTest, ACaptureTakesTheNextKeyBeforeTheGameSeesIt) {
+  int clicks = 0;
+  MakeButton("Ok", 960, 540, &clicks)->gameObject().Get<UIRect>()->keyFocus = UIRect::KeyFocus::Main;
+  input->DeclareAction("steerLeft", "Horizontal", -1);
+  engine.RunFrames(1);
+  std::vector<std::string> seen;
+  input->CaptureNextKey([&](const std::string& k) {
+    seen.push_back(k);
+    return k != "Return";  // Return is not taken: keep waiting
+  });
+  input->KeyDown("Return");
+  input->KeyDown("Return");  // a repeat does not reach the capture
+  EXPECT_TRUE(input->Capturing());
+  input->KeyDown("Left");
+  EXPECT_FALSE(input->Capturing());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Return", "Left"}));
+  EXPECT_FALSE(input->WasPressed("Left"));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(input->IsHeld("Left"));  // its release is still seen
+  input->KeyUp("Left");
+  input->KeyUp("Return");
+  engine.RunFrames(1);
+  input->KeyPress("Left");
+  EXPECT_TRUE(input->ActionPressed("steerLeft"));
 }
 
 TEST_F(InputTest, LosingFocusReleasesEverything) {

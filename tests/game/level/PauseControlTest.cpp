@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DrivingBindings.h"
 #include "content/common/ContentData.h"
 #include "content/scenes/AdsSetup.h"
 #include "content/scenes/SceneCatalog.h"
@@ -52,9 +53,9 @@ class PauseControlTest : public ::testing::Test {
   bool Paused() const { return Time::Scale() == 0 && PausePanelShown(); }
 };
 
-TEST_F(PauseControlTest, EscapeAndPPauseAndResumeARunningLevel) {
+TEST_F(PauseControlTest, EscapePAndThePadsStartPauseAndResumeARunningLevel) {
   StartDrive();
-  for (const char* key : {"Escape", "P"}) {
+  for (const char* key : {"Escape", "P", "PadStart"}) {
     SCOPED_TRACE(key);
     Press(key);
     EXPECT_TRUE(Paused());
@@ -64,6 +65,26 @@ TEST_F(PauseControlTest, EscapeAndPPauseAndResumeARunningLevel) {
     EXPECT_FALSE(PausePanelShown());
     EXPECT_TRUE(UIManager::instance->mainControls->IsActiveSelf());
   }
+}
+
+TEST_F(PauseControlTest, ThePauseActionAsThePlayerBoundItPauses) {
+  BindDrivingAxes(*input);
+  ASSERT_TRUE(input->SetActionKeys(ActionNames::kPause, {"F5"}, {"PadBack"}).ok);
+  StartDrive();
+  Press("Escape");
+  EXPECT_FALSE(Paused());
+  Press("PadBack");
+  EXPECT_TRUE(Paused());
+  Press("F5");
+  EXPECT_FALSE(Paused());
+
+  // Bound to Return, which also presses the pause panel's Resume: one press resumes, not resume and pause.
+  ASSERT_TRUE(input->SetActionKeys(ActionNames::kPause, {"Return"}, {}).ok);
+  Press("Return");
+  EXPECT_TRUE(Paused());
+  Press("Return");
+  EXPECT_FALSE(Paused());
+  EXPECT_EQ(Time::Scale(), 1);
 }
 
 TEST_F(PauseControlTest, KeysAndFocusDoNothingBeforeTheDriveOrAfterTheRun) {

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UIShape.h"
@@ -146,6 +147,28 @@ TEST_F(Guide, FirstLevelHintsAdvanceFromDrivingToPickUpToTheArrow) {
   engine.RunFrames(2);
   EXPECT_EQ(hints->CurrentStep(), LevelHints::Step::Done);
   EXPECT_FALSE(hints->panel->IsActiveSelf());
+}
+
+TEST_F(Guide, TheDriveHintNamesThePadsControlsOnceAPadIsUsed) {
+  Input* input = engine.AddSystem(std::make_unique<Input>());
+  LoadWithGuide();
+  auto* hints = GameObject::Create("Hints")->Add<LevelHints>();
+  hints->guide = guide;
+  hints->panel = GameObject::Create("Panel");
+  hints->text = GameObject::Create("Text", &hints->panel->transform())->Add<Label>();
+  hints->drivePadText = "Hold RT to drive";
+  hints->nearPassenger = 25;  // the taxi starts 40 m from the passenger
+  engine.RunFrames(2);
+  EXPECT_EQ(hints->text->Text(), hints->driveText);
+  input->SetTriggers(0, 0.05f);  // resting on the trigger, inside the dead zone: not used yet
+  engine.RunFrames(1);
+  EXPECT_EQ(hints->text->Text(), hints->driveText);
+  input->KeyPress("PadA");
+  engine.RunFrames(1);
+  EXPECT_EQ(hints->text->Text(), "Hold RT to drive");
+  input->KeyPress("Up");
+  engine.RunFrames(1);
+  EXPECT_EQ(hints->text->Text(), hints->driveText);
 }
 
 TEST_F(Guide, HintsShowOnlyInTheFirstLevel) {

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/DrivingBindings.h"
+#include "app/autopilot/Autopilot.h"
+#include "app/autopilot/HeadlessLevels.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UISystem.h"
+#include "game/level/GameManager.h"
+
+namespace ff {
+namespace {
+
+// A level started, driven and its result screen left through one kind of device only: the level pilot
+// presses Start and Next through the key focus and drives with held keys or the pad's stick and triggers.
+class ControlSchemes : public ::testing::TestWithParam<Autopilot::Controls> {};
+
+TEST_P(ControlSchemes, ALevelIsStartedPlayedAndLeftWithOneDeviceOnly) {
+  Prefs::UseInMemory();
+  Random::Seed(20270103);
+  Log::SetStderr(false);
+  HeadlessLevels game;
+  Engine& engine = game.engine();
+  Input& input = *engine.System<Input>();
+  BindDrivingAxes(input);
+  FeedDrivingAxes(input);
+  Autopilot& pilot = Autopilot::Attach(engine, 2);
+  pilot.controls = GetParam();
+  int scenes = 0;
+  ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
+  const GameManager* first = GameManager::instace;
+  for (long long f = 0; f < 60LL * 60 * 6 && !pilot.Finished(); ++f) {
+    engine.Frame(1.0f / 60);
+    if (GameManager::instace != first) ++scenes, first = GameManager::instace;
+  }
+  Log::SetStderr(true);
+  for (const AutopilotRun& run : pilot.Results()) std::printf("%s\n", run.Line().c_str());
+
+  ASSERT_EQ(pilot.Results().size(), 2u) << "stopped while " << pilot.Activity();
+  EXPECT_TRUE(pilot.Results()[0].completed) << pilot.Results()[0].Line();
+  EXPECT_GE(scenes, 1) << "the first result screen was never left";
+  EXPECT_EQ(input.LastDevice(),
+            GetParam() == Autopilot::Controls::Keys ? Input::Device::Keyboard : Input::Device::Pad);
+  EXPECT_TRUE(UISystem::Of(engine).FocusRingShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysOrPad, ControlSchemes,
+                         ::testing::Values(Autopilot::Controls::Keys, Autopilot::Controls::Pad),
+                         [](const auto& param) {
+                           return std::string(param.param == Autopilot::Controls::Keys ? "Keys" : "Pad");
+                         });
+
+}  // namespace
+}  // namespace ff
