@@ -149,6 +149,8 @@ void AdOverlay::Rebuild() {
       auto box = service.BannerBox(*b, size.x, size.y);
       GameObject* strip = GameObject::Create("Banner" + std::to_string(i++), &banners_->transform());
       PlaceAt(*strip, {0, 0}, {0, 0}, {box.x, box.y}, {box.w, box.h});
+      // Pressed by a pointer only: the key focus stays with the game's own screens.
+      strip->Get<UIRect>()->keyFocus = UIRect::KeyFocus::Skip;
       Image* img = strip->Add<Image>();
       img->color = look.banner;
       img->blocksPointer = true;
