@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/art/LightArt.h"
 #include "content/common/ParticlePresets.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/anim/Animator.h"
@@ -26,6 +27,7 @@
 #include "game/level/StopAssist.h"
 #include "game/props/BodyRefference.h"
 #include "game/props/DisableScript.h"
+#include "game/props/NightLight.h"
 #include "game/props/PlayWhileActive.h"
 #include "game/props/WheelVisual.h"
 #include "platform/vehicle/CarController.h"
@@ -364,6 +366,24 @@ GameObject* VehicleBuilder::Build(const VehicleData& d, const StatEffects& effec
   pc->hitSpark = spark->Get<ParticleEmitter>();
   // Shown at each knock, the sparks hide themselves once the burst is over.
   spark->Add<DisableScript>()->delay = 1.0f;
+
+  // By night the lamps glow and throw a beam on the road ahead.
+  const VehicleData::Headlights& lights = VehicleData::DefaultHeadlights();
+  GameObject* headlights = Node("Headlights", rt, Vec3::Zero());
+  headlights->Add<NightLight>();
+  auto glow = Material::Unlit(lights.glow);
+  for (float x : {-b.x * 0.35f, b.x * 0.35f}) {
+    GameObject* lamp =
+        Node("Lamp", &headlights->transform(), Vec3(x, ride + b.y * 0.65f, b.z * 0.5f + 0.05f));
+    lamp->transform().SetLocalScale(Vec3(0.38f, 0.18f, 0.04f));
+    lamp->Add<MeshRenderer>(Mesh::Box(), glow);
+  }
+  Color beamColor = lights.beam;
+  beamColor.a = lights.beamAlpha;
+  auto beam = Material::Unlit(beamColor);
+  beam->transparent = true;
+  GameObject* ray = Node("Beam", &headlights->transform(), Vec3(0, 0.1f, b.z * 0.5f));
+  ray->Add<MeshRenderer>(LightArt::Beam(b.x * 1.2f, lights.width, lights.length), beam);
 
   pc->camMoveSpeed = 2.5f;
   pc->camReturnSpeed = 2.0f;

@@ -106,17 +106,51 @@ StatEffects VehicleData::EffectsFromText(const std::string& text, const std::str
   return e;
 }
 
-const StatEffects& VehicleData::DefaultEffects() {
-  static const StatEffects effects = [] {
-    DataReader r = DataReader::FromFile(ContentData::Path("vehicles.json"));
-    return ReadEffects(r);
-  }();
-  return effects;
+VehicleData::Headlights VehicleData::ReadHeadlights(DataReader& r) {
+  Headlights h;
+  r.Object("headlights", [&](DataReader& l) {
+    l.Read("glow", h.glow);
+    l.Read("beam", h.beam);
+    l.Read("beamAlpha", h.beamAlpha, FloatRange{0, 1});
+    l.Read("length", h.length, FloatRange{1, 60});
+    l.Read("width", h.width, FloatRange{1, 60});
+  });
+  return h;
 }
 
+namespace {
+
+// vehicles.json of the content data folder, read once for the list, the stats' effects and the headlights.
+struct DefaultFile {
+  std::vector<VehicleData> list;
+  StatEffects effects;
+  VehicleData::Headlights headlights;
+};
+
+const DefaultFile& Shipped() {
+  static const DefaultFile file = [] {
+    DataReader r = DataReader::FromFile(ContentData::Path("vehicles.json"));
+    DefaultFile f;
+    f.effects = VehicleData::ReadEffects(r);
+    f.headlights = VehicleData::ReadHeadlights(r);
+    f.list = ReadList(r, nullptr);
+    return f;
+  }();
+  return file;
+}
+
+}  // namespace
+
 const std::vector<VehicleData>& VehicleData::Default() {
-  static const std::vector<VehicleData> list = Load(ContentData::Path("vehicles.json"));
-  return list;
+  return Shipped().list;
+}
+
+const StatEffects& VehicleData::DefaultEffects() {
+  return Shipped().effects;
+}
+
+const VehicleData::Headlights& VehicleData::DefaultHeadlights() {
+  return Shipped().headlights;
 }
 
 }  // namespace ff

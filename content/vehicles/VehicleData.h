@@ -63,6 +63,18 @@ struct VehicleData {
   // vehicles.json of the content data folder, loaded once.
   static const std::vector<VehicleData>& Default();
 
+  // The file's "headlights": what every vehicle lights by night, the glow over its lamps and the beam it
+  // casts on the road ahead (alpha 0 to 1, length and width 1 to 60 metres).
+  struct Headlights {
+    Color glow = Color::FromBytes(255, 253, 231);
+    Color beam = Color::FromBytes(255, 248, 225);
+    float beamAlpha = 0.45f;
+    float length = 16;
+    float width = 9;
+  };
+  static Headlights ReadHeadlights(DataReader& r);
+  static const Headlights& DefaultHeadlights();
+
   // The file's "statEffects": how the four stats change the way every vehicle drives. The stat values lie in
   // 0 to kMaxSpec with highest above lowest (else both keep their defaults); each gain lies in 0 to
   // kMaxStatGain and crashKeep in 0 to 1, so no stat ever makes a vehicle slower, blunter or narrower.

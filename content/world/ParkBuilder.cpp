@@ -1,10 +1,13 @@
 #include "content/world/ParkBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "content/art/LightArt.h"
 #include "content/world/DinosaurMaker.h"
 #include "content/world/ParkData.h"
 #include "engine/core/Mathf.h"
@@ -20,6 +23,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
 #include "game/core/LightManager.h"
+#include "game/props/NightLight.h"
 #include "game/props/Rotate.h"
 #include "game/props/Rotator.h"
 #include "game/props/WaterFlow.h"
@@ -33,9 +37,14 @@ Color Shade(const Color& c, float f) {
 
 // Side of the square patches of ground whose small props share one mesh, metres.
 constexpr float kPatch = 40.0f;
-// The fence round a lake: its sides, and how far outside the water's edge it stands, metres.
+// The low wall round a lake: its sides, how far outside the water's edge it stands and its width and
+// height, metres; the hedge along the park's edge, its width and height.
 constexpr int kShoreFenceSides = 24;
 constexpr float kShoreMargin = 0.8f;
+constexpr Vec3 kShoreWallSection{0.6f, 1.0f, 0};
+constexpr Vec3 kHedgeSection{1.4f, 1.8f, 0};
+// How much brighter than their colour lamp heads are painted by night.
+constexpr float kGlowBoost = 2.5f;
 
 // Shared meshes and materials of the park's kinds, tinted per part and drawn with one white material.
 struct Kit {
@@ -124,14 +133,16 @@ void BuildGround(const ParkData& d, Transform* root) {
   col->SetCenter(Vec3(0, -0.5f, 0));
 }
 
-void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
+// The junctions, in the road graph's order of nodes, each with its LightManager.
+std::vector<GameObject*> BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
   const float w = d.roadWidth;
   // Roads and stripes are a few centimetres above the grass: only their tops can be seen, so they are built
   // of top faces alone (a box would spend ten of its twelve triangles on edges a centimetre high and a
   // bottom lying on the grass).
   Mesh top = *Mesh::Plane(1, 1, 1);
   Mesh disc = *Mesh::Disc(0.5f, 16);
-  constexpr float kRoadTop = 0.04f, kStripeTop = 0.05f;
+  // A lit junction lies over the roads' ends and under the stripes.
+  constexpr float kRoadTop = 0.04f, kStripeTop = 0.05f, kLitTop = 0.045f;
   MeshBuilder mb;
   for (const RoadNetwork::Edge& e : net.Edges()) {
     const Vec3& a = net.Nodes()[e.a].position;
@@ -154,19 +165,34 @@ void BuildRoads(const ParkData& d, const RoadNetwork& net, Transform* root) {
       }
     }
   }
-  for (const RoadNetwork::Node& n : net.Nodes())
-    mb.Add(disc, Vec3(n.position.x, kRoadTop, n.position.z), Quat::Identity(), Vec3(w, 1, w), d.colors.road);
+  // By night a junction's lamp lights it: the light is painted into the junction's disc, so it costs
+  // nothing to draw.
+  const ParkData::Lamps& l = d.lamps;
+  const Color lit(l.pool.r * l.poolBoost, l.pool.g * l.poolBoost, l.pool.b * l.poolBoost, 1);
+  const float poolRadius = l.poolSize * 0.5f, rimShare = std::min(1.0f, w * 0.5f / poolRadius);
+  const bool night = NightLight::IsNight();
+  auto litDisc = LightArt::PoolDisc(w * 0.5f, lit, rimShare, 12);
+  for (const RoadNetwork::Node& n : net.Nodes()) {
+    const Vec3 at(n.position.x, kRoadTop, n.position.z);
+    if (night && n.edges.size() >= 3) {
+      mb.Add(*litDisc, Vec3(at.x, kLitTop, at.z), Quat::Identity(), Vec3::One(), d.colors.road);
+    } else {
+      mb.Add(disc, at, Quat::Identity(), Vec3(w, 1, w), d.colors.road);
+    }
+  }
   GameObject* roads = Child("Roads", root, Vec3::Zero(), 0);
   roads->Add<MeshRenderer>(mb.Build(), Material::Lit(Color::White()));
   // Each junction says what kind of crossroad it is: three roads meet at a T, four or more at a standard one.
-  int junction = 0;
+  std::vector<GameObject*> junctions;
   for (const RoadNetwork::Node& n : net.Nodes()) {
     if (n.edges.size() < 3) continue;
-    GameObject* j = Child("Crossroad" + std::to_string(junction++), &roads->transform(), n.position, 0);
+    GameObject* j = Child("Crossroad" + std::to_string(junctions.size()), &roads->transform(), n.position, 0);
     auto* lights = j->Add<LightManager>();
     lights->TCrossroad = n.edges.size() == 3;
     lights->standardCrossroad = n.edges.size() >= 4;
+    junctions.push_back(j);
   }
+  return junctions;
 }
 
 // The park's static solids (trunks, rocks, walls, fences, pillars) as one triangle mesh: one collider for the
@@ -192,6 +218,17 @@ struct Solids {
                                     {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (const auto& f : faces)
       for (int tri : {0, 1, 2, 0, 2, 3}) indices.push_back(base + f[tri]);
+  }
+};
+
+// The meshes of the patches of ground: small props, plain barriers and lamp posts share their patch's mesh,
+// so they cost no draw of their own and a patch out of view is left out whole.
+struct Patches {
+  std::map<std::pair<int, int>, MeshBuilder> meshes;
+  MeshBuilder edge;  // the hedge along the park's edge
+
+  MeshBuilder& At(const Vec3& p) {
+    return meshes[{static_cast<int>(std::floor(p.x / kPatch)), static_cast<int>(std::floor(p.z / kPatch))}];
   }
 };
 
@@ -246,8 +283,8 @@ void BuildGate(const ParkData& d, const ParkData::Scenery& s, Transform* parent,
     const float inner = 12.0f - 1.3f;
     mb.Add(box, Vec3(0, 0.6f, 0), Quat::Identity(), Vec3(inner, 0.3f, 0.3f), d.colors.gate);
     mb.Add(box, Vec3(0, 2.2f, 0), Quat::Identity(), Vec3(inner, 0.3f, 0.3f), d.colors.gate);
-    for (int i = 1; i < 8; ++i)
-      mb.Add(box, Vec3(-inner * 0.5f + inner * i / 8, 1.4f, 0), Quat::Identity(), Vec3(0.22f, 2.4f, 0.22f),
+    for (int i = 1; i < 4; ++i)
+      mb.Add(box, Vec3(-inner * 0.5f + inner * i / 4, 1.4f, 0), Quat::Identity(), Vec3(0.3f, 2.4f, 0.3f),
              d.colors.gateTop);
     solids.Box(o->transform(), Vec3(inner, 2.4f, 0.4f), Vec3(0, 1.2f, 0));
   }
@@ -276,11 +313,12 @@ std::shared_ptr<Texture> RippleTexture() {
   return tex;
 }
 
-void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent,
-                const std::shared_ptr<Material>& mat, Solids& solids);
+void AddWall(const Vec3& a, const Vec3& b, const Vec3& origin, const Vec3& section, const Color& color,
+             MeshBuilder& mb, Solids& solids);
 
-// A lake ringed by a fence at the water's edge, so a car meets the fence and never the water.
-void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent, Solids& solids) {
+// A lake ringed by a low wall at the water's edge, so a car meets the wall and never the water.
+void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent, Solids& solids,
+                Patches& patches) {
   GameObject* o = Child("Lake", parent, s.position, s.yaw, 1);
   Mesh disc = *Mesh::Cylinder(0.5f, 1.0f, 20);
   MeshBuilder mb;
@@ -297,10 +335,8 @@ void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent
   flow->xSpeed = s.flowSpeed.y;
   flow->ySpeed = s.flowSpeed.x;
 
-  // Chords of an ellipse just outside the water: each lies outside the water along its whole length.
-  // Under the scenery's root, which sits at the origin: the fence pieces are placed in park coordinates.
-  GameObject* shore = Child("ShoreFence", parent, Vec3::Zero(), 0);
-  auto fenceMat = Material::Lit(Color::White());
+  // Chords of an ellipse just outside the water: each lies outside the water along its whole length. One
+  // mesh under the scenery's root, which sits at the origin, so the pieces are in park coordinates.
   const int sides = kShoreFenceSides;
   const float grow = 1.0f / std::cos(Mathf::Pi / sides);
   const float rx = (s.size.x * 0.5f + kShoreMargin) * grow, rz = (s.size.z * 0.5f + kShoreMargin) * grow;
@@ -309,12 +345,9 @@ void BuildWater(const ParkData& d, const ParkData::Scenery& s, Transform* parent
     const float a = 2 * Mathf::Pi * i / sides;
     return s.position + yaw * Vec3(rx * std::cos(a), 0, rz * std::sin(a));
   };
-  for (int i = 0; i < sides; ++i) {
-    ParkData::Fence f;
-    f.from = corner(i);
-    f.to = corner(i + 1);
-    BuildFence(d, f, &shore->transform(), fenceMat, solids);
-  }
+  for (int i = 0; i < sides; ++i)
+    AddWall(corner(i), corner(i + 1), Vec3::Zero(), kShoreWallSection, d.colors.rock,
+            patches.At((corner(i) + corner(i + 1)) * 0.5f), solids);
 }
 
 // A board on a pole that turns about the vertical, like the signs over the park's shops.
@@ -361,24 +394,52 @@ void BuildFan(const ParkData::Scenery& s, Transform* parent) {
   blades->Add<Rotator>();
 }
 
-void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent,
-                const std::shared_ptr<Material>& mat, Solids& solids) {
-  Vec3 a = f.from, b = f.to;
+// Posts every three metres and two rails from a to b (park coordinates) into mb, whose mesh has its origin
+// at `origin`, and the fence's solid.
+void AddFence(const ParkData& d, const Vec3& a, const Vec3& b, const Vec3& origin, MeshBuilder& mb,
+              Solids& solids) {
   float len = RoadNetwork::GroundDistance(a, b);
   if (len < 0.1f) return;
-  float yaw = std::atan2(b.x - a.x, b.z - a.z) * Mathf::Rad2Deg;
-  GameObject* o = Child("Fence", parent, (a + b) * 0.5f, yaw);
+  const Quat rot = Quat::Euler(0, std::atan2(b.x - a.x, b.z - a.z) * Mathf::Rad2Deg, 0);
+  const Vec3 at = (a + b) * 0.5f;
+  const Vec3 mid = at - origin;
   Mesh box = *Mesh::Box();
-  MeshBuilder mb;
   int posts = std::max(2, static_cast<int>(len / 3.0f) + 1);
   for (int i = 0; i < posts; ++i) {
     float z = -len * 0.5f + len * i / (posts - 1);
-    mb.Add(box, Vec3(0, 0.9f, z), Quat::Identity(), Vec3(0.3f, 1.8f, 0.3f), Shade(d.colors.fence, 0.85f));
+    mb.Add(box, mid + rot * Vec3(0, 0.9f, z), rot, Vec3(0.3f, 1.8f, 0.3f), Shade(d.colors.fence, 0.85f));
   }
-  mb.Add(box, Vec3(0, 1.4f, 0), Quat::Identity(), Vec3(0.14f, 0.22f, len), d.colors.fence);
-  mb.Add(box, Vec3(0, 0.7f, 0), Quat::Identity(), Vec3(0.14f, 0.22f, len), d.colors.fence);
+  mb.Add(box, mid + rot * Vec3(0, 1.4f, 0), rot, Vec3(0.14f, 0.22f, len), d.colors.fence);
+  mb.Add(box, mid + rot * Vec3(0, 0.7f, 0), rot, Vec3(0.14f, 0.22f, len), d.colors.fence);
+  solids.Box(at, rot, Vec3(1, 1, 1), Vec3(0.4f, 1.8f, len), Vec3(0, 0.9f, 0));
+}
+
+// One long box from a to b, as AddFence places its pieces: a hedge, or a low stone wall.
+void AddWall(const Vec3& a, const Vec3& b, const Vec3& origin, const Vec3& section, const Color& color,
+             MeshBuilder& mb, Solids& solids) {
+  float len = RoadNetwork::GroundDistance(a, b);
+  if (len < 0.1f) return;
+  const Quat rot = Quat::Euler(0, std::atan2(b.x - a.x, b.z - a.z) * Mathf::Rad2Deg, 0);
+  const Vec3 at = (a + b) * 0.5f;
+  const Vec3 size(section.x, section.y, len + section.x);  // the ends overlap at corners
+  mb.Add(*Mesh::Box(), at - origin + Vec3(0, section.y * 0.5f, 0), rot, size, color);
+  solids.Box(at, rot, Vec3(1, 1, 1), size, Vec3(0, section.y * 0.5f, 0));
+}
+
+void BuildFence(const ParkData& d, const ParkData::Fence& f, Transform* parent,
+                const std::shared_ptr<Material>& mat, Solids& solids, Patches& patches) {
+  if (RoadNetwork::GroundDistance(f.from, f.to) < 0.1f) return;
+  if (f.style == "hedge") {
+    // The park's edge is one hedge mesh for all its sides (it stands far from every patch's props).
+    AddWall(f.from, f.to, Vec3::Zero(), kHedgeSection, d.colors.bush, patches.edge, solids);
+    return;
+  }
+  // The fence's object stands at its middle; its mesh is built in that frame.
+  const Vec3 mid = (f.from + f.to) * 0.5f;
+  GameObject* o = Child("Fence", parent, mid, 0);
+  MeshBuilder mb;
+  AddFence(d, f.from, f.to, mid, mb, solids);
   o->Add<MeshRenderer>(mb.Build(), mat);
-  solids.Box(o->transform(), Vec3(0.4f, 1.8f, len), Vec3(0, 0.9f, 0));
 }
 
 void BuildObstacle(const Kit& kit, const ParkData::Obstacle& ob, Transform* parent) {
@@ -404,6 +465,65 @@ void BuildObstacle(const Kit& kit, const ParkData::Obstacle& ob, Transform* pare
 
 }  // namespace
 
+// Distance on the ground from p to the segment a-b.
+float GroundDistanceToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 ab(b.x - a.x, 0, b.z - a.z), ap(p.x - a.x, 0, p.z - a.z);
+  const float len2 = ab.SqrLength();
+  const float t = len2 > 0 ? std::clamp(Vec3::Dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return (ap - ab * t).Length();
+}
+
+// Each junction's lamp stands at the diagonal corner off every road that is farthest from the park's
+// scenery, obstacles and fences; by night its head glows (the pool it casts is part of the roads).
+void BuildLamps(const ParkData& d, const RoadNetwork& net, const std::vector<GameObject*>& junctions,
+                Solids& solids, Patches& patches) {
+  const ParkData::Lamps& l = d.lamps;
+  std::vector<Vec3> props;
+  for (const ParkData::Scenery& s : d.scenery)
+    if (s.kind != "hill" && s.kind != "water") props.push_back(s.position);
+  for (const ParkData::Obstacle& o : d.obstacles) props.push_back(o.position);
+  auto clearance = [&](const Vec3& p) {
+    float nearest = std::numeric_limits<float>::max();
+    for (const RoadNetwork::Edge& e : net.Edges())
+      if (GroundDistanceToSegment(p, net.Nodes()[e.a].position, net.Nodes()[e.b].position) <
+          d.roadWidth * 0.5f + 2)
+        return -1.0f;
+    for (const Vec3& q : props) nearest = std::min(nearest, RoadNetwork::GroundDistance(p, q));
+    for (const ParkData::Fence& f : d.fences)
+      nearest = std::min(nearest, GroundDistanceToSegment(p, f.from, f.to));
+    return nearest;
+  };
+  Mesh box = *Mesh::Box();
+  // The lamps join their patches' meshes. By night the heads glow: their colour is bright enough
+  // to stay so under the night's light.
+  const Color head = NightLight::IsNight()
+                         ? Color(l.glow.r * kGlowBoost, l.glow.g * kGlowBoost, l.glow.b * kGlowBoost, 1)
+                         : Shade(l.post, 1.6f);
+  const float arm = 2.0f;
+  for (GameObject* j : junctions) {
+    const Vec3 centre = j->transform().Position();
+    Vec3 best;
+    float bestClear = -1;
+    for (float sx : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f}) {
+        const Vec3 p = centre + Vec3(sx * l.corner, 0, sz * l.corner);
+        if (float c = clearance(p); c > bestClear) bestClear = c, best = p;
+      }
+    if (bestClear < 0) continue;  // no corner off the roads
+    const Vec3 toCentre = Vec3(centre.x - best.x, 0, centre.z - best.z).Normalized();
+    const Quat rot = Quat::Euler(0, std::atan2(toCentre.x, toCentre.z) * Mathf::Rad2Deg, 0);
+    auto at = [&](const Vec3& local) { return best + rot * local; };
+    MeshBuilder& lamp = patches.At(best);
+    lamp.Add(box, at(Vec3(0, l.height * 0.5f, 0)), rot, Vec3(0.28f, l.height, 0.28f), l.post);
+    lamp.Add(box, at(Vec3(0, 0.3f, 0)), rot, Vec3(0.6f, 0.6f, 0.6f), Shade(l.post, 0.8f));
+    lamp.Add(box, at(Vec3(0, l.height - 0.1f, arm * 0.5f)), rot, Vec3(0.18f, 0.18f, arm), l.post);
+    lamp.Add(box, at(Vec3(0, l.height - 0.3f, arm)), rot, Vec3(0.8f, 0.3f, 0.55f), head);
+    solids.Box(best, rot, Vec3(1, 1, 1), Vec3(0.4f, l.height, 0.4f), Vec3(0, l.height * 0.5f, 0));
+    // The junction knows where its lamp stands.
+    Child("Lamp", &j->transform(), best - centre, 0);
+  }
+}
+
 GameObject* ParkBuilder::Build(const ParkData& d) {
   static std::unique_ptr<Kit> kit;
   static const ParkData* kitFor = nullptr;
@@ -416,10 +536,10 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
   Solids solids;
   BuildGround(d, r);
   RoadNetwork net = d.Network();
-  BuildRoads(d, net, r);
+  const std::vector<GameObject*> junctions = BuildRoads(d, net, r);
 
   GameObject* scenery = Child("Scenery", r, Vec3::Zero(), 0);
-  std::map<std::pair<int, int>, MeshBuilder> patches;
+  Patches patches;
   for (const ParkData::Scenery& s : d.scenery) {
     Transform* p = &scenery->transform();
     if (s.kind == "building") {
@@ -427,7 +547,7 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
     } else if (s.kind == "gate") {
       BuildGate(d, s, p, solids);
     } else if (s.kind == "water") {
-      BuildWater(d, s, p, solids);
+      BuildWater(d, s, p, solids, patches);
     } else if (s.kind == "sign") {
       BuildSign(s, p);
     } else if (s.kind == "fan") {
@@ -458,22 +578,23 @@ GameObject* ParkBuilder::Build(const ParkData& d) {
       // view are still left out of drawing.
       Quat rot = Quat::Euler(0, s.yaw, 0);
       Vec3 scale(s.scale, s.scale, s.scale);
-      std::pair<int, int> patch{static_cast<int>(std::floor(s.position.x / kPatch)),
-                                static_cast<int>(std::floor(s.position.z / kPatch))};
-      patches[patch].Add(*mesh, s.position, rot, scale);
+      patches.At(s.position).Add(*mesh, s.position, rot, scale);
       if (solid.x > 0) solids.Box(s.position, rot, scale, solid, Vec3(0, solid.y * 0.5f, 0));
     }
   }
 
-  for (auto& [patch, builder] : patches) {
+  GameObject* fences = Child("Fences", r, Vec3::Zero(), 0);
+  auto fenceMat = Material::Lit(Color::White());
+  for (const ParkData::Fence& f : d.fences) BuildFence(d, f, &fences->transform(), fenceMat, solids, patches);
+  BuildLamps(d, net, junctions, solids, patches);
+
+  if (!patches.edge.Empty())
+    Child("Edge", r, Vec3::Zero(), 0)->Add<MeshRenderer>(patches.edge.Build(), kit->white);
+  for (auto& [patch, builder] : patches.meshes) {
     GameObject* o = Child("Props_" + std::to_string(patch.first) + "_" + std::to_string(patch.second),
                           &scenery->transform(), Vec3::Zero(), 0);
     o->Add<MeshRenderer>(builder.Build(), kit->white);
   }
-
-  GameObject* fences = Child("Fences", r, Vec3::Zero(), 0);
-  auto fenceMat = Material::Lit(Color::White());
-  for (const ParkData::Fence& f : d.fences) BuildFence(d, f, &fences->transform(), fenceMat, solids);
 
   GameObject* dinos = Child("Dinosaurs", r, Vec3::Zero(), 0);
   unsigned seed = 11;

@@ -20,6 +20,7 @@ ParkData Read(DataReader r) {
   d.groundSize = std::max(d.groundSize, 10.0f);
   d.roadWidth = std::clamp(d.roadWidth, 2.0f, 40.0f);
   r.Object("colors", [&](DataReader& c) { d.colors.Read(c); });
+  r.Object("lamps", [&](DataReader& l) { d.lamps.Read(l); });
   r.List<ParkData::Node>(
       "nodes", d.nodes, [](DataReader& n, ParkData::Node& o) { o.Read(n); }, ParkData::kMaxNodes);
   r.List<ParkData::Road>(
@@ -39,6 +40,16 @@ ParkData Read(DataReader r) {
 }
 
 }  // namespace
+
+void ParkData::Lamps::Read(DataReader& r) {
+  r.Read("post", post);
+  r.Read("glow", glow);
+  r.Read("pool", pool);
+  r.Read("poolBoost", poolBoost, FloatRange{1, 4});
+  r.Read("poolSize", poolSize, FloatRange{1, 100});
+  r.Read("height", height, FloatRange{2, 20});
+  r.Read("corner", corner, FloatRange{1, 50});
+}
 
 void ParkData::Node::Read(DataReader& r) {
   r.Read("id", id);
@@ -65,6 +76,7 @@ void ParkData::Scenery::Read(DataReader& r) {
 void ParkData::Fence::Read(DataReader& r) {
   r.Read("from", from, kCoordinate);
   r.Read("to", to, kCoordinate);
+  r.ReadChoice("style", style, {"fence", "hedge"});
 }
 
 void ParkData::Dinosaur::Read(DataReader& r) {

@@ -54,8 +54,10 @@ struct ParkData {
 
     void Read(DataReader& r);
   };
+  // style: "fence" (posts and rails, the pens) or "hedge" (one clipped hedge, the park's edge).
   struct Fence {
     Vec3 from, to;
+    std::string style = "fence";
 
     void Read(DataReader& r);
   };
@@ -101,9 +103,24 @@ struct ParkData {
     void Read(DataReader& r);
   };
 
+  // The lamp each junction has at its freest corner, and the pool of light it casts on the junction by
+  // night.
+  struct Lamps {
+    Color post = Color::FromBytes(69, 90, 100);
+    Color glow = Color::FromBytes(255, 236, 179);
+    Color pool = Color::FromBytes(255, 213, 79);
+    float poolBoost = 1.8f;  // the ground at the pool's middle takes pool x poolBoost of its colour
+    float poolSize = 18;     // metres across
+    float height = 6;
+    float corner = 7.5f;  // from the junction's middle along each road, metres
+
+    void Read(DataReader& r);
+  };
+
   float groundSize = 640;
   float roadWidth = 10;
   Colors colors;
+  Lamps lamps;
   std::vector<Node> nodes;
   std::vector<Road> roads;
   std::vector<Scenery> scenery;
