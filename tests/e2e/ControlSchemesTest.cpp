@@ -11,7 +11,6 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UISystem.h"
-#include "game/level/GameManager.h"
 
 namespace ff {
 namespace {
@@ -31,13 +30,12 @@ TEST_P(ControlSchemes, ALevelIsStartedPlayedAndLeftWithOneDeviceOnly) {
   FeedDrivingAxes(input);
   Autopilot& pilot = Autopilot::Attach(engine, 2);
   pilot.controls = GetParam();
-  int scenes = 0;
   ASSERT_TRUE(engine.LoadSceneNow("Gameplay"));
-  const GameManager* first = GameManager::instace;
-  for (long long f = 0; f < 60LL * 60 * 6 && !pilot.Finished(); ++f) {
-    engine.Frame(1.0f / 60);
-    if (GameManager::instace != first) ++scenes, first = GameManager::instace;
-  }
+  // The scene loads since the first level started: the result screen's Next loads the level scene again (a
+  // new level manager may well take the old one's address, so the loads are counted, not compared).
+  const long long loadsAtStart = engine.SceneLoadCount();
+  for (long long f = 0; f < 60LL * 60 * 6 && !pilot.Finished(); ++f) engine.Frame(1.0f / 60);
+  const long long scenes = engine.SceneLoadCount() - loadsAtStart;
   Log::SetStderr(true);
   for (const AutopilotRun& run : pilot.Results()) std::printf("%s\n", run.Line().c_str());
 
