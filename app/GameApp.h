@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "content/readers/QualitySets.h"
 #include "engine/os/ContentFolder.h"
+#include "engine/ui/Typeface.h"
 
 namespace ff {
 
@@ -52,7 +53,7 @@ class GameApp {
   bool FindContent();
   // At least one vehicle and one level of the content load; says what is missing otherwise.
   bool ContentLoads();
-  // The UI font is found; says where it looked otherwise.
+  // A font of the theme's typeface is found; says what was looked for otherwise.
   bool FontFound();
   bool OpenWindow(bool forBench);
   // Sound through the sound device, or SDL's silent dummy driver (with one log line) when none opens.
@@ -82,6 +83,7 @@ class GameApp {
   std::unique_ptr<SdlInput> sdlInput_;  // windowed runs
   std::vector<int> axisFeeds_;
   bool windowed_ = false;
+  Typeface typeface_;  // the theme's, found before the window opens
   double lastFrameSeconds_ = 0;
   QualitySets qualitySets_ = QualitySets::BuiltIn();
   std::optional<int> qualityOverride_;
