@@ -119,7 +119,7 @@ std::string GameAutomationHost::ClickAt(Vec2 refPos, std::string& hitPath) {
 }
 
 void GameAutomationHost::DescribeControl(const GameObject& o, ControlInfo& info) {
-  if (auto* l = o.Get<Label>()) info.text = l->Text();
+  if (auto* l = o.Get<Label>()) info.text = l->Text(), info.shown = l->PlainText();
   if (auto* i = o.Get<Image>()) {
     info.fillAmount = i->FillAmount();
     info.opacity = i->Opacity();

@@ -1,11 +1,13 @@
 #include "content/screens/SettingsPanel.h"
 
+#include "content/common/Languages.h"
 #include "engine/data/DataReader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
+#include "game/core/LanguageChoice.h"
 #include "game/core/Settings.h"
 
 namespace ff {
@@ -30,6 +32,13 @@ GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
     });
   }
   if (layout.Find("fullscreen")) settings->fullscreenTxt = &layout.Caption("fullscreen");
+  if (layout.Find("language")) {
+    auto* choice = layout.Object("language").Add<LanguageChoice>();
+    choice->caption = &layout.Caption("language");
+    choice->choices.push_back({"auto", ""});
+    for (const Languages::Language& l : Languages::List()) choice->choices.push_back({l.code, l.name});
+    choice->Show();
+  }
   DataReader data = DataReader::FromFile(uiFolder + "../settings.json");
   data.Read("fullscreenOn", settings->fullscreenOn);
   data.Read("fullscreenOff", settings->fullscreenOff);

@@ -48,6 +48,9 @@ class GlobalData {
   static inline StoredInt qualityLevel{"qualityLevel"};
   // 1 while the game fills the screen; applied when the window opens.
   static inline StoredInt fullScreen{"fullScreen"};
+  // The language of the screens: "auto" (the system's, when the game has it) or a language's code ("es");
+  // applied at the next scene load.
+  static inline StoredString language{"language", "auto"};
 
   // The progress the grid's locks, the map and the profile show: the highest level reached, never less than
   // the level to be played (a store from before the highest was kept has only the latter).

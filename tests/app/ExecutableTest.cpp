@@ -238,6 +238,36 @@ int CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The settings' language switch stores its choice; the screens change at the next scene load, and the
+// choice is there after a restart.
+TEST_F(Executable, TheChosenLanguageShowsFromTheNextSceneLoadAndSurvivesARestart) {
+  const std::map<std::string, std::optional<std::string>> english = {
+      {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", "en_GB.UTF-8"}};
+  const std::vector<std::string> args = {"--headless", "--automation", "--data-dir", dir, "--seed", "3"};
+  const std::string title = "get SettingsUI/SettingsPanel/Card/Title";
+  {
+    ChildProcess game(kProgram, args, english);
+    Value(game, "load Menu");
+    EXPECT_EQ(Value(game, title)["shown"], "Settings");
+    Value(game, "call LanguageChoice Next");  // English
+    Value(game, "call LanguageChoice Next");  // Spanish
+    EXPECT_EQ(Value(game, "pref get string language"), "es");
+    EXPECT_EQ(Value(game, title)["shown"], "Settings");
+    Value(game, "load Menu");
+    EXPECT_EQ(Value(game, title)["shown"], "Ajustes");
+    EXPECT_EQ(Value(game, title)["text"], "Settings");
+    Value(game, "quit");
+    EXPECT_EQ(game.Wait(), 0) << game.Stderr();
+  }
+  ChildProcess again(kProgram, args, english);
+  Value(again, "load Menu");
+  EXPECT_EQ(Value(again, "pref get string language"), "es");
+  EXPECT_EQ(Value(again, title)["shown"], "Ajustes");
+  EXPECT_EQ(Value(again, "get SettingsUI/SettingsPanel/Card/Language/Text")["shown"], "Español");
+  Value(again, "quit");
+  EXPECT_EQ(again.Wait(), 0) << again.Stderr();
+}
+
 // A font configuration that knows only `folder` (and caches in the test's folder).
 std::string FontConfigFile(const std::string& dir, const std::string& folder) {
   std::string path = folder + ".conf";
