@@ -41,17 +41,17 @@ void TtfFonts::Open(const FontSource& source) {
   chains_[0] = source.Chain(false);
   chains_[1] = source.Chain(true);
   if (chains_[1].empty()) chains_[1] = chains_[0];
-  // A font that does not open is dropped here, so the first of each chain is the one that draws by default.
+  // Fonts that do not open are dropped from the front of each chain, so its first is the one that draws by
+  // default; the others are opened when a character needs them.
   for (bool bold : {false, true}) {
     auto& chain = chains_[bold];
-    for (size_t i = 0; i < chain.size();) {
-      if (TTF_Font* f = TTF_OpenFontIndex(chain[i].path.c_str(), 16, chain[i].index)) {
+    while (!chain.empty()) {
+      if (TTF_Font* f = TTF_OpenFontIndex(chain.front().path.c_str(), 16, chain.front().index)) {
         TTF_CloseFont(f);
-        ++i;
-      } else {
-        Log::Warning("Font " + chain[i].path + " left out: " + TTF_GetError());
-        chain.erase(chain.begin() + long(i));
+        break;
       }
+      Log::Warning("Font " + chain.front().path + " left out: " + TTF_GetError());
+      chain.erase(chain.begin());
     }
   }
   ready_ = !chains_[0].empty();
@@ -110,7 +110,7 @@ size_t TtfFonts::FontFor(char32_t c, long current, int px, bool bold) {
       (s == Script::Inherited || (s == Script::Common && Covers(size_t(current), c, px, bold))))
     return size_t(current);
   for (size_t i = 0; i < chains_[bold].size(); ++i)
-    if (Covers(i, c, px, bold)) return i;
+    if (Covers(i, c, px, bold) && FontAt(i, px, bold)) return i;
   // No font has it: the current font (or the first) draws its missing-glyph box.
   return current >= 0 ? size_t(current) : 0;
 }

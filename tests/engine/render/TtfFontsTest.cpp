@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/render/gl/BidiOrder.h"
+#include "engine/render/gl/PackedFontSource.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UnicodeText.h"
+#include "tests/support/TempDir.h"
 
 namespace ff {
 namespace {
@@ -34,6 +38,34 @@ TEST(TtfFonts, TheThemesFamiliesComeFirstAndOtherFontsFollowForMissingGlyphs) {
     EXPECT_NE(std::find(families.begin(), families.end(), "WenQuanYi Micro Hei"), families.end());
     EXPECT_NE(std::find(families.begin(), families.end(), "Noto Sans Arabic"), families.end());
   }
+}
+
+// A folder of packed fonts: the typeface's files in its order, a file that is no font left out, and no name
+// reaching outside the folder.
+TEST(TtfFonts, PackedFilesAreTakenFromTheirFolderInOrderLeavingOutWhatIsNoFont) {
+  ff::testing::TempDir dir;
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir.File("Sans.ttf"));
+  std::ofstream(dir.File("Broken.ttf")) << "not a font";
+  std::filesystem::create_directories(dir.File("inner"));
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             dir.File("inner/Outside.ttf"));
+  Typeface typeface;
+  typeface.regularFiles = {"Broken.ttf", "Missing.ttf", "inner/Outside.ttf", "..", "Sans.ttf"};
+  typeface.boldFiles = {};
+  PackedFontSource source(typeface, dir.Path());
+  ASSERT_EQ(source.Chain(false).size(), 2u);  // Broken.ttf is a regular file; opening it fails later
+  TtfFonts fonts(source);
+  ASSERT_TRUE(fonts.Ready());
+  EXPECT_EQ(fonts.Families(false), std::vector<std::string>{"Sans.ttf"});
+  EXPECT_EQ(fonts.Families(true), std::vector<std::string>{"Sans.ttf"});  // bold falls back on regular files
+  EXPECT_GT(fonts.MeasureLine("Taxi", 20, true).x, 0);
+
+  Typeface none;
+  none.regularFiles = {"Missing.ttf"};
+  PackedFontSource empty(none, dir.Path());
+  TtfFonts nothing(empty);
+  EXPECT_FALSE(nothing.Ready());
+  EXPECT_EQ(empty.Looked(), "none of Missing.ttf is in " + dir.Path());
 }
 
 struct ShapeCase {
