@@ -2,7 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace ff {
 namespace {
@@ -62,6 +64,18 @@ void Add(FcPattern* font, std::vector<FontFile>& chain, bool fallback) {
 }  // namespace
 
 std::vector<FontFile> FontconfigSource::Chain(bool bold) const {
+  // Asked once to check a font exists and again by the renderer: the configuration is asked once a run.
+  static std::mutex lock;
+  static std::map<std::string, std::vector<FontFile>> found;
+  std::string key = std::to_string(bold ? typeface_.boldWeight : typeface_.regularWeight);
+  for (const std::string& family : typeface_.families) key += "\n" + family;
+  std::lock_guard hold(lock);
+  auto it = found.find(key);
+  if (it != found.end()) return it->second;
+  return found[key] = Look(bold);
+}
+
+std::vector<FontFile> FontconfigSource::Look(bool bold) const {
   std::vector<FontFile> chain;
   if (!FcInit()) return chain;
   FcConfig* config = FcConfigGetCurrent();

@@ -8,7 +8,8 @@ namespace ff {
 
 // Fonts found the way desktop programs find them, through the system's font configuration: each family of
 // the typeface at its weight (a family that is not installed is skipped, not replaced by a look-alike), then
-// every other installed font that adds glyphs, in the configuration's order of preference.
+// every other installed font that adds glyphs, in the configuration's order of preference. What a typeface
+// finds is kept for the rest of the run.
 class FontconfigSource : public FontSource {
  public:
   explicit FontconfigSource(const Typeface& typeface) : typeface_(typeface) {}
@@ -16,6 +17,7 @@ class FontconfigSource : public FontSource {
   std::string Looked() const override;
 
  private:
+  std::vector<FontFile> Look(bool bold) const;
   Typeface typeface_;
 };
 
