@@ -16,6 +16,8 @@ struct FontFile {
   // Whether the face has a glyph for a code point, when the source knows without opening it; empty: the
   // opened face is asked.
   std::function<bool(char32_t)> covers;
+  // The face is lighter than the weight asked for (a family with no bold face): SDL2_ttf thickens it.
+  bool embolden = false;
 };
 
 // Where the UI's fonts come from: the chain of fonts tried for each character, per weight.

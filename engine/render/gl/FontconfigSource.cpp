@@ -37,7 +37,7 @@ bool HasFamily(FcPattern* font, const std::string& family) {
 
 // Adds a matched font to the chain unless it is there already (or, for a fallback, another face of a family
 // there) or is no scalable outline font SDL2_ttf draws.
-void Add(FcPattern* font, std::vector<FontFile>& chain, bool fallback) {
+void Add(FcPattern* font, std::vector<FontFile>& chain, bool fallback, int weight) {
   FcChar8* file = nullptr;
   if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return;
   FcBool scalable = FcFalse;
@@ -58,6 +58,13 @@ void Add(FcPattern* font, std::vector<FontFile>& chain, bool fallback) {
     std::shared_ptr<FcCharSet> own(FcCharSetCopy(chars), FcCharSetDestroy);
     f.covers = [own](char32_t c) { return FcCharSetHasChar(own.get(), FcChar32(c)) != FcFalse; };
   }
+  // A matched family says so itself (the configuration's synthetic bold); a fallback by its face's weight.
+  FcBool embolden = FcFalse;
+  int faceWeight = 0;
+  if (FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+    f.embolden = embolden != FcFalse;
+  else if (FcPatternGetInteger(font, FC_WEIGHT, 0, &faceWeight) == FcResultMatch)
+    f.embolden = weight >= 600 && FcWeightToOpenType(faceWeight) < weight - 150;
   chain.push_back(std::move(f));
 }
 
@@ -84,7 +91,8 @@ std::vector<FontFile> FontconfigSource::Look(bool bold) const {
     Pattern query = Query(config, family, weight);
     FcResult result = FcResultNoMatch;
     Pattern font(FcFontMatch(config, query.get(), &result));
-    if (font && result == FcResultMatch && HasFamily(font.get(), family)) Add(font.get(), chain, false);
+    if (font && result == FcResultMatch && HasFamily(font.get(), family))
+      Add(font.get(), chain, false, weight);
   }
   if (typeface_.families.empty()) return chain;
   // Whatever else is installed, for the characters none of the named families has.
@@ -92,7 +100,7 @@ std::vector<FontFile> FontconfigSource::Look(bool bold) const {
   FcResult result = FcResultNoMatch;
   std::unique_ptr<FcFontSet, FontSetFree> sorted(FcFontSort(config, query.get(), FcTrue, nullptr, &result));
   if (sorted)
-    for (int i = 0; i < sorted->nfont; ++i) Add(sorted->fonts[i], chain, true);
+    for (int i = 0; i < sorted->nfont; ++i) Add(sorted->fonts[i], chain, true, weight);
   return chain;
 }
 

@@ -87,6 +87,7 @@ TTF_Font* TtfFonts::FontAt(size_t i, int px, bool bold) {
   const FontFile& file = chains_[bold][i];
   TTF_Font* f = TTF_OpenFontIndex(file.path.c_str(), px, file.index);
   if (!f) Log::Warning("Font " + file.path + " failed to open: " + TTF_GetError());
+  if (f && file.embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   fonts_[key] = f;
   return f;
 }

@@ -128,6 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"Hebrew", "נהג", true, {{"נהג", true, "Hebr", kDejaVu}}}),
     [](const auto& param) { return param.param.name; });
 
+// A family with no bold face is thickened for bold text, which makes it wider than regular text.
+TEST(TtfFonts, BoldTextInAFamilyWithoutABoldFaceIsThickened) {
+  const TtfFonts::Shaped& bold = Fonts().Shape("恐竜タクシー", 32, true);
+  const TtfFonts::Shaped& regular = Fonts().Shape("恐竜タクシー", 32, false);
+  ASSERT_FALSE(bold.pieces.empty());
+  ASSERT_FALSE(regular.pieces.empty());
+  EXPECT_EQ(FamilyOf(bold.pieces[0]), kWqy);
+  EXPECT_EQ(FamilyOf(regular.pieces[0]), kWqy);
+  EXPECT_TRUE(TTF_GetFontStyle(bold.pieces[0].font) & TTF_STYLE_BOLD);
+  EXPECT_FALSE(TTF_GetFontStyle(regular.pieces[0].font) & TTF_STYLE_BOLD);
+  EXPECT_GT(bold.width, regular.width);
+}
+
 TEST(TtfFonts, ShapedLinesAreMeasuredAsDrawnAndRepeatedLinesComeFromTheCache) {
   const TtfFonts::Shaped& a = Fonts().Shape("سائق", 32, true);
   const TtfFonts::Shaped& b = Fonts().Shape("سائق", 32, true);
