@@ -24,6 +24,7 @@ class AutomationHost {
   // The readable state of a UI control on an object; fields that do not apply stay empty.
   struct ControlInfo {
     std::optional<std::string> text;
+    std::optional<std::string> shown;  // a label's text as drawn: in the current language, without tags
     std::optional<float> fillAmount;
     std::optional<float> opacity;
     std::optional<bool> interactable;

@@ -166,6 +166,7 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
       AutomationHost::ControlInfo info;
       host_.DescribeControl(o, info);
       if (info.text) v["text"] = *info.text;
+      if (info.shown) v["shown"] = *info.shown;
       if (info.fillAmount) v["fillAmount"] = *info.fillAmount;
       if (info.opacity) v["opacity"] = *info.opacity;
       if (info.interactable) v["interactable"] = *info.interactable;

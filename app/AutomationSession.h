@@ -22,9 +22,10 @@ class AutomationHost;
 //                            (all roots as a list, or the one object)
 //   find TYPE                paths of live objects, active or not, with a component of that type -> list
 //   get PATH                 "path", "activeSelf", "active", "tag", "position", "rotation" (x, y, z, w),
-//                            "euler", "components", and for UI controls "text", "fillAmount", "opacity",
-//                            "interactable", "sliderValue", "inputText", and for UI elements "rect"
-//                            ([x, y, width, height] on screen, reference pixels, 1920 x 1080, y down)
+//                            "euler", "components", and for UI controls "text", "shown" (a label's text as
+//                            drawn, in the current language), "fillAmount", "opacity", "interactable",
+//                            "sliderValue", "inputText", and for UI elements "rect" ([x, y, width, height] on
+//                            screen, reference pixels, 1920 x 1080, y down)
 //   click PATH               a pointer press and release at the control's centre -> {"x", "y", "hit"}
 //   tap X Y                  the same at reference pixels (1920 x 1080, y down) -> {"x", "y", "hit"}
 //   key NAME down|up|press   an input key event                            -> null

@@ -44,13 +44,15 @@
 #include "engine/os/DataFolder.h"
 #include "engine/os/FolderLock.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/FontSource.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/RenderBench.h"
-#include "engine/render/gl/TtfFonts.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/BakeCache.h"
 #include "engine/storage/PreferenceTransaction.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/LayoutError.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
 #include "platform/ads/LocalAdService.h"
@@ -311,13 +313,20 @@ void GameApp::SetUpEngine() {
 }
 
 bool GameApp::FontFound() {
-  if (!TtfFonts::FindFont(TtfFonts::kRegularFile).empty()) return true;
-  std::string looked;
-  for (const std::string& folder : TtfFonts::SearchFolders()) looked += (looked.empty() ? "" : ", ") + folder;
+  // The theme names the typeface; a theme that cannot be read leaves the default one (its screens build
+  // their fallbacks later).
+  try {
+    typeface_ = Theme::LoadShared(ContentData::Path("ui/theme.json"))->Typeface();
+  } catch (const LayoutError& e) {
+    Log::Warning(std::string("Fonts: the theme's typeface is not read, the default one is used: ") +
+                 e.what());
+  }
+  std::unique_ptr<FontSource> source = FontSource::For(typeface_, ContentData::Path("fonts"));
+  if (!source->Chain(false).empty()) return true;
   std::fprintf(stderr,
-               "fossilfares: no usable font: %s is in none of %s (%s names another folder); with no font the "
+               "fossilfares: no usable font: %s (%s names a folder of font files instead); with no font the "
                "game would show no text, so it stops\n",
-               TtfFonts::kRegularFile, looked.c_str(), TtfFonts::kFolderVariable);
+               source->Looked().c_str(), FontSource::kFolderVariable);
   return false;
 }
 
@@ -351,6 +360,8 @@ bool GameApp::OpenWindow(bool forBench) {
     int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();
     w.depthBuffer = qualitySets_.Resolve(level, m).renderScale >= 1;
   }
+  w.typeface = typeface_;
+  w.packedFontFolder = ContentData::Path("fonts");
   w.iconSize = 64;
   w.iconPixels = AppIcon::Draw(w.iconSize);
   std::string error;

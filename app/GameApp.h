@@ -7,6 +7,7 @@
 #include "app/AppOptions.h"
 #include "content/readers/QualitySets.h"
 #include "engine/os/ContentFolder.h"
+#include "engine/ui/Typeface.h"
 
 namespace ff {
 
@@ -54,7 +55,7 @@ class GameApp {
   bool FindContent();
   // At least one vehicle and one level of the content load; says what is missing otherwise.
   bool ContentLoads();
-  // The UI font is found; says where it looked otherwise.
+  // A font of the theme's typeface is found; says what was looked for otherwise.
   bool FontFound();
   bool OpenWindow(bool forBench);
   // Sound through the sound device, or SDL's silent dummy driver (with one log line) when none opens.
@@ -97,6 +98,7 @@ class GameApp {
   void KeepWindowPlace();
   // F12: a picture of the screen in the player's pictures folder (else the data folder), and a toast.
   void SaveScreenshotForPlayer();
+  Typeface typeface_;  // the theme's, found before the window opens
   double lastFrameSeconds_ = 0;
   QualitySets qualitySets_ = QualitySets::BuiltIn();
   std::optional<int> qualityOverride_;

@@ -141,7 +141,7 @@ void GameAutomationHost::DescribeControl(const GameObject& o, ControlInfo& info)
     const Rect r = UISystem::Of(engine_).ReferenceRectOf(o);
     info.rect = std::array<float, 4>{r.x, r.y, r.w, r.h};
   }
-  if (auto* l = o.Get<Label>()) info.text = l->Text();
+  if (auto* l = o.Get<Label>()) info.text = l->Text(), info.shown = l->PlainText();
   if (auto* i = o.Get<Image>()) {
     info.fillAmount = i->FillAmount();
     info.opacity = i->Opacity();

@@ -8,7 +8,10 @@ packages=(
   g++ cmake ninja-build pkg-config ccache clang clang-format libclang-rt-14-dev
   # libraries the game builds on
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev
-  zlib1g-dev fonts-dejavu-core
+  zlib1g-dev libfontconfig-dev libfribidi-dev
+  # fonts: Latin, Greek and Cyrillic; Chinese and Japanese; Arabic, Hebrew and Devanagari (the text tests draw
+  # each)
+  fonts-dejavu-core fonts-wqy-microhei fonts-noto-core
   # OpenGL through Mesa (software rendering works without a GPU)
   libgl1-mesa-dri libegl1 libegl-dev libgl-dev
   # tests and benchmarks

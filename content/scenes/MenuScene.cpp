@@ -30,6 +30,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Tags.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontFitsWidth.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
@@ -106,6 +107,7 @@ void RegisterLevelButton(Engine& engine, std::shared_ptr<const Theme> theme) {
     GameObject* number = GameObject::Create("Number", &b->transform());
     number->Add<UIRect>()->Fill(0, 18, 0, 40);
     theme->Paint(*number->Add<Label>(), "level.number");
+    number->Add<FontFitsWidth>();  // "Level 12" is longer in some languages
     GameObject* lock = GameObject::Create("Lock", &b->transform());
     lock->Add<UIRect>()->SetAnchor({0.5f, 1}).SetPivot({0.5f, 1}).SetPosition({0, -14}).SetSize({44, 44});
     Image* lockImg = lock->Add<Image>();
@@ -123,6 +125,7 @@ void RegisterLevelButton(Engine& engine, std::shared_ptr<const Theme> theme) {
     Label* l = badgeText->Add<Label>();
     theme->Paint(*l, "level.badgeText");
     l->text = "NEXT";
+    badgeText->Add<FontFitsWidth>();
     badge->SetActive(false);
     return b;
   });

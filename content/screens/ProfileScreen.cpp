@@ -42,7 +42,8 @@ ProfileManager* ProfileScreen::Build(Layout& layout, const std::string& ui, cons
   }
   for (const char* id : {"profileName", "mainName"}) {
     Label& name = layout.Get<Label>(id);
-    name.gameObject().Add<FontFitsWidth>();
+    // A player's name is shown as typed, in no other language; the layout's labels shrink a long one.
+    name.translate = false;
     profile->nameTxt.emplace_back(&name);
   }
   for (const char* id : {"profileLevel", "mainLevel"})

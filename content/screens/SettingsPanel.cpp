@@ -1,5 +1,6 @@
 #include "content/screens/SettingsPanel.h"
 
+#include "content/common/Languages.h"
 #include "engine/data/DataReader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Slider.h"
 #include "game/core/ControlsPage.h"
+#include "game/core/LanguageChoice.h"
 #include "game/core/Settings.h"
 #include "platform/ads/BannerSafeArea.h"
 #include "platform/traffic/AxisNames.h"
@@ -82,6 +84,14 @@ GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
       if (ref) ref->SetQuality(i);
     });
   }
+  if (layout.Find("fullscreen")) settings->fullscreenTxt = &layout.Caption("fullscreen");
+  if (layout.Find("language")) {
+    auto* choice = layout.Object("language").Add<LanguageChoice>();
+    choice->caption = &layout.Caption("language");
+    choice->choices.push_back({"auto", ""});
+    for (const Languages::Language& l : Languages::List()) choice->choices.push_back({l.code, l.name});
+    choice->Show();
+  }
   DataReader data = DataReader::FromFile(uiFolder + "../settings.json");
   data.List<int>(
       "frameRates", settings->frameRates,
@@ -98,7 +108,6 @@ GameObject* SettingsPanel::Build(Layout& layout, const std::string& uiFolder) {
       if (ref) ref->SetFrameRate(fps);
     });
   }
-  if (layout.Find("fullscreen")) settings->fullscreenTxt = &layout.Caption("fullscreen");
   data.Read("fullscreenOn", settings->fullscreenOn);
   data.Read("fullscreenOff", settings->fullscreenOff);
   if (layout.Find("controlsPanel")) {

@@ -13,7 +13,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/FontFitsWidth.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
@@ -125,8 +124,8 @@ TasksScreen::Built TasksScreen::Build(Layout& layout, const Theme& theme, const 
   // The main panel's tile shows the same task; its own button opens the task panel.
   Task* summary = layout.Object("taskSummary").Add<Task>();
   layout.Bind(summary->taskTxt, "taskText");
-  // A long task in the small tile takes a smaller font rather than running into the reward below it.
-  summary->taskTxt->gameObject().Add<FontFitsWidth>();
+  // A long task in the small tile takes a smaller font rather than running into the reward below it (every
+  // layout label does).
   layout.Bind(summary->rewardTxt, "mainTaskReward");
   layout.Bind(summary->progressTxt, "mainTaskProgress");
   layout.Bind(summary->highlighter, "mainTaskGlow");

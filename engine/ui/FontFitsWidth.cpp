@@ -22,14 +22,15 @@ void FontFitsWidth::Fit() {
   }
   const std::string text = label->PlainText();
   const float scale = label->DrawScale();
-  if (text == fitted_ && scale == fittedScale_) return;
+  const Vec2 area = box->Size();
+  if (text == fitted_ && scale == fittedScale_ && area.x == fittedArea_.x && area.y == fittedArea_.y) return;
   fitted_ = text;
   fittedScale_ = scale;
+  fittedArea_ = area;
   // Measured as drawn: at the size the label is drawn at, run by run.
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
   const std::vector<TextRun> runs = label->Runs();
   // One line: its width against the box's width. Wrapping: the height of its lines against the box's height.
-  const Vec2 area = box->Size();
   const float room = label->wrap ? area.y : area.x;
   auto extent = [&](float size) {
     TextLayout lines = TextLayout::Build(runs, size, label->bold, label->wrap ? area.x : 0, m, scale);

@@ -113,7 +113,8 @@ void InputField::RaiseValueChanged() {
 
 void InputField::UpdateLabels() {
   if (Label* l = textLabel.get()) {
-    l->richText = false;  // typed text shows as typed
+    l->richText = false;  // typed text shows as typed, in no other language
+    l->translate = false;
     l->SetText(text_);
   }
   if (Label* p = placeholderLabel.get()) {

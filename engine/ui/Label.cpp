@@ -5,8 +5,10 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Translations.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UnicodeText.h"
 
 namespace ff {
 
@@ -68,12 +70,56 @@ void Label::SetText(std::string t) {
   if (resizeToFit) FitToText();
 }
 
+std::string Label::Shown() const {
+  if (!translate) return text;
+  if (!richText) return Translations::Shown(text);
+  std::string out;
+  for (const TextRun& r : Runs()) out += r.text;
+  return out;
+}
+
 std::vector<TextRun> Label::Runs() const {
+  if (text.empty()) return {};
+  const unsigned language = Translations::Generation();
+  RunsKey& k = runsKey_;
+  if (k.text == text && k.color == color && k.richText == richText && k.translate == translate &&
+      k.language == language)
+    return runs_;
   if (!richText) {
-    if (text.empty()) return {};
-    return {{text, color}};
+    runs_ = {{translate ? Translations::Shown(text) : text, color}};
+  } else {
+    runs_ = SplitColorTags(text, color);
+    // Each stretch of one colour is a text of its own in the language's table.
+    if (translate)
+      for (TextRun& r : runs_) r.text = Translations::Shown(r.text);
   }
-  return SplitColorTags(text, color);
+  k = {text, color, richText, translate, language};
+  return runs_;
+}
+
+TextAlign Label::ReadingAlignment() const {
+  auto readsFromRight = [&] {
+    for (const TextRun& r : Runs())
+      for (size_t i = 0; i < r.text.size();) {
+        UnicodeText::Script s = UnicodeText::ScriptOf(UnicodeText::Decode(r.text, i));
+        if (s == UnicodeText::Script::Common || s == UnicodeText::Script::Inherited ||
+            s == UnicodeText::Script::Emoji || s == UnicodeText::Script::Other)
+          continue;
+        return UnicodeText::RightToLeft(s);
+      }
+    return false;
+  };
+  if (!readsFromRight()) return alignment;
+  switch (alignment) {
+    case TextAlign::TopLeft:
+      return TextAlign::TopRight;
+    case TextAlign::Left:
+      return TextAlign::Right;
+    case TextAlign::BottomLeft:
+      return TextAlign::BottomRight;
+    default:
+      return alignment;
+  }
 }
 
 std::string Label::PlainText() const {
@@ -136,10 +182,12 @@ const TextLayout& Label::Layout() const {
     if (const UIRect* r = gameObject().Get<UIRect>()) width = std::max(r->Size().x, 0.0f);
   const float scale = DrawScale();
   LayoutKey& k = layoutKey_;
+  const unsigned language = Translations::Generation();
   if (k.text != text || !(k.color == color) || k.fontSize != fontSize || k.width != width || k.bold != bold ||
-      k.richText != richText || k.scale != scale || k.measurer != &m) {
+      k.richText != richText || k.scale != scale || k.measurer != &m || k.language != language ||
+      k.translate != translate) {
     layout_ = TextLayout::Build(Runs(), fontSize, bold, width, m, scale);
-    k = {text, color, fontSize, width, scale, bold, richText, &m};
+    k = {text, color, fontSize, width, scale, bold, richText, &m, language, translate};
   }
   return layout_;
 }

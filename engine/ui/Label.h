@@ -28,6 +28,8 @@ class Label : public Component {
   bool bold = false;
   bool wrap = false;     // break lines at the rectangle's width
   bool richText = true;  // interpret colour tags
+  // Show the text through the current language's table (Translations); off for what a player typed.
+  bool translate = true;
   // The rectangle takes the size of the text (measured by the UI system's text measurer) whenever the label
   // is laid out or its text is set. A wrapping label keeps its width and takes the height of its lines.
   bool resizeToFit = false;
@@ -37,10 +39,17 @@ class Label : public Component {
 
   void SetText(std::string t);
   const std::string& Text() const { return text; }
-  // The text split by colour tags; adjacent stretches of one colour are merged, empty ones dropped.
+  // The text as shown split by colour tags; adjacent stretches of one colour are merged, empty ones dropped.
   std::vector<TextRun> Runs() const;
-  // The text without its tags, as a reader sees it.
+  // The text without its tags, as a reader sees it (in the current language).
   std::string PlainText() const;
+  // The text as shown, without its tags: each stretch of one colour through the current language's table
+  // unless translate is off.
+  std::string Shown() const;
+  // The alignment the text is drawn with: a text that reads from the right (its first letter is Arabic or
+  // Hebrew) starts at the right where the label's alignment puts it at the left; centred and right-aligned
+  // text stays where it is.
+  TextAlign ReadingAlignment() const;
   // Resizes the rectangle to the measured text now.
   void FitToText();
 
@@ -76,7 +85,18 @@ class Label : public Component {
     float fontSize = -1, width = -1, scale = 0;
     bool bold = false, richText = false;
     const void* measurer = nullptr;
+    unsigned language = 0;
+    bool translate = true;
   };
+  // The runs last shown, kept until the text, its colour or the language change.
+  struct RunsKey {
+    std::string text;
+    Color color;
+    bool richText = false, translate = false;
+    unsigned language = ~0u;
+  };
+  mutable RunsKey runsKey_;
+  mutable std::vector<TextRun> runs_;
   mutable LayoutKey layoutKey_;
   mutable TextLayout layout_;
   float drawScale_ = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontFitsWidth.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -47,6 +48,8 @@ void BuildImage(WidgetBuild& b) {
 void BuildLabel(WidgetBuild& b) {
   Label* l = MakeLabel(b.o, b.text, b.style);
   b.w.Read("fit", l->resizeToFit);
+  // A longer text (another language, a long name) shrinks to stay in a box that does not grow with it.
+  if (!l->resizeToFit) b.o.Add<FontFitsWidth>();
 }
 
 void BuildButton(WidgetBuild& b) {
@@ -70,6 +73,7 @@ void BuildButton(WidgetBuild& b) {
     caption.wrap.reset();
     Theme::ApplyText(*l, caption);
   }
+  t->Add<FontFitsWidth>();
   b.readActions("onClick", button, nullptr, nullptr);
 }
 

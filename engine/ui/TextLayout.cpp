@@ -3,14 +3,27 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UnicodeText.h"
 
 namespace ff {
 namespace {
 
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+// The end of the word that starts at begin: the next space, or the next place where the script lets a line
+// break without one (between ideographs), never inside a grapheme.
+size_t WordEnd(const std::string& s, size_t begin, size_t end) {
+  size_t i = begin;
+  char32_t prev = UnicodeText::Decode(s, i);
+  while (i < end && s[i] != ' ') {
+    size_t at = i;
+    char32_t c = UnicodeText::Decode(s, i);
+    if (!UnicodeText::ExtendsGrapheme(c) && prev != 0x200D && UnicodeText::BreakAllowedBetween(prev, c))
+      return at;
+    prev = c;
+  }
+  return std::min(i, end);
 }
 
 // The text of all runs in one string, with the byte where each run's colour starts.
@@ -66,8 +79,7 @@ void Wrap(const Flat& flat, size_t begin, size_t end, float maxWidth, std::vecto
     size_t wordStart = cursor;
     while (wordStart < end && s[wordStart] == ' ') ++wordStart;
     if (wordStart == end) break;  // spaces at the end of the paragraph are not shown
-    size_t wordEnd = wordStart;
-    while (wordEnd < end && s[wordEnd] != ' ') ++wordEnd;
+    size_t wordEnd = WordEnd(s, wordStart, end);
     if (flat.Width(lineStart, wordEnd) <= limit) {
       lineEnd = cursor = wordEnd;
       continue;
@@ -78,11 +90,12 @@ void Wrap(const Flat& flat, size_t begin, size_t end, float maxWidth, std::vecto
       lineStart = lineEnd = cursor = wordStart;
       continue;
     }
-    // Alone on its line and still too wide: keep as many whole characters as fit, at least one.
+    // Alone on its line and still too wide: keep as many whole graphemes as fit, at least one.
     size_t cut = lineStart;
-    for (size_t next = cut; next < wordEnd;) {
-      ++next;
-      while (next < wordEnd && IsContinuation(s[next])) ++next;
+    for (size_t offset :
+         UnicodeText::GraphemeStarts(std::string_view(s).substr(lineStart, wordEnd - lineStart))) {
+      size_t next = lineStart + offset;
+      if (next <= cut) continue;
       if (cut > lineStart && flat.Width(lineStart, next) > limit) break;
       cut = next;
     }

@@ -9,11 +9,12 @@ namespace ff {
 
 class TextMeasurer;
 
-// Text broken into lines. "\n" always starts a new line. With a width, lines also break at spaces so that no
-// line is wider than it; the spaces at such a break are dropped. A word wider than the whole width is broken
-// between two characters, never inside one (UTF-8 code points stay whole), and a line holds at least one
-// character. A run of one colour split by a break keeps its colour on both lines. Units are those of
-// fontSize; there is always at least one line (an empty one for empty text).
+// Text broken into lines. "\n" always starts a new line. With a width, lines also break at spaces, and where
+// the script allows a break without one (between ideographs and kana, see UnicodeText), so that no line is
+// wider than it; the spaces at such a break are dropped. A word wider than the whole width is broken between
+// two graphemes, never inside one (a letter keeps its marks, an emoji sequence stays whole), and a line holds
+// at least one grapheme. A run of one colour split by a break keeps its colour on both lines. Units are those
+// of fontSize; there is always at least one line (an empty one for empty text).
 //
 // drawScale is the number of window pixels per unit the text is drawn at: text is measured at the font size
 // it is drawn at (fontSize x drawScale) and the widths are given back in units, so lines drawn at that size

@@ -21,6 +21,7 @@ namespace ff {
 namespace {
 
 constexpr size_t kMaxEntries = 1024;
+constexpr size_t kMaxFamilies = 32;
 
 // Sprites are made once per shape and size for the whole run, so reloading a theme at every scene load costs
 // no repainting and the renderer keeps one texture per shape.
@@ -84,7 +85,7 @@ Theme Theme::Parse(DataReader r, const std::string& fileName) {
   t.file_ = fileName;
   const auto& problems = r.Problems();
   LayoutError::ThrowNew(problems, 0, t.file_, "");
-  OnlyKnown(r, {"colors", "shapes", "fonts", "animations", "styles", "focusRing"});
+  OnlyKnown(r, {"colors", "shapes", "typeface", "fonts", "animations", "styles", "focusRing"});
   if (!r.Has("colors")) r.Problem("colors", "an object of named colours");
   if (!r.Has("styles")) r.Problem("styles", "an object of named styles");
   LayoutError::ThrowNew(problems, 0, t.file_, "");
@@ -142,6 +143,20 @@ Theme Theme::Parse(DataReader r, const std::string& fileName) {
       shapes[name] = CachedSprite(key, [&] { return SpriteMaker::Circle(sprite, size); });
     else if (kind == "ring")
       shapes[name] = CachedSprite(key, [&] { return SpriteMaker::Ring(sprite, size, thickness); });
+  });
+  r.Object("typeface", [&](DataReader& e) {
+    OnlyKnown(e, {"families", "regularWeight", "boldWeight", "files"});
+    e.Read("families", t.typeface_.families, kMaxFamilies);
+    e.Read("regularWeight", t.typeface_.regularWeight, IntRange{100, 950});
+    e.Read("boldWeight", t.typeface_.boldWeight, IntRange{100, 950});
+    e.Object("files", [&](DataReader& files) {
+      OnlyKnown(files, {"regular", "bold"});
+      files.Read("regular", t.typeface_.regularFiles, kMaxFamilies);
+      files.Read("bold", t.typeface_.boldFiles, kMaxFamilies);
+    });
+    if (t.typeface_.families.empty()) e.Problem("families", "at least one font family");
+    if (t.typeface_.regularFiles.empty()) e.Problem("files.regular", "at least one font file");
+    LayoutError::ThrowNew(problems, 0, t.file_, "typeface");
   });
   std::map<std::string, Font, std::less<>> fonts;
   entry("fonts", [&](const std::string& name, DataReader& e) {

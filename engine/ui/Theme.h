@@ -8,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/ui/FillMethod.h"
 #include "engine/ui/TextAlign.h"
+#include "engine/ui/Typeface.h"
 
 namespace ff {
 
@@ -19,7 +20,8 @@ class Sprite;
 
 // The look of every screen, read from one theme file: named colours, shapes (procedural sprites: rounded
 // panels with their corner radius, discs, rings), fonts (size and weight), opening animations (pops and
-// fades) and styles. Screens and code name styles, never colours.
+// fades) and styles, and the typeface: the font families every text is drawn in. Screens and code name
+// styles, never colours.
 //
 // A style may extend another and sets any of: the box (colour with an alpha factor, shape, fill method,
 // whether it stops pointers), the text (font, colour, alignment, wrapping), a button's caption size as a
@@ -70,6 +72,8 @@ class Theme {
   static std::shared_ptr<const Theme> LoadShared(const std::string& path);
 
   const std::string& File() const { return file_; }
+  // The fonts text is drawn in (the defaults of Typeface when the file names none).
+  const ff::Typeface& Typeface() const { return typeface_; }
   const Style* FindStyle(std::string_view name) const;
   const Animation* FindAnimation(std::string_view name) const;
   std::optional<Color> FindColor(std::string_view name) const;
@@ -89,6 +93,7 @@ class Theme {
   static Theme Parse(DataReader r, const std::string& fileName);
   const Style& StyleOrThrow(std::string_view name) const;
   std::string file_;
+  ff::Typeface typeface_;
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, Animation, std::less<>> animations_;
   std::map<std::string, Style, std::less<>> styles_;

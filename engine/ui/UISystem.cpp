@@ -207,7 +207,7 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
       for (TextLine& line : it.lines)
         for (TextRun& r : line.runs) r.color.a *= n.opacity;
       it.fontSize = label->fontSize * n.scale * n.elementScale;
-      it.alignment = label->alignment;
+      it.alignment = label->ReadingAlignment();
       it.bold = label->bold;
       it.clipped = n.clipped;
       it.clip = clip;

@@ -56,6 +56,9 @@ class GlobalData {
   static inline StoredInt windowY{"windowY"};
   static inline StoredInt windowWidth{"windowWidth"};
   static inline StoredInt windowHeight{"windowHeight"};
+  // The language of the screens: "auto" (the system's, when the game has it) or a language's code ("es");
+  // applied at the next scene load.
+  static inline StoredString language{"language", "auto"};
 
   // The progress the grid's locks, the map and the profile show: the highest level reached, never less than
   // the level to be played (a store from before the highest was kept has only the latter).

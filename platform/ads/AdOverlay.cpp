@@ -43,6 +43,8 @@ Label* Text(Transform& parent, const std::string& name, Vec2 anchor, Vec2 offset
   l->fontSize = fontSize;
   l->color = color;
   l->bold = bold;
+  // The ad network draws its own words; the game's language tables do not reach them.
+  l->translate = false;
   return l;
 }
 

@@ -238,20 +238,84 @@ int CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
-// With the font lookup pointed at a folder holding no font, a windowed start says where it looked and exits
+// The settings' language switch stores its choice; the screens change at the next scene load, and the
+// choice is there after a restart.
+TEST_F(Executable, TheChosenLanguageShowsFromTheNextSceneLoadAndSurvivesARestart) {
+  const std::map<std::string, std::optional<std::string>> english = {
+      {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", "en_GB.UTF-8"}};
+  const std::vector<std::string> args = {"--headless", "--automation", "--data-dir", dir, "--seed", "3"};
+  const std::string title = "get SettingsUI/SettingsPanel/Card/Title";
+  {
+    ChildProcess game(kProgram, args, english);
+    Value(game, "load Menu");
+    EXPECT_EQ(Value(game, title)["shown"], "Settings");
+    Value(game, "call LanguageChoice Next");  // English
+    Value(game, "call LanguageChoice Next");  // Spanish
+    EXPECT_EQ(Value(game, "pref get string language"), "es");
+    EXPECT_EQ(Value(game, title)["shown"], "Settings");
+    Value(game, "load Menu");
+    EXPECT_EQ(Value(game, title)["shown"], "Ajustes");
+    EXPECT_EQ(Value(game, title)["text"], "Settings");
+    Value(game, "quit");
+    EXPECT_EQ(game.Wait(), 0) << game.Stderr();
+  }
+  ChildProcess again(kProgram, args, english);
+  Value(again, "load Menu");
+  EXPECT_EQ(Value(again, "pref get string language"), "es");
+  EXPECT_EQ(Value(again, title)["shown"], "Ajustes");
+  EXPECT_EQ(Value(again, "get SettingsUI/SettingsPanel/Card/Language/Text")["shown"], "Español");
+  Value(again, "quit");
+  EXPECT_EQ(again.Wait(), 0) << again.Stderr();
+}
+
+// A font configuration that knows only `folder` (and caches in the test's folder).
+std::string FontConfigFile(const std::string& dir, const std::string& folder) {
+  std::string path = folder + ".conf";
+  std::ofstream(path) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder << "</dir><cachedir>" << dir
+                      << "/fc-cache</cachedir></fontconfig>\n";
+  return path;
+}
+
+// Fonts are found through the system's font configuration wherever it keeps them; with none there, or with a
+// font folder given that holds none of the theme's files, a windowed start says what it looked for and exits
 // with code 5 instead of playing with no text; a headless run needs no font.
-TEST_F(Executable, WithoutAFontSaysWhereItLookedAndExitsWithCodeFive) {
-  const std::string fonts = dir + "/no-fonts";
-  fs::create_directories(fonts);
-  const std::map<std::string, std::optional<std::string>> env = {
-      {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}, {"FF_FONT_DIR", fonts}};
-  ChildProcess windowed(kProgram, {"--scene", "Menu", "--frames", "5", "--data-dir", dir}, env);
-  EXPECT_EQ(windowed.Wait(60), 5) << windowed.Stderr();
-  EXPECT_NE(windowed.Stderr().find("no usable font: DejaVuSans.ttf is in none of " + fonts),
-            std::string::npos)
-      << windowed.Stderr();
-  ChildProcess headless(kProgram, {"--headless", "--scene", "Menu", "--frames", "5", "--data-dir", dir}, env);
-  EXPECT_EQ(headless.Wait(60), 0) << headless.Stderr();
+TEST_F(Executable, FindsFontsThroughTheFontConfigurationAndExitsWithCodeFiveWithoutOne) {
+  const std::string empty = dir + "/no-fonts", odd = dir + "/odd-place/fonts";
+  fs::create_directories(empty);
+  fs::create_directories(odd);
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", odd + "/DejaVuSans.ttf");
+  struct Case {
+    const char* name;
+    std::map<std::string, std::optional<std::string>> env;
+    int exitCode;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"DejaVu outside the usual folders",
+       {{"FONTCONFIG_FILE", FontConfigFile(dir, odd)}},
+       0,
+       "Fonts: DejaVu Sans"},
+      {"no font in the configuration",
+       {{"FONTCONFIG_FILE", FontConfigFile(dir, empty)}},
+       5,
+       "no usable font: the system's font configuration has no font for DejaVu Sans"},
+      {"a font folder without the theme's files",
+       {{"FF_FONT_DIR", empty}},
+       5,
+       "no usable font: none of DejaVuSans.ttf, NotoSansArabic-Regular.ttf, wqy-microhei.ttc is in " + empty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto env = c.env;
+    env["SDL_VIDEODRIVER"] = "offscreen";
+    env["SDL_AUDIODRIVER"] = "dummy";
+    ChildProcess windowed(kProgram, {"--scene", "Menu", "--frames", "5", "--data-dir", dir}, env);
+    EXPECT_EQ(windowed.Wait(60), c.exitCode) << windowed.Stderr();
+    EXPECT_NE(windowed.Stderr().find(c.says), std::string::npos) << windowed.Stderr();
+    ChildProcess headless(kProgram, {"--headless", "--scene", "Menu", "--frames", "5", "--data-dir", dir},
+                          env);
+    EXPECT_EQ(headless.Wait(60), 0) << headless.Stderr();
+  }
 }
 
 TEST_F(Executable, WithoutASoundDevicePlaysOnSilentlyWithOneLine) {

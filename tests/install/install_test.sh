@@ -123,10 +123,14 @@ case "$maintainer" in
   *) fail "the package's maintainer is not Name <address>: \"$maintainer\"" ;;
 esac
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "the package has no extended description"
-[ "$(dpkg-deb -f "$deb" Recommends)" = libgl1-mesa-dri ] || fail "Mesa's drivers are not recommended"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+case ", $recommends," in *", libgl1-mesa-dri,"*) ;; *) fail "Mesa's drivers are not recommended: $recommends" ;; esac
+case "$recommends" in *fonts-wqy-microhei*) ;; *) fail "no font for Chinese and Japanese is recommended: $recommends" ;; esac
+case "$recommends" in *fonts-noto-core*) ;; *) fail "no font for Arabic is recommended: $recommends" ;; esac
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "$depends" | grep -q libgl1-mesa-dri && fail "the package depends on libgl1-mesa-dri instead of recommending it"
-for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libbullet3 libegl1 fonts-dejavu-core; do
+for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libbullet3 libegl1 fonts-dejavu-core \
+  libfontconfig1 libfribidi0; do
   echo "$depends" | grep -q "$d" || fail "the package does not depend on $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = fossilfares ] || fail "package name"

@@ -66,7 +66,7 @@ struct GlRenderBackend::Impl {
     if (window) SDL_DestroyWindow(window);
   }
 
-  bool Init(std::string* error) {
+  bool Init(const WindowOptions& o, std::string* error) {
     std::string missing;
     if (!gl.Load(&missing)) {
       if (error) *error = "OpenGL entry point missing: " + missing;
@@ -76,7 +76,7 @@ struct GlRenderBackend::Impl {
     const GLubyte* v = gl.GetString(GL_VERSION);
     rendererName = std::string(r ? reinterpret_cast<const char*>(r) : "unknown") + " (OpenGL " +
                    (v ? reinterpret_cast<const char*>(v) : "?") + ")";
-    fonts = std::make_shared<TtfFonts>();
+    fonts = std::make_shared<TtfFonts>(o.typeface, o.packedFontFolder);
     measurer = std::make_shared<TtfTextMeasurer>(fonts);
     cache = std::make_unique<GlResourceCache>(gl, *fonts);
     scene = std::make_unique<GlScenePass>(gl, *cache);
@@ -295,7 +295,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
       o.depthBuffer && SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
   impl->finish = o.finishEachFrame;
   std::string why;
-  if (!impl->Init(&why)) {
+  if (!impl->Init(o, &why)) {
     impl.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(why);

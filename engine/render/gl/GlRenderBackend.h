@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/ui/Typeface.h"
 
 namespace ff {
 
@@ -30,6 +31,10 @@ struct WindowOptions {
   // The window's icon: iconSize x iconSize RGBA pixels, rows from the top; none when empty.
   std::vector<uint8_t> iconPixels;
   int iconSize = 0;
+  // The fonts of the UI's text, and the folder of the typeface's files for a build without the system's font
+  // configuration (see FontSource).
+  Typeface typeface;
+  std::string packedFontFolder;
 };
 
 // The SDL2 window with an OpenGL 3.3 core context. Frames go to the window; a screenshot draws the frame

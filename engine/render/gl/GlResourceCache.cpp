@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -186,6 +187,65 @@ GlResourceCache::Picture GlResourceCache::SpritePicture(const Sprite* s) {
   return {g.tex, g.region.u0, g.region.v0, g.region.u1, g.region.v1, false};
 }
 
+// The shaped pieces of a line side by side on one baseline, white with the glyphs' coverage as alpha, in
+// ABGR8888 (RGBA bytes) for the upload; *top is where the picture's top lies below the first font's.
+SDL_Surface* GlResourceCache::RenderText(const std::string& text, int px, bool bold, int& top) {
+  const TtfFonts::Shaped& shaped = fonts_.Shape(text, px, bold);
+  if (shaped.pieces.empty()) return nullptr;
+  SDL_Color white{255, 255, 255, 255};
+  top = shaped.primaryAscent - shaped.ascent;
+  if (shaped.pieces.size() == 1 && top == 0) {
+    const TtfFonts::Piece& p = shaped.pieces.front();
+    TtfFonts::Apply(p);
+    SDL_Surface* s = p.font ? TTF_RenderUTF8_Blended(p.font, p.text.c_str(), white) : nullptr;
+    if (!s) return nullptr;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+  }
+  std::vector<SDL_Surface*> parts;
+  int width = 0, height = shaped.ascent + shaped.descent;
+  for (const TtfFonts::Piece& p : shaped.pieces) {
+    TtfFonts::Apply(p);
+    SDL_Surface* s = p.font ? TTF_RenderUTF8_Blended(p.font, p.text.c_str(), white) : nullptr;
+    SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    if (s) SDL_FreeSurface(s);
+    parts.push_back(c);
+    if (c) {
+      width = std::max(width, shaped.width - p.width + c->w);
+      height = std::max(height, shaped.ascent - TTF_FontAscent(p.font) + c->h);
+    }
+  }
+  width = std::max(width, shaped.width);
+  SDL_Surface* out = width > 0 && height > 0
+                         ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888)
+                         : nullptr;
+  if (out) {
+    SDL_FillRect(out, nullptr, 0x00FFFFFFu);
+    // Pieces may overlap by a pixel or two (a glyph reaching past its advance): the ink of both is kept.
+    int x = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const TtfFonts::Piece& p = shaped.pieces[i];
+      if (SDL_Surface* c = parts[i]) {
+        int y = shaped.ascent - TTF_FontAscent(p.font);
+        for (int row = 0; row < c->h && y + row < out->h; ++row) {
+          const uint8_t* src = static_cast<const uint8_t*>(c->pixels) + size_t(row) * size_t(c->pitch);
+          uint8_t* dst = static_cast<uint8_t*>(out->pixels) + size_t(y + row) * size_t(out->pitch);
+          for (int col = 0; col < c->w && x + col < out->w; ++col) {
+            uint8_t a = src[col * 4 + 3];
+            uint8_t& d = dst[(x + col) * 4 + 3];
+            d = std::max(d, a);
+          }
+        }
+      }
+      x += p.width;
+    }
+  }
+  for (SDL_Surface* c : parts)
+    if (c) SDL_FreeSurface(c);
+  return out;
+}
+
 const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, int px, bool bold) {
   if (text.empty()) return nullptr;
   std::string key = text;
@@ -205,20 +265,14 @@ const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, i
   }
   Text t;
   t.lastUsed = frameNo_;
-  if (TTF_Font* f = fonts_.Font(px, bold)) {
-    SDL_Color white{255, 255, 255, 255};
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), white)) {
-      if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
-        const auto* pixels = static_cast<const uint8_t*>(c->pixels);
-        if (atlas_.Add(c->w, c->h, pixels, c->pitch / 4, false, frameNo_, t.region))
-          t.pic = {t.region.tex, t.region.u0, t.region.v0, t.region.u1, t.region.v1, false};
-        else
-          t.pic = {MakeTexture(c->w, c->h, pixels, true, false, c->pitch / 4), 0, 0, 1, 1, false};
-        t.width = c->w, t.height = c->h;
-        SDL_FreeSurface(c);
-      }
-      SDL_FreeSurface(s);
-    }
+  if (SDL_Surface* c = RenderText(text, px, bold, t.top)) {
+    const auto* pixels = static_cast<const uint8_t*>(c->pixels);
+    if (atlas_.Add(c->w, c->h, pixels, c->pitch / 4, false, frameNo_, t.region))
+      t.pic = {t.region.tex, t.region.u0, t.region.v0, t.region.u1, t.region.v1, false};
+    else
+      t.pic = {MakeTexture(c->w, c->h, pixels, true, false, c->pitch / 4), 0, 0, 1, 1, false};
+    t.width = c->w, t.height = c->h;
+    SDL_FreeSurface(c);
   }
   auto& slot = texts_[key] = t;
   return slot.pic.tex ? &slot : nullptr;

@@ -7,6 +7,8 @@
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/GlUiAtlas.h"
 
+struct SDL_Surface;
+
 namespace ff {
 
 class Mesh;
@@ -35,6 +37,9 @@ class GlResourceCache {
   struct Text {
     Picture pic;
     int width = 0, height = 0;
+    // Pixels from the top of the first font's line to the picture's top (negative when a fallback font
+    // reaches higher).
+    int top = 0;
     long long lastUsed = 0;
     GlUiAtlas::Region region;  // page -1: a texture of its own in pic.tex
   };
@@ -61,7 +66,8 @@ class GlResourceCache {
   Picture SpritePicture(const Sprite* s);
   // The white patch in the atlas, for untextured UI quads.
   Picture WhitePicture();
-  // White text rendered at a pixel size; nullptr for empty text or when the font cannot render it.
+  // White text shaped and rendered at a pixel size; nullptr for empty text or when the font cannot render
+  // it.
   const Text* TextFor(const std::string& text, int px, bool bold);
   GLuint White() const { return white_; }
   int AtlasPages() const { return atlas_.Pages(); }
@@ -70,6 +76,7 @@ class GlResourceCache {
   GLuint MakeTexture(int w, int h, const void* rgba, bool smooth, bool repeat, int rowPixels = 0);
 
  private:
+  SDL_Surface* RenderText(const std::string& text, int px, bool bold, int& top);
   struct Image {
     GLuint tex = 0;
     uint64_t version = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -349,15 +350,24 @@ void GlUiBatcher::Text(const UIDrawItem& it) {
     float w = 0;
     for (const TextRun& r : line.runs)
       w += pieceWidths_.emplace_back(fonts_.MeasureLine(r.text, px, it.bold).x);
+    // A line that reads from the right has its first run at the right.
+    bool fromRight = false;
+    if (line.runs.size() > 1) {
+      std::string whole;
+      for (const TextRun& r : line.runs) whole += r.text;
+      fromRight = fonts_.Shape(whole, px, it.bold).rightToLeft;
+    }
     float x = col == 0 ? it.rect.x : col == 1 ? it.rect.x + (it.rect.w - w) * 0.5f : it.rect.Right() - w;
+    if (fromRight) x += w;
     for (size_t i = 0; i < line.runs.size(); ++i) {
+      if (fromRight) x -= pieceWidths_[i];
       if (const GlResourceCache::Text* t = cache_.TextFor(line.runs[i].text, px, it.bold)) {
         // At whole pixels and at the size it was rasterised: one texel per pixel.
         SetState(t->pic.tex, it.clipped, it.clip, Sampling::Any);
-        float x0 = std::round(x), y0 = std::round(y);
+        float x0 = std::round(x), y0 = std::round(y) + float(t->top);
         Quad(t->pic, x0, y0, x0 + t->width, y0 + t->height, 0, 0, 1, 1, line.runs[i].color);
       }
-      x += pieceWidths_[i];
+      if (!fromRight) x += pieceWidths_[i];
     }
     y += lineH;
   }

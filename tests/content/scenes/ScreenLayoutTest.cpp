@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/common/ContentData.h"
@@ -12,6 +14,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Translations.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GlobalData.h"
 #include "game/menu/Loading.h"
@@ -27,14 +30,14 @@ struct WindowSize {
 // Layout of the screens in a window of each size: every one-line label fits its box, measured with the real
 // font metrics the renderer hands the UI at the size it draws, with the widest values a player meets (a
 // seven-digit balance, a long streak, maxed stats).
-class ScreenLayout : public ::testing::TestWithParam<WindowSize> {
+class ScreenLayoutBase : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Open(WindowSize size) {
     Prefs::UseInMemory();
     std::string error;
     WindowOptions window;
-    window.width = GetParam().w;
-    window.height = GetParam().h;
+    window.width = size.w;
+    window.height = size.h;
     auto gl = GlRenderBackend::Create(window, &error);
     if (!gl) GTEST_SKIP() << "no OpenGL window here: " << error;
     engine.AddSystem(std::make_unique<Renderer>(std::move(gl)));
@@ -43,7 +46,10 @@ class ScreenLayout : public ::testing::TestWithParam<WindowSize> {
     GlobalData::WinStreak_Global.Set(999);
     GlobalData::Health.Set(150);
   }
-  void TearDown() override { Prefs::Use(nullptr); }
+  void TearDown() override {
+    Translations::SetCurrent(nullptr);
+    Prefs::Use(nullptr);
+  }
 
   void Show(const std::string& path) {
     GameObject* o = engine.FindByPath(path);
@@ -77,39 +83,49 @@ class ScreenLayout : public ::testing::TestWithParam<WindowSize> {
     return out;
   }
 
+  // Every screen in every state it has, with what overflows in each.
+  void EveryScreen() {
+    struct Case {
+      const char* name;
+      const char* scene;
+      std::vector<std::string> open;  // objects switched on before measuring
+    } cases[] = {
+        {"loading", "Loading", {}},
+        {"menu", "Menu", {}},
+        {"menu settings", "Menu", {"SettingsUI/SettingsPanel"}},
+        {"menu map", "Menu", {"MapUI/MapPanel"}},
+        {"menu levels", "Menu", {"LevelsUI/LevelsPanel"}},
+        {"menu panels",
+         "Menu",
+         {"PanelsUI/GaragePanel", "PanelsUI/TasksPanel", "PanelsUI/RewardsPanel", "PanelsUI/ProfilePanel",
+          "PanelsUI/QuitPanel"}},
+        {"menu loading", "Menu", {"LoadingUI/LoadingScreen"}},
+        {"instructions", "Gameplay", {}},
+        {"driving", "Gameplay", {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter"}},
+        {"pause", "Gameplay", {"LevelUI/PausePanel"}},
+        {"complete", "Gameplay", {"LevelUI/QuestCompletePanel"}},
+        {"failure", "Gameplay", {"LevelUI/QuestFailPanel"}},
+        {"test drive", "TestDrive", {}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_TRUE(engine.LoadSceneNow(c.scene));
+      engine.RunFrames(2);
+      for (const std::string& path : c.open) Show(path);
+      for (const std::string& o : Overflows()) ADD_FAILURE() << o;
+    }
+  }
+
   Engine engine;
 };
 
+class ScreenLayout : public ScreenLayoutBase, public ::testing::WithParamInterface<WindowSize> {
+ protected:
+  void SetUp() override { Open(GetParam()); }
+};
+
 TEST_P(ScreenLayout, EveryScreenAndState) {
-  struct Case {
-    const char* name;
-    const char* scene;
-    std::vector<std::string> open;  // objects switched on before measuring
-  } cases[] = {
-      {"loading", "Loading", {}},
-      {"menu", "Menu", {}},
-      {"menu settings", "Menu", {"SettingsUI/SettingsPanel"}},
-      {"menu map", "Menu", {"MapUI/MapPanel"}},
-      {"menu levels", "Menu", {"LevelsUI/LevelsPanel"}},
-      {"menu panels",
-       "Menu",
-       {"PanelsUI/GaragePanel", "PanelsUI/TasksPanel", "PanelsUI/RewardsPanel", "PanelsUI/ProfilePanel",
-        "PanelsUI/QuitPanel"}},
-      {"menu loading", "Menu", {"LoadingUI/LoadingScreen"}},
-      {"instructions", "Gameplay", {}},
-      {"driving", "Gameplay", {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter"}},
-      {"pause", "Gameplay", {"LevelUI/PausePanel"}},
-      {"complete", "Gameplay", {"LevelUI/QuestCompletePanel"}},
-      {"failure", "Gameplay", {"LevelUI/QuestFailPanel"}},
-      {"test drive", "TestDrive", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(engine.LoadSceneNow(c.scene));
-    engine.RunFrames(2);
-    for (const std::string& path : c.open) Show(path);
-    for (const std::string& o : Overflows()) ADD_FAILURE() << o;
-  }
+  EveryScreen();
 }
 
 // Every tip of the content fits the loading screen's tip box, with its prefix, measured as drawn.
@@ -200,6 +216,38 @@ TEST_P(ScreenLayout, DrivingHudWidgetsLeaveEachOtherRoom) {
       EXPECT_FALSE(both.w > 0 && both.h > 0) << widgets[i] << " overlaps " << widgets[j];
     }
 }
+
+// Every screen in every language: each caption fits its box, and the language's table has every text shown
+// and every tip and hint of the content.
+class ScreenInLanguage : public ScreenLayoutBase,
+                         public ::testing::WithParamInterface<std::tuple<WindowSize, std::string>> {
+ protected:
+  void SetUp() override {
+    Open(std::get<0>(GetParam()));
+    GlobalData::language.Set(std::get<1>(GetParam()));
+  }
+};
+
+TEST_P(ScreenInLanguage, EveryCaptionFitsAndIsTranslated) {
+  EveryScreen();
+  std::shared_ptr<const Translations> table = Translations::Current();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->Code(), std::get<1>(GetParam()));
+  const GuideData guide = GuideData::Load(ContentData::Path("guide.json"));
+  std::vector<std::string> content = FrontEndData::Load(ContentData::Folder()).tips;
+  content.insert(content.end(), {guide.hintDrive, guide.hintStop, guide.hintArrow});
+  for (const std::string& text : content) table->Translate(text);
+  for (const std::string& text : table->Missing()) ADD_FAILURE() << "no translation of \"" << text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenInLanguage,
+                         ::testing::Combine(::testing::Values(WindowSize{800, 600}, WindowSize{1280, 720},
+                                                              WindowSize{1920, 1080}),
+                                            ::testing::Values("es", "de", "ja", "ar")),
+                         [](const auto& param) {
+                           return std::to_string(std::get<0>(param.param).w) + "x" +
+                                  std::to_string(std::get<0>(param.param).h) + "_" + std::get<1>(param.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                          ::testing::Values(WindowSize{1280, 720}, WindowSize{800, 600}, WindowSize{1024, 768},

@@ -284,6 +284,12 @@ TEST(ThemeFile, ErrorsNameTheEntryAndTheField) {
        "known field"},
       {"style written twice", R"({"colors": {}, "styles": {"a": {}, "b": {}, "a": {"bold": true}}})", "", "a",
        "written once"},
+      {"typeface without families", R"({"colors": {}, "typeface": {"families": []}, "styles": {}})",
+       "typeface", "families", "font family"},
+      {"typeface weight out of range", R"({"colors": {}, "typeface": {"boldWeight": 1200}, "styles": {}})",
+       "typeface", "boldWeight", "100"},
+      {"typeface file list not texts",
+       R"({"colors": {}, "typeface": {"files": {"bold": [3]}}, "styles": {}})", "typeface", "bold", "text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,6 +304,18 @@ TEST(ThemeFile, ErrorsNameTheEntryAndTheField) {
       EXPECT_EQ(m.rfind("theme.json", 0), 0u) << m;
     }
   }
+}
+
+TEST(ThemeFile, TheTypefaceNamesFamiliesWeightsAndFilesWithDefaultsForWhatItLeavesOut) {
+  Theme none = Theme::Parse(R"({"colors": {}, "styles": {}})", "theme.json");
+  EXPECT_EQ(none.Typeface(), Typeface{});
+  Theme some = Theme::Parse(
+      R"({"colors": {}, "typeface": {"families": ["A Sans", "B Hei"], "boldWeight": 800}, "styles": {}})",
+      "theme.json");
+  EXPECT_EQ(some.Typeface().families, (std::vector<std::string>{"A Sans", "B Hei"}));
+  EXPECT_EQ(some.Typeface().regularWeight, 400);
+  EXPECT_EQ(some.Typeface().boldWeight, 800);
+  EXPECT_EQ(some.Typeface().regularFiles, Typeface{}.regularFiles);
 }
 
 TEST(ThemeFile, AChangedFileIsReadAgainAndAnUnchangedOneIsNot) {
