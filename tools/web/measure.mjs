@@ -2,6 +2,7 @@
 // menu's first frame (cold: a fresh profile; warm: a reload), that the level autopilot completes level 1, and
 // optionally a screenshot of a given frame for comparing with the desktop's.
 //   node tools/web/measure.mjs [--loads N] [--screenshot FILE] [--commands "load Menu;frames 60"]
+//                              [--game-args "--seed 1 --no-ads"]
 // Run by `bash scripts/web.sh measure`, which provides puppeteer-core; the page is served from build-web/web.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -24,6 +25,8 @@ const option = (name, fallback) => {
 const loads = Number(option('--loads', '3'));
 const shotFile = option('--screenshot', '');
 const shotCommands = option('--commands', 'load Menu;frames 60').split(';');
+// Options for the game in the screenshot's page, as on the desktop's command line.
+const shotArgs = option('--game-args', '--seed 1 --no-ads').split(' ').filter(Boolean);
 const chromiumFlags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 function sizes() {
@@ -94,6 +97,7 @@ try {
     warm.push(w.ms);
     if (i === 0) {
       if (shotFile) {
+        await loadToMenu(page, url + '?' + shotArgs.map((a) => 'arg=' + encodeURIComponent(a)).join('&'), false);
         for (const line of shotCommands) {
           const r = await page.evaluate((l) => window.fossilfares.command(l), line);
           if (!r.ok) throw new Error(`${line}: ${r.error}`);
