@@ -102,6 +102,7 @@ class PreferenceStore {
   // Values the file holds that are on their way to lasting storage (a browser page's files, engine/os/
   // FileSync); their writes reported not saved, and they count as saved once the copy finished.
   size_t AwaitingStorageCount() const { return awaiting_.size(); }
+  bool AwaitsStorage(std::string_view key) const { return awaiting_.find(key) != awaiting_.end(); }
   // Where an unusable file found at open was moved; empty when none was.
   const std::string& MovedAsidePath() const { return movedAside_; }
 

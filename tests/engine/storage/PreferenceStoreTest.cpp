@@ -850,6 +850,7 @@ TEST(PreferenceStore, WithDeferredStorageAWriteIsSavedOnlyOnceTheCopyFinished) {
 
   EXPECT_FALSE(s->SetInt("GameCoins", 500)) << "committed to the file, not yet in lasting storage";
   EXPECT_EQ(s->AwaitingStorageCount(), 1u);
+  EXPECT_TRUE(s->AwaitsStorage("GameCoins"));
   EXPECT_FALSE(s->IsSessionStore()) << "a copy on its way is no failure";
   {
     PreferenceTransaction purchase(*s);
