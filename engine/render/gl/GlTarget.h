@@ -12,7 +12,8 @@ namespace ff::GlTarget {
 #ifdef __EMSCRIPTEN__
 inline constexpr bool kWebGl = true;
 // Every shader source starts with this; the bodies are written in the subset both languages share.
-inline constexpr const char* kShaderPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+inline constexpr const char* kShaderPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 inline constexpr int kContextMajor = 3;
 inline constexpr int kContextMinor = 0;
 inline constexpr const char* kContextName = "WebGL 2";
