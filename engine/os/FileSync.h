@@ -21,7 +21,8 @@ class FileSync {
   // Whether whole files are copied (a browser's storage), rather than written in place.
   static bool CopiesWholeFiles();
 
-  // Tests: a syncer in place of the target's, which makes writes deferred; an empty one restores the target's.
+  // Tests: a syncer in place of the target's, which makes writes deferred; an empty one restores the
+  // target's.
   static void UseSyncer(Syncer syncer);
   // The page tells a copy's end (the exported entry point calls this).
   static void CopyFinished(bool ok, const std::string& error);
