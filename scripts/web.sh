@@ -5,7 +5,8 @@
 #   bash scripts/web.sh serve    serves build-web/ on 127.0.0.1 with the headers the page needs (arguments go to
 #                                web/serve.mjs)
 #   bash scripts/web.sh test     runs the browser tests (tests/web/run.mjs) against build-web/
-#   bash scripts/web.sh measure  download sizes, page load to the menu and level 1 in headless Chromium
+#   bash scripts/web.sh measure  download sizes, page load to the menu, level 1 and a frame compared with the
+#                                desktop build's (build/app/fossilfares, when built) in headless Chromium
 #
 # The libraries are built from Debian's source packages with Debian's Emscripten. They live in
 # ${FF_WEB_CACHE:-$HOME/.cache/fossilfares-web}, one folder per package, version and flags, so a fresh clone
@@ -235,7 +236,9 @@ case "${1:-build}" in
       mkdir -p "$cache/node"
       npm install --prefix "$cache/node" --no-audit --no-fund puppeteer-core >/dev/null
     fi
-    FF_WEB_NODE_MODULES="$cache/node/node_modules" exec node tools/web/measure.mjs "$@"
+    desktop=()
+    [ -x build/app/fossilfares ] && desktop=(--desktop build/app/fossilfares)
+    FF_WEB_NODE_MODULES="$cache/node/node_modules" exec node tools/web/measure.mjs "${desktop[@]}" "$@"
     ;;
   *)
     echo "usage: bash scripts/web.sh [build|serve|test|measure] [arguments]" >&2

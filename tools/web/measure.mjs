@@ -1,10 +1,13 @@
 // Measures the browser build in headless Chromium: what a phone downloads (compressed), page load to the
 // menu's first frame (cold: a fresh profile; warm: a reload), that the level autopilot completes level 1, and
-// optionally a screenshot of a given frame for comparing with the desktop's.
+// optionally a screenshot of a given frame, compared with the desktop build's of the same frame.
 //   node tools/web/measure.mjs [--loads N] [--screenshot FILE] [--commands "load Menu;frames 60"]
-//                              [--game-args "--seed 1 --no-ads"]
+//                              [--game-args "--seed 1 --no-ads"] [--desktop build/app/fossilfares]
+// The two pictures agree when their root-mean-square difference is at most 5% of full scale and at most 1% of
+// the pixels differ by more than 10% (the two software rasterisers place edges and blend slightly apart).
+// Exits 1 when the autopilot does not complete the level or the pictures disagree.
 // Run by `bash scripts/web.sh measure`, which provides puppeteer-core; the page is served from build-web/web.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -27,6 +30,7 @@ const shotFile = option('--screenshot', '');
 const shotCommands = option('--commands', 'load Menu;frames 60').split(';');
 // Options for the game in the screenshot's page, as on the desktop's command line.
 const shotArgs = option('--game-args', '--seed 1 --no-ads').split(' ').filter(Boolean);
+const desktop = option('--desktop', '');
 const chromiumFlags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 function sizes() {
@@ -77,6 +81,30 @@ async function loadToMenu(page, url, reload) {
   return { ms, errors };
 }
 
+// The desktop build's picture of the same frame, and how far the browser's is from it.
+function compareWithDesktop(browserShot) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'ff-desktop-'));
+  const desktopShot = browserShot.replace(/\.png$/, '') + '-desktop.png';
+  const input = [...shotCommands, 'screenshot ' + desktopShot, 'quit', ''].join('\n');
+  const run = spawnSync(desktop, ['--automation', '--data-dir', data, '--window', '1280x720', ...shotArgs], {
+    input, env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
+  fs.rmSync(data, { recursive: true, force: true });
+  if (run.status !== 0 || !fs.existsSync(desktopShot)) {
+    console.log(`the desktop build gave no screenshot: ${run.stderr}`);
+    return false;
+  }
+  const metric = (...a) => spawnSync('compare', [...a, desktopShot, browserShot, 'null:'], { encoding: 'utf8' }).stderr;
+  const rmse = Number(/\(([0-9.e-]+)\)/.exec(metric('-metric', 'RMSE'))[1]);
+  const off = Number(metric('-metric', 'AE', '-fuzz', '10%').trim());
+  const share = off / (1280 * 720);
+  const ok = rmse <= 0.05 && share <= 0.01;
+  console.log(`desktop ${desktopShot} and browser ${browserShot}: RMSE ${(rmse * 100).toFixed(2)}% of full scale, ` +
+    `${off} pixels (${(share * 100).toFixed(2)}%) off by more than 10%: ${ok ? 'agree' : 'DISAGREE'} ` +
+    '(tolerance 5% and 1%)');
+  return ok;
+}
+
+let failed = false;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 sizes();
@@ -107,10 +135,12 @@ try {
         const png = await page.evaluate(() => Array.from(window.fossilfares.module.FS.readFile('/tmp/shot.png')));
         fs.writeFileSync(shotFile, Buffer.from(png));
         console.log(`screenshot after "${shotCommands.join(';')}" written to ${shotFile}`);
+        if (desktop && !compareWithDesktop(shotFile)) failed = true;
       }
       const started = Date.now();
       const r = await page.evaluate(() => window.fossilfares.command('autopilot 1'));
       console.log(`autopilot 1: ${JSON.stringify(r)} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      if (!r.ok || !r.value.length || r.value[0].result !== 'complete') failed = true;
       const errs = [...c.errors, ...w.errors, ...consoleErrors];
       console.log(errs.length ? `page errors: ${errs.join(' | ')}` : 'no error in the page');
     }
@@ -125,3 +155,4 @@ try {
   if (browser) await browser.close();
   child.kill();
 }
+process.exit(failed ? 1 : 0);
