@@ -232,6 +232,8 @@ case "${1:-build}" in
     # installed from npm into the cache.
     shift
     install_packages
+    # npm comes with a node from outside Debian; Debian's node has it as a package of its own.
+    command -v npm >/dev/null 2>&1 || apt install -y --no-install-recommends npm
     if [ ! -d "$cache/node/node_modules/puppeteer-core" ]; then
       mkdir -p "$cache/node"
       npm install --prefix "$cache/node" --no-audit --no-fund puppeteer-core >/dev/null
