@@ -20,6 +20,7 @@
 #include "app/DrivingBindings.h"
 #include "app/GameAutomationHost.h"
 #include "app/GameIdentity.h"
+#include "app/PageCommands.h"
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
@@ -34,6 +35,7 @@
 #include "content/vehicles/VehicleData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
+#include "engine/core/FrameDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -88,6 +90,9 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+  PageCommands::Serve(nullptr);
+  pageSession_.reset();
+  pageHost_.reset();
   for (int id : axisFeeds_) InputAxes::RemoveFeed(id);
   engine_.reset();  // scene objects end while the store and log are still open
   Prefs::Use(nullptr);
@@ -417,7 +422,7 @@ bool GameApp::LoadStartScene() {
   return engine_->LoadSceneNow(name);
 }
 
-void GameApp::StepFrame() {
+float GameApp::PrepareFrame() {
   float dt = kFixedFrame;
   if (windowed_) {
     sdlInput_->Pump();
@@ -436,7 +441,7 @@ void GameApp::StepFrame() {
       UISystem::Of(*engine_).SetViewport(w, h);
       input_->SetWindowSize(w, h);
     }
-    if (!options_.automation) {
+    if (!options_.automation && !commandFrames_) {
       // Real time between frames, bounded so a stall does not become one huge step.
       double now = NowSeconds();
       if (lastFrameSeconds_ > 0)
@@ -445,7 +450,11 @@ void GameApp::StepFrame() {
     }
   }
   if (g_stop) engine_->RequestQuit();
-  engine_->Frame(dt);
+  return dt;
+}
+
+void GameApp::StepFrame() {
+  engine_->Frame(PrepareFrame());
 }
 
 void GameApp::KeepWindowPlace() {
@@ -496,7 +505,27 @@ void GameApp::SaveScreenshotForPlayer() {
 
 int GameApp::RunPlay() {
   long long limit = options_.frames ? *options_.frames : -1;
-  if (windowed_) {
+  if (FrameDriver::BrowserDriven()) {
+    // The page's script sends automation commands between frames; their frames are of the fixed length, as
+    // in an automation run.
+    pageHost_ = std::make_unique<GameAutomationHost>(*engine_, renderer_, [this] {
+      commandFrames_ = true;
+      StepFrame();
+      commandFrames_ = false;
+      lastFrameSeconds_ = NowSeconds();
+    });
+    pageSession_ = std::make_unique<AutomationSession>(*engine_, *pageHost_);
+    PageCommands::Serve(pageSession_.get());
+    // The browser calls the frames when it paints, and paces them itself. The frame function owns what it
+    // counts: this function's frame is gone while frames run.
+    engine_->RunLoop([this, limit, n = 0LL](float& dt) mutable {
+      if (limit >= 0 && n >= limit) return false;
+      ++n;
+      dt = PrepareFrame();
+      return true;
+    });
+    PageCommands::Serve(nullptr);
+  } else if (windowed_) {
     // A window's frames come at the stored frame rate, fewer while it is unfocused, none while hidden.
     engine_->Pacer().SetInUse(true);
     renderer_->UseFrameRate(*engine_, GlobalData::frameRate);

@@ -16,6 +16,8 @@ class Renderer;
 class Input;
 class FolderLock;
 class SdlInput;
+class GameAutomationHost;
+class AutomationSession;
 struct CivilTime;
 
 // The fossilfares program: opens the data folder, log and preference store, sets up the engine with its
@@ -62,7 +64,10 @@ class GameApp {
   void OpenSound();
   void SetUpEngine();
   bool LoadStartScene();
-  // One frame: headless at 1/60 s, windowed with the measured time after polling window events.
+  // Before a frame: headless or for an automation command 1/60 s, windowed the measured time after polling
+  // window events. Returns the frame's time.
+  float PrepareFrame();
+  // One frame of that time.
   void StepFrame();
   int RunPlay();
 
@@ -100,6 +105,10 @@ class GameApp {
   void SaveScreenshotForPlayer();
   Typeface typeface_;  // the theme's, found before the window opens
   double lastFrameSeconds_ = 0;
+  bool commandFrames_ = false;  // frames run by a page's automation command
+  // A browser page's automation (app/PageCommands) while the browser calls the frames.
+  std::unique_ptr<GameAutomationHost> pageHost_;
+  std::unique_ptr<AutomationSession> pageSession_;
   QualitySets qualitySets_ = QualitySets::BuiltIn();
   std::optional<int> qualityOverride_;
   std::string lastQualityLine_;

@@ -235,7 +235,9 @@ std::string GameAutomationHost::PrefSet(std::string_view key, const PrefValue& v
           return store.SetString(key, v);
       },
       value);
-  if (ok) return "";
+  // Committed to the file, on its way to a browser's storage: written as the command says (a copy that fails
+  // makes a session store, which later commands and the player's notice show).
+  if (ok || (!store.IsSessionStore() && store.AwaitsStorage(key))) return "";
   if (store.IsSessionStore() && store.KindOf(key))
     return "not saved: the preference store cannot write its file now (see log); \"" + std::string(key) +
            "\" is kept for this session only";

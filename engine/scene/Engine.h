@@ -132,6 +132,11 @@ class Engine {
   void RunPaced(const std::function<void()>& step, const std::function<void(double seconds)>& idle,
                 long long frameLimit = -1);
   FramePacer& Pacer() { return pacer_; }
+  // Runs frames for as long as the program plays: before each one, next says whether to go on and gives the
+  // frame's real time; the loop also ends on a quit request. On the desktop it returns when the loop ends;
+  // in a browser the browser calls the frames (engine/core/FrameDriver) and it does not return: next must
+  // not refer to its caller's locals.
+  void RunLoop(std::function<bool(float& unscaledDt)> next);
   long long PhysicsStepCount() const { return physicsSteps_; }
   void RequestQuit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }

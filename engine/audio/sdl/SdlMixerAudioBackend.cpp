@@ -10,8 +10,28 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace ff {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// A browser calls no frames while its tab is hidden, so the game cannot stop its sound then; the page's own
+// notice of it silences the whole output at once and brings it back when the tab shows again. What plays
+// afterwards is the game's to decide (a paused level keeps its sounds paused).
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  SDL_PauseAudio(e->hidden ? 1 : 0);
+  return EM_FALSE;
+}
+void SilenceWhileHidden(bool on) {
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on ? OnVisibility : nullptr);
+}
+#else
+// A desktop window keeps running its frames when hidden; the game pauses and stops its sound itself.
+void SilenceWhileHidden(bool) {}
+#endif
 
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -45,6 +65,7 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open() {
   b->driver_ = drv ? drv : "unknown";
   b->ReadSpec();
   SDL_AddEventWatch(&SdlMixerAudioBackend::WatchEvents, b.get());
+  SilenceWhileHidden(true);
   return b;
 }
 
@@ -108,6 +129,7 @@ void SdlMixerAudioBackend::FreeChunks() {
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+  SilenceWhileHidden(false);
   SDL_DelEventWatch(&SdlMixerAudioBackend::WatchEvents, this);
   if (!open_) return;
   Mix_HaltChannel(-1);

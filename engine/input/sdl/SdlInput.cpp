@@ -233,14 +233,17 @@ bool SdlInput::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           WindowEvents::Raise(WindowEvents::Kind::FocusGained);
           break;
-        // A hidden window is out of sight as a minimised one is.
+        // Hidden counts as minimised (a browser's tab put behind another is only hidden); a window that is
+        // both is put away and brought back once.
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-          WindowEvents::Raise(WindowEvents::Kind::Minimized);
+          if (!putAway_) WindowEvents::Raise(WindowEvents::Kind::Minimized);
+          putAway_ = true;
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-          WindowEvents::Raise(WindowEvents::Kind::Restored);
+          if (putAway_) WindowEvents::Raise(WindowEvents::Kind::Restored);
+          putAway_ = false;
           break;
       }
       return true;

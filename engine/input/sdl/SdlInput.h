@@ -50,6 +50,7 @@ class SdlInput {
   static Vec2 ToDrawable(unsigned windowId, int x, int y);
   Input& input_;
   std::vector<void*> pads_;
+  bool putAway_ = false;  // minimised or hidden, told to the game once
 };
 
 }  // namespace ff
