@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ struct AppOptions {
   bool noAds = false;                // no ad manager, so no ad is loaded or shown
   std::string quality;               // graphics quality for this run (a level name or number); empty: stored
   int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
+  // Window pixels along the left, top, right and bottom edges that the UI keeps its controls clear of, as a
+  // notched phone screen asks (a browser page passes its own).
+  std::optional<std::array<int, 4>> safeArea;
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

@@ -38,8 +38,8 @@ struct PendingAction {
 };
 
 const std::initializer_list<std::string_view> kCommon = {
-    "kind",   "name", "id",   "style", "anchor", "anchorMin", "anchorMax", "pivot",
-    "offset", "size", "fill", "inset", "active", "open",      "clip",      "children"};
+    "kind", "name", "id",    "style",  "anchor", "anchorMin", "anchorMax", "pivot",   "offset",
+    "size", "fill", "inset", "active", "open",   "clip",      "safeArea",  "children"};
 
 }  // namespace
 
@@ -183,6 +183,8 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
 
   bool clip = false;
   if (w.Read("clip", clip)) o->Get<UIRect>()->clipChildren = clip;
+  bool safe = false;
+  if (w.Read("safeArea", safe)) o->Get<UIRect>()->keepInSafeArea = safe;
   std::string open = style ? style->open : "";
   w.Read("open", open);
   const Theme::Animation* opening = open.empty() ? nullptr : theme.FindAnimation(open);

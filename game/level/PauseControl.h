@@ -7,7 +7,8 @@ namespace ff {
 // level and resumes a paused one through GameManager's QuestPause and QuestResume (a settings panel open over
 // the pause panel closes first). Losing the window's focus, or the window being minimised, pauses a running
 // level the same way; when the focus comes back the level stays paused until the player resumes it, so a
-// pause the player chose is never lifted by the window.
+// pause the player chose is never lifted by the window. A window taller than wide (a phone held upright,
+// where the turn-the-phone card covers the game) pauses a running level in the same way.
 class PauseControl : public Component {
   FF_COMPONENT(PauseControl)
  public:

@@ -105,6 +105,16 @@ int PointerIdForFinger(SDL_FingerID f) {
   return id;
 }
 
+// Mouse positions come in window points; the input system and the UI count drawable pixels, which differ on
+// a high-density screen.
+Vec2 MousePosition(const Input& input, Uint32 windowId, int x, int y) {
+  int w = 0, h = 0;
+  if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
+  const Vec2 size = input.WindowSize();
+  if (w <= 0 || h <= 0) return Vec2(float(x), float(y));
+  return Vec2(float(x) * size.x / float(w), float(y) * size.y / float(h));
+}
+
 }  // namespace
 
 SdlInput::~SdlInput() {
@@ -135,15 +145,15 @@ bool SdlInput::Handle(const SDL_Event& e) {
       return true;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      input_.PointerDown(0, Vec2(float(e.button.x), float(e.button.y)));
+      input_.PointerDown(0, MousePosition(input_, e.button.windowID, e.button.x, e.button.y));
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      input_.PointerUp(0, Vec2(float(e.button.x), float(e.button.y)));
+      input_.PointerUp(0, MousePosition(input_, e.button.windowID, e.button.x, e.button.y));
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-      input_.PointerMove(0, Vec2(float(e.motion.x), float(e.motion.y)));
+      input_.PointerMove(0, MousePosition(input_, e.motion.windowID, e.motion.x, e.motion.y));
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -205,8 +215,12 @@ bool SdlInput::Handle(const SDL_Event& e) {
       return true;
     }
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        input_.SetWindowSize(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // The event counts window points; fingers are placed on the drawable's pixels.
+        int w = e.window.data1, h = e.window.data2;
+        if (SDL_Window* win = SDL_GetWindowFromID(e.window.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
+        input_.SetWindowSize(w, h);
+      }
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         // Nothing stays held while the window cannot see the key going up.
         input_.ReleaseEverything();

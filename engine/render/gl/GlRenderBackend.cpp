@@ -243,6 +243,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (o.highDensity) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(1, o.width), std::max(1, o.height), flags);
   if (!impl->window) {
@@ -294,6 +295,13 @@ GlRenderBackend::~GlRenderBackend() {
 
 void GlRenderBackend::DrawableSize(int& w, int& h) const {
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+}
+
+float GlRenderBackend::PixelRatio() const {
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+  return w > 0 && dw > 0 ? float(dw) / float(w) : 1.0f;
 }
 
 void GlRenderBackend::Draw(const RenderFrame& frame) {
