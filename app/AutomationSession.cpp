@@ -171,6 +171,7 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
       if (info.interactable) v["interactable"] = *info.interactable;
       if (info.sliderValue) v["sliderValue"] = *info.sliderValue;
       if (info.inputText) v["inputText"] = *info.inputText;
+      if (auto centre = host_.CenterOf(o)) v["center"] = json::array({centre->x, centre->y});
       return Dump(v);
     }
     case Kind::Click: {

@@ -23,7 +23,8 @@ class AutomationHost;
 //   find TYPE                paths of live objects, active or not, with a component of that type -> list
 //   get PATH                 "path", "activeSelf", "active", "tag", "position", "rotation" (x, y, z, w),
 //                            "euler", "components", and for UI controls "text", "fillAmount", "opacity",
-//                            "interactable", "sliderValue", "inputText"
+//                            "interactable", "sliderValue", "inputText", and for UI elements "center": the
+//                            [x, y] reference pixels that click presses
 //   click PATH               a pointer press and release at the control's centre -> {"x", "y", "hit"}
 //   tap X Y                  the same at reference pixels (1920 x 1080, y down) -> {"x", "y", "hit"}
 //   key NAME down|up|press   an input key event                            -> null
