@@ -14,6 +14,7 @@ const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..
 // The stand-in records what the page hands the game and makes an audio context, as the game does at start.
 const standIn = `
   window.insetCalls = [];
+  window.gameArguments = Module.arguments;
   Module._ff_set_safe_area = (l, t, r, b) => window.insetCalls.push([l, t, r, b]);
   window.gameAudio = new AudioContext();
   // As a browser holds it until a gesture (headless Chromium would let it play at once).
@@ -137,4 +138,21 @@ test('the manifest adds the game to the home screen in landscape and full screen
   }
   const viewport = await page.$eval('meta[name=viewport]', (m) => m.content);
   assert.match(viewport, /viewport-fit=cover/);
+});
+
+test("the bench address runs the game's bench mode, and only with a mode and quality of the game's", async () => {
+  const cases = [
+    ['?bench=trophy&quality=Low', ['--bench', 'trophy', '--quality', 'Low']],
+    ['?bench=cubes:2000', ['--bench', 'cubes:2000']],
+    ['', undefined],
+    ['?bench=trophy%20--data-dir%20/tmp', undefined],
+    ['?bench=trophy&quality=--headless', undefined],
+  ];
+  for (const [query, expected] of cases) {
+    const { page } = await openPage(browser, 'desktop');
+    await page.goto(site.url + query);
+    await page.waitForFunction(() => 'gameArguments' in window);
+    assert.deepEqual(await page.evaluate(() => window.gameArguments), expected, query);
+    await page.close();
+  }
 });
