@@ -5,6 +5,7 @@
 #include "content/common/ContentData.h"
 #include "content/screens/TurnPhoneScreen.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -61,13 +62,15 @@ TEST_F(TurnPhoneScreenTest, ATallWindowShowsTheCardOverEverySceneAndItTakesTheTo
   Tap({195, 422});
   EXPECT_EQ(clicks, 1) << "the control under the card is out of reach";
 
-  // The card stays through a scene load and goes as soon as the window is wide again.
+  // The card stays through a scene load and goes as soon as the window is wide again, a paused game too.
   ASSERT_TRUE(engine.LoadSceneNow("Screen"));
   engine.RunFrames(1);
   ASSERT_NE(engine.FindByPath("TurnPhoneUI/TurnCard"), nullptr);
   EXPECT_TRUE(turn->Showing());
+  Time::SetScale(0);
   ui.SetViewport(844, 390);
   engine.RunFrames(1);
+  Time::SetScale(1);
   EXPECT_FALSE(turn->Showing());
   Tap({422, 195});
   EXPECT_EQ(clicks, 1 + 1);
