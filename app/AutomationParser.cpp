@@ -1,5 +1,6 @@
 #include "app/AutomationParser.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -57,8 +58,19 @@ bool ParseInt(const std::string& s, long long& out) {
 
 bool ParseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
+#if defined(__cpp_lib_to_chars)
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+#else
+  // A standard library without from_chars for floating point (the browser build's): strtod in the "C" locale
+  // the program keeps reads the same text once what from_chars refuses (a plus sign, leading space, hex) is
+  // ruled out.
+  if (s.front() == '+' || IsSpace(s.front()) || s.find_first_of("xX") != std::string::npos) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
+#endif
 }
 
 struct Verb {

@@ -19,6 +19,7 @@
 #include "app/DrivingBindings.h"
 #include "app/GameAutomationHost.h"
 #include "app/GameIdentity.h"
+#include "app/PageCommands.h"
 #include "app/StoreWatch.h"
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
@@ -33,6 +34,7 @@
 #include "content/vehicles/VehicleData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
+#include "engine/core/FrameDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -77,6 +79,9 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+  PageCommands::Serve(nullptr);
+  pageSession_.reset();
+  pageHost_.reset();
   for (int id : axisFeeds_) InputAxes::RemoveFeed(id);
   engine_.reset();  // scene objects end while the store and log are still open
   Prefs::Use(nullptr);
@@ -384,7 +389,7 @@ bool GameApp::LoadStartScene() {
   return true;
 }
 
-void GameApp::StepFrame() {
+float GameApp::PrepareFrame() {
   float dt = kFixedFrame;
   if (windowed_) {
     sdlInput_->Pump();
@@ -401,7 +406,7 @@ void GameApp::StepFrame() {
       UISystem::Of(*engine_).SetViewport(w, h);
       input_->SetWindowSize(w, h);
     }
-    if (!options_.automation) {
+    if (!options_.automation && !commandFrames_) {
       // Real time between frames, bounded so a stall does not become one huge step.
       double now = NowSeconds();
       if (lastFrameSeconds_ > 0)
@@ -410,12 +415,35 @@ void GameApp::StepFrame() {
     }
   }
   if (g_stop) engine_->RequestQuit();
-  engine_->Frame(dt);
+  return dt;
+}
+
+void GameApp::StepFrame() {
+  engine_->Frame(PrepareFrame());
 }
 
 int GameApp::RunPlay() {
-  long long limit = options_.frames ? *options_.frames : -1;
-  for (long long n = 0; (limit < 0 || n < limit) && !engine_->QuitRequested(); ++n) StepFrame();
+  long long limit = options_.frames ? *options_.frames : -1, n = 0;
+  // In a browser the page's script sends automation commands between frames; their frames are of the fixed
+  // length, as in an automation run.
+  if (FrameDriver::BrowserDriven()) {
+    pageHost_ = std::make_unique<GameAutomationHost>(*engine_, renderer_, [this] {
+      commandFrames_ = true;
+      StepFrame();
+      commandFrames_ = false;
+      lastFrameSeconds_ = NowSeconds();
+    });
+    pageSession_ = std::make_unique<AutomationSession>(*engine_, *pageHost_);
+    PageCommands::Serve(pageSession_.get());
+  }
+  // The frame function owns what it counts: in a browser this function's frame is gone while frames run.
+  engine_->RunLoop([this, limit, n](float& dt) mutable {
+    if (limit >= 0 && n >= limit) return false;
+    ++n;
+    dt = PrepareFrame();
+    return true;
+  });
+  PageCommands::Serve(nullptr);
   if (!options_.screenshot.empty()) {
     std::string error;
     if (!WriteScreenshot(options_.screenshot, error)) {

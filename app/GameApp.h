@@ -14,6 +14,8 @@ class Renderer;
 class Input;
 class FolderLock;
 class SdlInput;
+class GameAutomationHost;
+class AutomationSession;
 
 // The fossilfares program: opens the data folder, log and preference store, sets up the engine with its
 // systems and scenes, and runs one of the modes (windowed play, headless, automation, bench).
@@ -59,7 +61,10 @@ class GameApp {
   void OpenSound();
   void SetUpEngine();
   bool LoadStartScene();
-  // One frame: headless at 1/60 s, windowed with the measured time after polling window events.
+  // Before a frame: headless or for an automation command 1/60 s, windowed the measured time after polling
+  // window events. Returns the frame's time.
+  float PrepareFrame();
+  // One frame of that time.
   void StepFrame();
   int RunPlay();
   int RunAutomation();
@@ -83,6 +88,10 @@ class GameApp {
   std::vector<int> axisFeeds_;
   bool windowed_ = false;
   double lastFrameSeconds_ = 0;
+  bool commandFrames_ = false;  // frames run by a page's automation command
+  // A browser page's automation (app/PageCommands) while the browser calls the frames.
+  std::unique_ptr<GameAutomationHost> pageHost_;
+  std::unique_ptr<AutomationSession> pageSession_;
   QualitySets qualitySets_ = QualitySets::BuiltIn();
   std::optional<int> qualityOverride_;
   std::string lastQualityLine_;

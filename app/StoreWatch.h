@@ -9,12 +9,11 @@ namespace ff {
 // unsaved-progress notice on screen, where it stays across scene loads and shows while saving fails.
 class StoreWatch : public EngineSystem {
  public:
-  explicit StoreWatch(Engine& engine) : engine_(engine) {}
+  explicit StoreWatch(Engine&) {}
   void Frame() override;
   void SceneLoaded() override;
 
  private:
-  Engine& engine_;
   Ref<GameObject> notice_;
 };
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     std::printf("fossilfares %s\n", ff::AppInfo::Version().c_str());
     return 0;
   }
-  ff::GameApp app(parsed.options);
-  return app.Run();
+  // On the heap: in a browser the frames run after main's own frame has been given up.
+  auto app = std::make_unique<ff::GameApp>(parsed.options);
+  return app->Run();
 }

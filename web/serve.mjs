@@ -1,4 +1,4 @@
-// Serves the browser build (build-web/) for a browser on this machine, with the headers the page needs:
+// Serves the browser build's page (build-web/web) for a browser on this machine, with the headers the page needs:
 // cross-origin isolation (COOP/COEP, so the page may share memory between threads), the wasm type, and
 // files compressed ahead of time (NAME.br, NAME.gz) when the browser accepts them.
 //
@@ -30,7 +30,7 @@ const types = {
 };
 
 export function parseArgs(argv) {
-  const o = { root: path.resolve(here, '..', 'build-web'), port: 8080, host: '127.0.0.1' };
+  const o = { root: path.resolve(here, '..', 'build-web', 'web'), port: 8080, host: '127.0.0.1' };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i], v = argv[i + 1];
     if (a === '--root' && v) o.root = path.resolve(v), ++i;

@@ -1,12 +1,11 @@
 #include "content/readers/QualitySets.h"
 
-#include <sched.h>
-
 #include <cstdlib>
 #include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/data/DataReader.h"
+#include "engine/os/CpuCount.h"
 
 namespace ff {
 
@@ -76,8 +75,7 @@ QualitySets::Machine QualitySets::Probe(const std::string& rendererName, int w, 
   Machine m;
   for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
     if (rendererName.find(soft) != std::string::npos) m.softwareRasteriser = true;
-  cpu_set_t set;
-  m.cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  m.cores = UsableCores();
   if (const char* lp = std::getenv("LP_NUM_THREADS")) {
     char* end = nullptr;
     long n = std::strtol(lp, &end, 10);

@@ -40,6 +40,11 @@ std::optional<ContentFolder::Place> ContentFolder::Find(const std::vector<Place>
 }
 
 std::string ContentFolder::ExecutableFolder() {
+#ifdef __EMSCRIPTEN__
+  // A browser page's program has no file of its own: its packed files sit in /game, the content in
+  // /game/data as beside an installed executable.
+  return "/game";
+#endif
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec || exe.empty()) return {};

@@ -47,10 +47,10 @@ void Weld(Mesh& m) {
   };
   struct Hash {
     size_t operator()(const Key& k) const {
-      size_t h = 1469598103934665603ull;
+      uint64_t h = 1469598103934665603ull;
       const unsigned char* p = reinterpret_cast<const unsigned char*>(k.f);
       for (size_t i = 0; i < sizeof k.f; ++i) h = (h ^ p[i]) * 1099511628211ull;
-      return h;
+      return static_cast<size_t>(h);
     }
   };
   std::unordered_map<Key, uint32_t, Hash> seen;

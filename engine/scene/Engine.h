@@ -124,6 +124,11 @@ class Engine {
   void RunFrames(int frames, float dt = 1.0f / 60.0f);
   // Runs frames of dt until the given unscaled seconds have passed.
   void RunSeconds(float seconds, float dt = 1.0f / 60.0f);
+  // Runs frames for as long as the program plays: before each one, next says whether to go on and gives the
+  // frame's real time; the loop also ends on a quit request. On the desktop it returns when the loop ends;
+  // in a browser the browser calls the frames (engine/core/FrameDriver) and it does not return: next must
+  // not refer to its caller's locals.
+  void RunLoop(std::function<bool(float& unscaledDt)> next);
   long long PhysicsStepCount() const { return physicsSteps_; }
   void RequestQuit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }

@@ -2,7 +2,9 @@
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/core/FrameDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -185,6 +187,15 @@ void Engine::Frame(float unscaledDt) {
 
 void Engine::RunFrames(int frames, float dt) {
   for (int i = 0; i < frames && !quit_; ++i) Frame(dt);
+}
+
+void Engine::RunLoop(std::function<bool(float& unscaledDt)> next) {
+  FrameDriver::Run([this, next = std::move(next)] {
+    float dt = 0;
+    if (quit_ || !next(dt)) return false;
+    Frame(dt);
+    return !quit_;
+  });
 }
 
 void Engine::RunSeconds(float seconds, float dt) {

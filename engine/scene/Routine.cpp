@@ -18,34 +18,34 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
   wait = Wait::Seconds;
   remaining = w.seconds;
   sinceFrame = Time::FrameCount();
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitSecondsUnscaled w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitSecondsUnscaled w) {
   wait = Wait::SecondsUnscaled;
   remaining = w.seconds;
   sinceFrame = Time::FrameCount();
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(NextFrame) {
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
   wait = Wait::Frame;
   sinceFrame = Time::FrameCount();
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+coro::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
   wait = Wait::Until;
   until = std::move(w.condition);
   sinceFrame = Time::FrameCount();
   return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(Routine&& r) {
+coro::suspend_always Routine::promise_type::await_transform(Routine&& r) {
   // The awaited routine starts at once and runs to its first wait.
   child = r.Release();
   wait = Wait::Child;

@@ -1,7 +1,7 @@
 #pragma once
-#include <coroutine>
 #include <functional>
 #include <memory>
+#include "engine/scene/CoroutineSupport.h"
 
 namespace ff {
 
@@ -28,7 +28,7 @@ struct RoutineState;
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   enum class Wait { None, Seconds, SecondsUnscaled, Frame, Until, Child };
 
@@ -40,16 +40,16 @@ class Routine {
     Handle child;  // a nested routine being awaited, owned by the awaiting frame
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 
-    std::suspend_always await_transform(WaitSeconds w);
-    std::suspend_always await_transform(WaitSecondsUnscaled w);
-    std::suspend_always await_transform(NextFrame);
-    std::suspend_always await_transform(WaitUntil w);
-    std::suspend_always await_transform(Routine&& r);
+    coro::suspend_always await_transform(WaitSeconds w);
+    coro::suspend_always await_transform(WaitSecondsUnscaled w);
+    coro::suspend_always await_transform(NextFrame);
+    coro::suspend_always await_transform(WaitUntil w);
+    coro::suspend_always await_transform(Routine&& r);
   };
 
   Routine() = default;

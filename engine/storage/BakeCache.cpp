@@ -70,6 +70,7 @@ bool IsHex(const std::string& s) {
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // The GNU build-id note of the main program, read from its loaded headers.
 int FindBuildId(dl_phdr_info* info, size_t, void* out) {
   auto* id = static_cast<std::string*>(out);
@@ -94,6 +95,7 @@ int FindBuildId(dl_phdr_info* info, size_t, void* out) {
   }
   return 1;  // only the first object, the program itself
 }
+#endif
 
 bool ReadAll(int fd, void* into, size_t size) {
   auto* p = static_cast<char*>(into);
@@ -244,7 +246,11 @@ std::string BakeCache::BuildFolder() {
 const std::string& BakeCache::BuildId() {
   static const std::string id = [] {
     std::string found;
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(FindBuildId, &found);
+#endif
+    // A browser page's program carries no build note: without an id nothing is cached, and the page paints
+    // its art at each start (a page's cache folder would live in memory anyway).
     return found;
   }();
   return id;

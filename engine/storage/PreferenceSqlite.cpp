@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/os/FileSync.h"
 
 namespace ff {
 namespace preference_sqlite {
@@ -134,9 +135,13 @@ int PreferenceStore::Connection::Open(const std::string& path, bool immutable, i
     if (rc != SQLITE_OK) return fail(NotOurs(rc, error));
   }
   if (!readOnly) {
-    if (!QueryText(db, "PRAGMA journal_mode=WAL", text, error, rc)) return fail(rc);
-    if (text != "wal") {
-      error = "journal mode " + text + " instead of wal";
+    // A file system that is copied whole to lasting storage (a browser's) gets a rollback journal: a copy
+    // taken at any moment holds the file with its journal, which rolls an unfinished transaction back on the
+    // next open, and it needs no shared-memory index beside the file.
+    const std::string mode = FileSync::CopiesWholeFiles() ? "delete" : "wal";
+    if (!QueryText(db, ("PRAGMA journal_mode=" + mode).c_str(), text, error, rc)) return fail(rc);
+    if (text != mode) {
+      error = "journal mode " + text + " instead of " + mode;
       return fail(SQLITE_CANTOPEN);
     }
     if (!Exec(db, "PRAGMA synchronous=NORMAL", error, rc)) return fail(rc);

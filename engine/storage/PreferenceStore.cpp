@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/os/FileSync.h"
 #include "engine/storage/PreferenceSqlite.h"
 
 namespace ff {
@@ -153,11 +154,13 @@ bool PreferenceStore::Connect(bool quiet) {
     return false;
   }
   const size_t written = unsaved_.size();
+  KeySet keys = unsaved_;
   if (!WriteThrough()) {
     saving_ = false;
     return false;
   }
   saving_ = true;
+  Lasting(std::move(keys));
   if (wasSession)
     Log::Info("Preference store " + path_ + ": saving works again; wrote the " + std::to_string(written) +
               " values of this session that it did not hold");
@@ -313,14 +316,36 @@ bool PreferenceStore::Retry() {
   lastRetry_ = std::chrono::steady_clock::now();
   if (db_ && !readOnly_) {
     const size_t written = unsaved_.size();
+    KeySet keys = unsaved_;
     if (!WriteThrough()) return false;
     saving_ = true;
+    Lasting(std::move(keys));
     toldUnsaved_ = false;
     Log::Info("Preference store " + path_ + ": saving works again; wrote the " + std::to_string(written) +
               " values of this session that it did not hold");
     return true;
   }
   return Connect(true);
+}
+
+bool PreferenceStore::Lasting(KeySet keys) {
+  if (keys.empty() || !FileSync::Deferred()) return true;
+  for (const std::string& k : keys) ++awaiting_[k];
+  std::weak_ptr<int> alive = life_;
+  FileSync::Request([this, alive, keys = std::move(keys)](bool ok, const std::string& error) {
+    if (alive.expired()) return;
+    for (const std::string& k : keys) {
+      auto it = awaiting_.find(k);
+      if (it != awaiting_.end() && --it->second <= 0) awaiting_.erase(it);
+    }
+    if (ok) return;
+    // The file holds the values, lasting storage does not: the session keeps them and writes them through
+    // again once saving works (each write-through copies them anew).
+    for (const std::string& k : keys)
+      if (cache_.count(k)) unsaved_.insert(k);
+    BecomeSessionStore("lasting storage did not take the file: " + error);
+  });
+  return false;
 }
 
 void PreferenceStore::MaybeRetry() {
@@ -417,7 +442,7 @@ bool PreferenceStore::Write(std::string_view key, const Value& value) {
       ok = Exec(db_, "BEGIN IMMEDIATE", error, rc);
       transactionOpen_ = ok;
     }
-    if (ok && Upsert(key, value, error)) return true;
+    if (ok && Upsert(key, value, error)) return transactionDepth_ > 0 || Lasting({it->first});
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (transactionOpen_) {
       // What the transaction wrote so far left the file with it; the session keeps it all.
@@ -472,6 +497,10 @@ bool PreferenceStore::CommitTransaction() {
     if (!ok) {
       MaybeRetry();
       ok = saving_;
+    } else {
+      KeySet keys;
+      for (auto& [k, u] : undo_) keys.insert(k);
+      ok = Lasting(std::move(keys));
     }
   }
   undo_.clear();

@@ -23,6 +23,8 @@ enum class PrefKind { Int = 0, Float = 1, String = 2 };
 // Every value is a 32-bit int, a 32-bit float or a string under a text key; a key has the kind of its last
 // write. Every read names the default returned when the key is absent or holds another kind. Every write is
 // committed (WAL, synchronous=NORMAL) before it returns, so a killed process loses no write that returned.
+// Where files reach lasting storage only when copied there (a browser page: engine/os/FileSync), the file
+// uses a rollback journal, and a write or transaction reports saved only once the copy finished.
 // Reads come from a write-through cache. A row that does not fit its kind (an int wider than 32 bits, a float
 // beyond the float range) is logged and read as absent; an infinite float is refused.
 //
@@ -97,6 +99,9 @@ class PreferenceStore {
   bool IsReadOnly() const { return readOnly_; }
   // Values written in this session that the file does not hold yet.
   size_t UnsavedCount() const { return unsaved_.size(); }
+  // Values the file holds that are on their way to lasting storage (a browser page's files, engine/os/
+  // FileSync); their writes reported not saved, and they count as saved once the copy finished.
+  size_t AwaitingStorageCount() const { return awaiting_.size(); }
   // Where an unusable file found at open was moved; empty when none was.
   const std::string& MovedAsidePath() const { return movedAside_; }
 
@@ -124,6 +129,9 @@ class PreferenceStore {
   void Close();
   // Writes every unsaved value in one transaction.
   bool WriteThrough();
+  // Committed keys that must still reach lasting storage: true when they already have (the desktop); false
+  // when a copy was asked for. A copy that fails makes this a session store holding them as unsaved.
+  bool Lasting(KeySet keys);
   bool Write(std::string_view key, const Value& value);
   bool Upsert(std::string_view key, const Value& value, std::string& error);
   void BecomeSessionStore(const std::string& why);
@@ -161,6 +169,10 @@ class PreferenceStore {
   bool transactionOpen_ = false;  // BEGIN ran on the file
   bool transactionDoomed_ = false;
   std::unordered_map<std::string, Undo, Hash, std::equal_to<>> undo_;
+  // Keys in copies to lasting storage not finished yet, with the number of such copies.
+  std::unordered_map<std::string, int, Hash, std::equal_to<>> awaiting_;
+  // Copies that finish after the store has gone find this expired.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace ff

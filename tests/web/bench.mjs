@@ -32,7 +32,7 @@ function desktop() {
 const wrapper = path.join(mkdtempSync(path.join(tmpdir(), 'ff-bench-')), 'chromium');
 writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${chromiumPath} "$@"\n`);
 chmodSync(wrapper, 0o755);
-const site = await serve(path.join(repo, 'build-web'));
+const site = await serve(path.join(repo, 'build-web', 'web'));
 const launch = () =>
   puppeteer.launch({
     executablePath: wrapper,
@@ -93,5 +93,5 @@ const wm = mid(web.map((f) => f.median)), wp = mid(web.map((f) => f.p95));
 console.log(`trophy bench on cores ${cores}, middle of ${rounds} rounds: desktop median ${dm} ms p95 ${dp} ms; browser median ${wm} ms p95 ${wp} ms; ratio ${(wm / dm).toFixed(2)}x median, ${(wp / dp).toFixed(2)}x p95`);
 const load = await loadTimes();
 console.log(`page load to the menu's first frame: cold ${load.cold.toFixed(2)} s, warm ${load.warm.toFixed(2)} s`);
-console.log(execFileSync(process.execPath, [path.join(repo, 'web/precompress.mjs'), path.join(repo, 'build-web')], { encoding: 'utf8' }).split('\n').filter((l) => l.startsWith('game download') || l.startsWith('everything')).join('\n'));
+console.log(execFileSync(process.execPath, [path.join(repo, 'web/precompress.mjs'), path.join(repo, 'build-web', 'web')], { encoding: 'utf8' }).split('\n').filter((l) => l.startsWith('game download') || l.startsWith('everything')).join('\n'));
 await site.close();

@@ -18,6 +18,8 @@ export async function launch() {
   return puppeteer.launch({
     executablePath: chromiumPath,
     headless: true,
+    // A command such as a whole level run under the autopilot answers only when it is done.
+    protocolTimeout: 900000,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
   });
 }
@@ -31,7 +33,7 @@ export async function serve(root) {
 // A page on one of the screens, with every console error and uncaught exception kept.
 export async function openPage(browser, screen) {
   const page = await browser.newPage();
-  await page.emulate({ userAgent: await browser.userAgent(), ...screens[screen] });
+  await page.emulate({ userAgent: await page.browser().userAgent(), ...screens[screen] });
   const errors = [];
   page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
   page.on('pageerror', (e) => errors.push(String(e)));

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch, openPage, serve } from './browser.mjs';
 
-const buildDir = process.env.FF_WEB_BUILD || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build-web');
+const buildDir = process.env.FF_WEB_BUILD || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build-web/web');
 const built = existsSync(path.join(buildDir, 'fossilfares.js'));
 
 let browser, site;
@@ -27,6 +27,34 @@ async function command(page, line) {
   const r = typeof reply === 'string' ? JSON.parse(reply) : reply;
   if (!r || r.ok !== true) throw new Error(`${line} -> ${JSON.stringify(r)}`);
   return r.value;
+}
+
+// A preference written for a test's set-up. In the browser a write reports "not saved" until the page's copy
+// of the files reached IndexedDB, which follows between frames; the value holds at once.
+async function setPref(page, kind, key, value) {
+  const r = await page.evaluate((l) => window.fossilfares.command(l), `pref set ${kind} ${key} ${value}`);
+  if (!r.ok && !/^not saved/.test(r.error)) throw new Error(`pref set ${key} -> ${JSON.stringify(r)}`);
+  assert.equal(await command(page, `pref get ${kind} ${key}`), value);
+}
+
+// A control pressed as a player presses it: once no full-screen ad (which the stand-in ad network may show as
+// a level or the menu starts) covers it, closing the ad as soon as it can be closed.
+async function press(page, path, seconds = 60) {
+  await until(`a press on ${path}`, async () => {
+    const ad = await command(page, 'ad');
+    if (ad.fullScreen) {
+      if (ad.fullScreen.closable) await command(page, 'ad close');
+      return false;
+    }
+    if (!(await command(page, `get ${path}`)).active) return false;
+    return (await command(page, `click ${path}`)).hit === path;
+  }, seconds);
+}
+
+async function startLevel(page) {
+  await command(page, 'load Gameplay');
+  await press(page, 'LevelUI/InstructionPanel/Card/Start');
+  await until('the driving controls', async () => (await command(page, 'get LevelUI/MainControls')).active, 10);
 }
 
 async function until(what, check, seconds = 60) {
@@ -83,9 +111,7 @@ for (const screen of ['phone', 'desktop']) {
     const { page, errors, ctx } = await boot(screen);
     const cdp = await page.createCDPSession();
     if (screen === 'desktop') await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    await command(page, 'load Gameplay');
-    await command(page, 'click LevelUI/InstructionPanel/Card/Start');
-    await until('the driving controls', async () => (await command(page, 'get LevelUI/MainControls')).active, 10);
+    await startLevel(page);
     const taxi = await playerPath(page);
     const start = await command(page, `get "${taxi}"`);
     const left = await toPage(page, (await command(page, 'get LevelUI/MainControls/SteerLeft')).center);
@@ -106,14 +132,15 @@ for (const screen of ['phone', 'desktop']) {
   test(`${screen}: a vehicle bought keeps its coins and itself across a reload`, async () => {
     const ctx = await browser.createBrowserContext();
     let { page, errors } = await boot(screen, ctx);
-    await command(page, 'pref set int GameCoins 20000');
-    await command(page, 'click MenuUI/MainPanel/Garage');
-    await command(page, 'seconds 0.5');
-    await command(page, 'click PanelsUI/GaragePanel/Garage/Entries/List/Entry1');
-    await command(page, 'click PanelsUI/GaragePanel/Garage/BuyButtons/BuyCoins');
+    await setPref(page, 'int', 'GameCoins', 20000);
+    await press(page, 'MenuUI/MainPanel/Garage');
+    await press(page, 'PanelsUI/GaragePanel/Garage/Entries/List/Entry1');
+    await press(page, 'PanelsUI/GaragePanel/Garage/BuyButtons/BuyCoins');
     const coins = await command(page, 'pref get int GameCoins');
     assert.ok(coins < 20000, `the purchase took coins (${coins} left)`);
     assert.equal(await command(page, 'pref get int Car1'), 1);
+    // The page copies the files to IndexedDB between frames; a reload a moment later finds them there.
+    await new Promise((r) => setTimeout(r, 2000));
     await page.close();
     ({ page, errors } = await boot(screen, ctx));
     assert.equal(await command(page, 'pref get int GameCoins'), coins);
@@ -125,8 +152,7 @@ for (const screen of ['phone', 'desktop']) {
 
 test('phone: held upright, the turn card covers the game and a running level pauses', async () => {
   const { page, errors, ctx } = await boot('phone');
-  await command(page, 'load Gameplay');
-  await command(page, 'click LevelUI/InstructionPanel/Card/Start');
+  await startLevel(page);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await until('the turn card', async () => (await command(page, 'get TurnPhoneUI/TurnCard')).active, 10);
   await until('the pause', async () => (await command(page, 'get LevelUI/PausePanel')).active, 10);

@@ -10,8 +10,28 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace ff {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// A browser calls no frames while its tab is hidden, so the game cannot stop its sound then; the page's own
+// notice of it silences the whole output at once and brings it back when the tab shows again. What plays
+// afterwards is the game's to decide (a paused level keeps its sounds paused).
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  SDL_PauseAudio(e->hidden ? 1 : 0);
+  return EM_FALSE;
+}
+void SilenceWhileHidden(bool on) {
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, on ? OnVisibility : nullptr);
+}
+#else
+// A desktop window keeps running its frames when hidden; the game pauses and stops its sound itself.
+void SilenceWhileHidden(bool) {}
+#endif
 
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -49,10 +69,12 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::Open() {
   b->rate_ = freq, b->format_ = fmt, b->channels_ = ch;
   b->mixChannels_ = Mix_AllocateChannels(32);
   b->channelVoice_.assign(size_t(b->mixChannels_), 0);
+  SilenceWhileHidden(true);
   return b;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+  SilenceWhileHidden(false);
   Mix_HaltChannel(-1);
   for (auto& [k, c] : chunks_)
     if (c.chunk) Mix_FreeChunk(c.chunk);

@@ -232,11 +232,17 @@ bool SdlInput::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           WindowEvents::Raise(WindowEvents::Kind::FocusGained);
           break;
+        // Hidden counts as minimised (a browser's tab put behind another is only hidden); a window that is
+        // both is put away and brought back once.
         case SDL_WINDOWEVENT_MINIMIZED:
-          WindowEvents::Raise(WindowEvents::Kind::Minimized);
+        case SDL_WINDOWEVENT_HIDDEN:
+          if (!putAway_) WindowEvents::Raise(WindowEvents::Kind::Minimized);
+          putAway_ = true;
           break;
         case SDL_WINDOWEVENT_RESTORED:
-          WindowEvents::Raise(WindowEvents::Kind::Restored);
+        case SDL_WINDOWEVENT_SHOWN:
+          if (putAway_) WindowEvents::Raise(WindowEvents::Kind::Restored);
+          putAway_ = false;
           break;
       }
       return true;

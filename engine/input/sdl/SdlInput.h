@@ -29,6 +29,7 @@ class SdlInput {
  private:
   Input& input_;
   std::vector<void*> pads_;
+  bool putAway_ = false;  // minimised or hidden, told to the game once
 };
 
 }  // namespace ff

@@ -20,13 +20,14 @@ bool GlFunctions::Load(std::string* missing) {
 
 void GlFunctions::AllocateColour(int w, int h) {
   // An unsized internal format lets the driver match the storage to the given order.
-  TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GlTarget::kColourOrder, GL_UNSIGNED_BYTE, nullptr);
 }
 
 GLuint GlFunctions::BuildProgram(const char* vs, const char* fs, std::string* error) {
-  auto compile = [&](GLenum kind, const char* src) -> GLuint {
+  auto compile = [&](GLenum kind, const char* body) -> GLuint {
     GLuint s = CreateShader(kind);
-    ShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {GlTarget::kShaderPrelude, body};
+    ShaderSource(s, 2, parts, nullptr);
     CompileShader(s);
     GLint ok = 0;
     GetShaderiv(s, GL_COMPILE_STATUS, &ok);

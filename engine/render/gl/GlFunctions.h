@@ -1,5 +1,5 @@
 #pragma once
-#include <GL/glcorearb.h>
+#include "engine/render/gl/GlTarget.h"
 
 #include <string>
 
@@ -92,11 +92,13 @@ struct GlFunctions {
 
   // Loads every entry point; false with the first missing name in *missing.
   bool Load(std::string* missing);
-  // Compiles and links a program; 0 with the compiler's message in *error.
+  // Compiles and links a program from shader bodies (the target's version and precision lines go first); 0
+  // with the compiler's message in *error.
   GLuint BuildProgram(const char* vertexSrc, const char* fragmentSrc, std::string* error);
-  // Gives the bound 2D texture colour storage of w x h, contents undefined. It asks for blue, green, red,
-  // alpha order, the order the software rasteriser's fast paths for copies and simple blends read and write
-  // (a graphics card's driver picks its own); uploads in red, green, blue, alpha order are converted.
+  // Gives the bound 2D texture colour storage of w x h, contents undefined. On the desktop it asks for blue,
+  // green, red, alpha order, the order the software rasteriser's fast paths for copies and simple blends read
+  // and write (a graphics card's driver picks its own); uploads in red, green, blue, alpha order are
+  // converted. WebGL has red-first storage only.
   void AllocateColour(int w, int h);
 };
 

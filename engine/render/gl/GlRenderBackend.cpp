@@ -1,7 +1,6 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 #include <SDL.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "engine/render/gl/GlResourceCache.h"
 #include "engine/render/gl/GlScenePass.h"
 #include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/GlTarget.h"
 #include "engine/render/gl/GlUiBatcher.h"
 #include "engine/render/gl/TtfFonts.h"
 #include "engine/render/gl/TtfTextMeasurer.h"
@@ -227,17 +227,15 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
-  // The software rasteriser frees and allocates its large per-frame buffers every frame; keeping freed memory
-  // in the heap instead of handing it back spares the page faults of mapping it again (a quarter of the frame
-  // time of 2,000 cubes).
-  mallopt(M_TOP_PAD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  GlTarget::TuneHeap();
   auto impl = std::make_unique<Impl>();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const bool depthBuffer = o.depthBuffer || !GlTarget::kDepthlessWindowChoice;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GlTarget::kContextMajor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GlTarget::kContextMinor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      GlTarget::kWebGl ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, o.depthBuffer ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBuffer ? 24 : 0);
   // Without high-DPI mode, window and drawable pixels are the same, so pointer positions match the UI's
   // viewport.
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -262,7 +260,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   }
   impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->context) {
-    std::string why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    std::string why = std::string("no ") + GlTarget::kContextName + " context: " + SDL_GetError();
     impl.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(why);
@@ -274,8 +272,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   impl->fullscreen = o.fullscreen;
   int depthBits = 0;
   impl->windowDepth =
-      o.depthBuffer && SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
-  impl->finish = o.finishEachFrame;
+      depthBuffer && SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
+  impl->finish = o.finishEachFrame && GlTarget::kFinishFrames;
   std::string why;
   if (!impl->Init(&why)) {
     impl.reset();
@@ -327,7 +325,7 @@ bool GlRenderBackend::IsFullscreen() const {
 }
 
 void GlRenderBackend::SetFinishEachFrame(bool on) {
-  impl_->finish = on;
+  impl_->finish = on && GlTarget::kFinishFrames;
 }
 
 void GlRenderBackend::MeasureText(const std::string& utf8, int pixelSize, bool bold, int& width,

@@ -25,7 +25,7 @@ bool GlScenePass::Init(std::string* error) {
   std::string err;
   bool meshOk = true;
   for (int v = 0; v < kVariantCount && meshOk; ++v) {
-    std::string defs = GlShaders::kMeshVersion;
+    std::string defs;
     if (v & kTextured) defs += "#define TEXTURED\n";
     if (v & kLit) defs += "#define LIT\n";
     if (v & kFlat) defs += "#define FLAT\n";

@@ -2,12 +2,11 @@
 
 namespace ff::GlShaders {
 
-// Mesh shaders are compiled in variants: kMeshVersion, then "#define TEXTURED", "LIT", "FLAT", "FOG_LINEAR"
-// or "FOG_EXP" as needed, then the body. Lit flat surfaces are lit once per vertex from face normals (the
-// mesh is drawn from a faceted copy whose corners carry their face's normal), so each pixel only fetches,
-// fogs and writes; smooth lit surfaces are lit per pixel.
-inline constexpr const char* kMeshVersion = "#version 330 core\n";
-
+// Shader sources are bodies: GlFunctions::BuildProgram puts the target's version and precision lines first,
+// so one source serves OpenGL 3.3 core and WebGL 2. Mesh shaders are compiled in variants: "#define
+// TEXTURED", "LIT", "FLAT", "FOG_LINEAR" or "FOG_EXP" as needed, then the body. Lit flat surfaces are lit
+// once per vertex from face normals (the mesh is drawn from a faceted copy whose corners carry their face's
+// normal), so each pixel only fetches, fogs and writes; smooth lit surfaces are lit per pixel.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -88,7 +87,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyVertex = R"(#version 330 core
+inline constexpr const char* kSkyVertex = R"(
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -102,7 +101,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragment = R"(
 in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -120,7 +119,7 @@ void main() {
 
 // The 3D picture put over the whole window: two triangles, (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1), which
 // the software rasteriser recognises as one rectangle.
-inline constexpr const char* kStretchVertex = R"(#version 330 core
+inline constexpr const char* kStretchVertex = R"(
 out vec2 vUv;
 void main() {
   int i = gl_VertexID;
@@ -130,14 +129,14 @@ void main() {
 }
 )";
 
-inline constexpr const char* kStretchFragment = R"(#version 330 core
+inline constexpr const char* kStretchFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
 out vec4 oColor;
 void main() { oColor = texture(uTex, vUv); }
 )";
 
-inline constexpr const char* kParticleVertex = R"(#version 330 core
+inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;
 layout(location = 2) in vec4 aColor;
@@ -157,7 +156,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragment = R"(#version 330 core
+inline constexpr const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vDisc;
@@ -173,7 +172,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiVertex = R"(#version 330 core
+inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -188,7 +187,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 330 core
+inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 flat in vec4 vColor;
 uniform sampler2D uTex;

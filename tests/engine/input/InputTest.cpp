@@ -3,9 +3,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/input/AxisHoldControl.h"
 #include "engine/input/Input.h"
+#include "engine/input/WindowEvents.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -357,6 +359,35 @@ TEST_F(InputTest, LosingFocusReleasesEverything) {
   EXPECT_FALSE(input->IsHeld("Up"));
   EXPECT_FALSE(b->IsHeld());
   EXPECT_EQ(input->ActivePointerCount(), 0);
+}
+
+// A browser tab put behind another is only hidden; a desktop window being minimised is often hidden too.
+// Either way the game hears of it once, and of its return once.
+TEST_F(InputTest, HiddenOrMinimisedWindowIsPutAwayOnce) {
+  std::vector<std::string> heard;
+  int id = WindowEvents::Subscribe([&](WindowEvents::Kind k) { heard.push_back(WindowEvents::Name(k)); });
+  struct Case {
+    std::vector<Uint8> events;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, {"Minimized", "Restored"}},
+      {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED},
+       {"Minimized", "Restored"}},
+      // Shown at start, or restored from maximised: nothing was put away.
+      {{SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}, {}},
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    for (Uint8 kind : c.events) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = kind;
+      sdl->Handle(e);
+    }
+    EXPECT_EQ(heard, c.heard) << "case starting with event " << int(c.events.front());
+  }
+  WindowEvents::Unsubscribe(id);
 }
 
 }  // namespace

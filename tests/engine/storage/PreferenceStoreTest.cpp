@@ -17,8 +17,10 @@
 #include <functional>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/os/FileSync.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/PreferenceTransaction.h"
 #include "engine/storage/Prefs.h"
@@ -813,4 +815,79 @@ TEST(Prefs, CurrentStoreIsInMemoryUntilOneIsGiven) {
   EXPECT_FALSE(Prefs::Current().IsPersistent());
   EXPECT_EQ(Prefs::Current().GetInt("GameCoins"), 0);
   Prefs::Use(nullptr);
+}
+
+namespace {
+
+// Lasting storage that copies files only when told to, as a browser page's does: each copy asked for waits
+// until the test finishes it.
+struct DeferredStorage {
+  std::vector<FileSync::Done> copies;
+  DeferredStorage() {
+    FileSync::UseSyncer([this](FileSync::Done done) { copies.push_back(std::move(done)); });
+  }
+  ~DeferredStorage() { FileSync::UseSyncer(nullptr); }
+  // Finishes the copies asked for so far.
+  void Finish(bool ok) {
+    std::vector<FileSync::Done> now;
+    now.swap(copies);
+    for (FileSync::Done& d : now) d(ok, ok ? "" : "quota exceeded");
+  }
+  // Finishes copies, and those they started, until none is left.
+  void FinishAll(bool ok) {
+    while (!copies.empty()) Finish(ok);
+  }
+};
+
+}  // namespace
+
+TEST(PreferenceStore, WithDeferredStorageAWriteIsSavedOnlyOnceTheCopyFinished) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  DeferredStorage storage;
+  auto s = PreferenceStore::Open(path);
+  ASSERT_TRUE(s->IsPersistent());
+
+  EXPECT_FALSE(s->SetInt("GameCoins", 500)) << "committed to the file, not yet in lasting storage";
+  EXPECT_EQ(s->AwaitingStorageCount(), 1u);
+  EXPECT_FALSE(s->IsSessionStore()) << "a copy on its way is no failure";
+  {
+    PreferenceTransaction purchase(*s);
+    s->SetInt("GameCoins", 200);
+    s->SetInt("Car2", 1);
+    EXPECT_FALSE(purchase.Commit()) << "a transaction is saved once its copy finished";
+  }
+  EXPECT_EQ(s->AwaitingStorageCount(), 2u);
+  storage.Finish(true);
+  EXPECT_EQ(s->AwaitingStorageCount(), 2u) << "the purchase waits for the copy that began after it";
+  storage.Finish(true);
+  EXPECT_EQ(s->AwaitingStorageCount(), 0u);
+  EXPECT_FALSE(s->IsSessionStore());
+  EXPECT_EQ(s->UnsavedCount(), 0u);
+}
+
+TEST(PreferenceStore, WithDeferredStorageAFailedCopyMakesASessionStoreThatWritesAgain) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  DeferredStorage storage;
+  auto s = PreferenceStore::Open(path);
+  s->SetInt("GameCoins", 500);
+  s->SetString("ProfileName", "Rex");
+  storage.FinishAll(false);
+  EXPECT_TRUE(s->IsSessionStore()) << "the player is told progress is not saved";
+  EXPECT_EQ(s->UnsavedCount(), 2u);
+  EXPECT_EQ(s->GetInt("GameCoins"), 500) << "the session keeps its values";
+
+  EXPECT_TRUE(s->Retry()) << "the file takes the values again";
+  EXPECT_EQ(s->UnsavedCount(), 0u);
+  EXPECT_EQ(s->AwaitingStorageCount(), 2u) << "and they are copied again";
+  storage.FinishAll(true);
+  EXPECT_EQ(s->AwaitingStorageCount(), 0u);
+  EXPECT_FALSE(s->IsSessionStore());
+
+  // A copy that finishes after its store has gone changes nothing.
+  s->SetInt("GameCoins", 600);
+  s.reset();
+  storage.FinishAll(false);
+  EXPECT_EQ(PreferenceStore::Open(path)->GetInt("GameCoins"), 600);
 }

@@ -1,0 +1,40 @@
+#pragma once
+// What differs between the two GL targets: OpenGL 3.3 core on the desktop, WebGL 2 (OpenGL ES 3.0) in the
+// browser. Everything else in the backend is shared.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#include <GL/glcorearb.h>
+#endif
+
+namespace ff::GlTarget {
+
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kWebGl = true;
+// Every shader source starts with this; the bodies are written in the subset both languages share.
+inline constexpr const char* kShaderPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+inline constexpr int kContextMajor = 3;
+inline constexpr int kContextMinor = 0;
+inline constexpr const char* kContextName = "WebGL 2";
+// WebGL knows no blue-first colour storage; red-first is what its canvases use.
+inline constexpr GLenum kColourOrder = GL_RGBA;
+// The canvas has its depth buffer from the browser, and the copy of an offscreen picture costs a browser
+// more than drawing straight into it: a depth-less window only pays off on the desktop's software rasteriser.
+inline constexpr bool kDepthlessWindowChoice = false;
+// A browser paces and finishes frames itself; waiting for the GPU inside a frame only stalls its pipeline.
+inline constexpr bool kFinishFrames = false;
+#else
+inline constexpr bool kWebGl = false;
+inline constexpr const char* kShaderPrelude = "#version 330 core\n";
+inline constexpr int kContextMajor = 3;
+inline constexpr int kContextMinor = 3;
+inline constexpr const char* kContextName = "OpenGL 3.3 core";
+inline constexpr GLenum kColourOrder = GL_BGRA;
+inline constexpr bool kDepthlessWindowChoice = true;
+inline constexpr bool kFinishFrames = true;
+#endif
+
+// Keeps freed memory of large per-frame buffers in the heap (where the C library allows it).
+void TuneHeap();
+
+}  // namespace ff::GlTarget
