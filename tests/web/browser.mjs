@@ -36,7 +36,7 @@ export async function openPage(browser, screen) {
   await page.emulate({ userAgent: await page.browser().userAgent(), ...screens[screen] });
   const errors = [];
   page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('pageerror', (e) => errors.push(String(e.stack || e)));
   return { page, errors };
 }
 

@@ -144,9 +144,9 @@ test("the bench address runs the game's bench mode, and only with a mode and qua
   const cases = [
     ['?bench=trophy&quality=Low', ['--bench', 'trophy', '--quality', 'Low']],
     ['?bench=cubes:2000', ['--bench', 'cubes:2000']],
-    ['', undefined],
-    ['?bench=trophy%20--data-dir%20/tmp', undefined],
-    ['?bench=trophy&quality=--headless', undefined],
+    ['', []],
+    ['?bench=trophy%20--data-dir%20/tmp', []],
+    ['?bench=trophy&quality=--headless', []],
   ];
   for (const [query, expected] of cases) {
     const { page } = await openPage(browser, 'desktop');
