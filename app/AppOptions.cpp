@@ -83,6 +83,26 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       }
       o.windowWidth = w, o.windowHeight = h;
       o.windowGiven = true;
+    } else if (a == "--safe-area") {
+      if (!value(v)) return r;
+      std::array<int, 4> insets{};
+      size_t from = 0, part = 0;
+      bool good = true;
+      for (; good && part < 4; ++part) {
+        const size_t comma = v.find(',', from);
+        const bool last = part == 3;
+        if (last != (comma == std::string::npos)) good = false;
+        const std::string n = v.substr(from, last ? std::string::npos : comma - from);
+        good = good && ParseWhole(n, insets[part]) && insets[part] >= 0 && insets[part] <= 2000;
+        from = comma + 1;
+      }
+      if (!good) {
+        r.error =
+            "--safe-area needs four whole numbers of pixels LEFT,TOP,RIGHT,BOTTOM from 0 to 2000, not \"" +
+            v + "\"";
+        return r;
+      }
+      o.safeArea = insets;
     } else if (a == "--seed") {
       if (!value(v)) return r;
       uint64_t n = 0;
@@ -119,6 +139,8 @@ std::string AppOptions::Usage() {
          "                     autopilot uses a temporary folder of its own, removed at the end)\n"
          "  --seed N           seed the random source\n"
          "  --window WxH       open the window at W x H pixels (default 1280x720)\n"
+         "  --safe-area L,T,R,B  keep the controls L, T, R and B pixels clear of the window's edges (a\n"
+         "                     notched phone screen)\n"
          "  --quality LEVEL    graphics quality for this run, not stored: Auto, Low, Medium, High or 0..3\n"
          "  --autopilot RUNS   play RUNS level runs from the stored progress, one line per run\n"
          "  --autopilot-days DAYS  play the whole game (menu, garage, tasks, rewards, ads, levels) over "

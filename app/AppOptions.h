@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct AppOptions {
   std::string quality;               // graphics quality for this run (a level name or number); empty: stored
   int windowWidth = 1280, windowHeight = 720;  // the window's size when it opens
   bool windowGiven = false;                    // --window was given: its size wins over the stored one
+  // Window pixels along the left, top, right and bottom edges that the UI keeps its controls clear of, as a
+  // notched phone screen asks (a browser page passes its own).
+  std::optional<std::array<int, 4>> safeArea;
 
   struct Result;
   // Parses the arguments after the program name. Unknown flags, missing values and bad numbers give an error.

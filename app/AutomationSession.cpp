@@ -174,6 +174,7 @@ std::string AutomationSession::Run(const AutomationCommand& c) {
       if (info.inputText) v["inputText"] = *info.inputText;
       if (info.rect)
         v["rect"] = json::array({(*info.rect)[0], (*info.rect)[1], (*info.rect)[2], (*info.rect)[3]});
+      if (auto centre = host_.CenterOf(o)) v["center"] = json::array({centre->x, centre->y});
       return Dump(v);
     }
     case Kind::Click: {

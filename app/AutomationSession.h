@@ -25,7 +25,8 @@ class AutomationHost;
 //                            "euler", "components", and for UI controls "text", "shown" (a label's text as
 //                            drawn, in the current language), "fillAmount", "opacity", "interactable",
 //                            "sliderValue", "inputText", and for UI elements "rect" ([x, y, width, height] on
-//                            screen, reference pixels, 1920 x 1080, y down)
+//                            screen, reference pixels, 1920 x 1080, y down) and "center": the [x, y]
+//                            reference pixels that click presses
 //   click PATH               a pointer press and release at the control's centre -> {"x", "y", "hit"}
 //   tap X Y                  the same at reference pixels (1920 x 1080, y down) -> {"x", "y", "hit"}
 //   key NAME down|up|press   an input key event                            -> null

@@ -32,6 +32,7 @@
 #include "content/scenes/SceneCatalog.h"
 #include "content/screens/GuideScreens.h"
 #include "content/screens/ScreenshotToast.h"
+#include "content/screens/TurnPhoneScreen.h"
 #include "content/vehicles/VehicleData.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlMixerAudioBackend.h"
@@ -286,7 +287,9 @@ bool GameApp::ContentLoads() {
 void GameApp::SetUpEngine() {
   engine_ = std::make_unique<Engine>();
   input_ = engine_->AddSystem(std::make_unique<Input>());
-  UISystem::Of(*engine_);
+  UISystem& ui = UISystem::Of(*engine_);
+  if (const auto& s = options_.safeArea)
+    ui.SetSafeArea({float((*s)[0]), float((*s)[1]), float((*s)[2]), float((*s)[3])});
   renderer_ = engine_->AddSystem(std::make_unique<Renderer>());
   renderer_->drawUi = !options_.noUi;
   // Each scene starts with the stored quality level (or the one the command line asked for).
@@ -367,6 +370,10 @@ bool GameApp::OpenWindow(bool forBench) {
   }
   w.typeface = typeface_;
   w.packedFontFolder = ContentData::Path("fonts");
+#ifdef __EMSCRIPTEN__
+  // A phone's page: the drawable at the screen's density, the 3D picture capped by the quality's pixel ratio.
+  w.highDensity = true;
+#endif
   w.iconSize = 64;
   w.iconPixels = AppIcon::Draw(w.iconSize);
   std::string error;
@@ -419,7 +426,10 @@ bool GameApp::LoadStartScene() {
     std::fprintf(stderr, "fossilfares: no scene named \"%s\"; scenes: %s\n", name.c_str(), known.c_str());
     return false;
   }
-  return engine_->LoadSceneNow(name);
+  if (!engine_->LoadSceneNow(name)) return false;
+  // Above every scene from now on: the card that asks for the phone to be turned while the window is tall.
+  TurnPhoneScreen::Build(ContentData::Folder() + "/ui/");
+  return true;
 }
 
 float GameApp::PrepareFrame() {

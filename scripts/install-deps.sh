@@ -19,7 +19,12 @@ packages=(
   # the Debian package: cpack's dependency scan (dpkg-shlibdeps and file), the hardening flags
   # (dpkg-buildflags), and the install test's checks of the package, desktop entry, metainfo and manual page
   dpkg-dev file lintian desktop-file-utils appstream man-db
+  # the browser game's tests: headless Chromium, driven from Node by the npm packages of tests/web
+  chromium
 )
+# Node and npm from Debian unless a newer Node (with its own npm) is installed already.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures with the game itself into docs/: the menu, the map, the garage, the daily
-# rewards, the tasks and the profile (each when the menu has it), a ride, a trophy chase, a result screen, and
-# the park by day and by night. The game draws them offscreen (no display needed) from a store that the
-# whole-game autopilot has played for two days, with ads off. Any other folder: bash scripts/screenshots.sh DIR
+# rewards, the tasks and the profile (each when the menu has it), a ride, a trophy chase, a result screen, the
+# park by day and by night, and a ride on a phone held sideways and upright. The game draws them offscreen (no
+# display needed) from a store that the whole-game autopilot has played for two days, with ads off. Any other
+# folder: bash scripts/screenshots.sh DIR
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -118,15 +119,23 @@ level_shot() {
   dir="$(store_with "$@")"
   local limit=()
   [ "$frames" != end ] && limit=(--frames "$frames")
-  "$game" --no-ads --seed 5 --data-dir "$dir" --autopilot 1 "${limit[@]}" --screenshot "$out/$file" \
+  "$game" --no-ads --seed 5 --data-dir "$dir" --autopilot 1 "${limit[@]}" "${window[@]}" --screenshot "$out/$file" \
     > "$work/last.log" 2>&1 || fail "could not take $file"
 }
+window=()
 # The run plays the level the stored progress names (level N is index N - 1).
 level_shot ride.png 1500 IsDayTime=1 CurrentLevel=1 UnlockedLevels=1
 level_shot trophy-chase.png 1000 IsDayTime=1 CurrentLevel=5 UnlockedLevels=5
 level_shot result.png end IsDayTime=1 CurrentLevel=2 UnlockedLevels=2
 level_shot day.png 700 IsDayTime=1 CurrentLevel=3 UnlockedLevels=3
 level_shot night.png 700 IsDayTime=0 CurrentLevel=3 UnlockedLevels=3
+# At a phone's size (844 x 390 points): a ride held sideways, its controls clear of a notch and the home bar,
+# and the same phone held upright.
+window=(--window 844x390 --safe-area 47,0,47,21)
+level_shot phone-ride.png 1500 IsDayTime=1 CurrentLevel=1 UnlockedLevels=1
+window=(--window 390x844)
+level_shot phone-upright.png 300 IsDayTime=1 CurrentLevel=1 UnlockedLevels=1
+window=()
 
 echo "screenshots: written to $out/:"
 ls -1 "$out"/*.png

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build.
 #   bash scripts/web.sh          installs what is missing, builds the libraries (once per version, in a cache outside
-#                                the clone) and the game into build-web/
+#                                the clone) and the game into build-web/, its page into build-web/web (icons drawn,
+#                                files compressed ahead of time)
 #   bash scripts/web.sh serve    serves build-web/ on 127.0.0.1 with the headers the page needs (arguments go to
 #                                web/serve.mjs)
 #   bash scripts/web.sh test     runs the browser tests (tests/web/run.mjs) against build-web/
@@ -210,7 +211,21 @@ build() {
   "${configure[@]}"
   joined_prefixes >build-web/.libraries
   cmake --build build-web -j "${FF_WEB_JOBS:-4}" --target fossilfares
+  page
   echo "web: the page is build-web/web/index.html; serve it with: bash scripts/web.sh serve"
+}
+
+# The page's icons, drawn by the desktop build's icon tool (the game's art code runs natively at build time),
+# and every file of the page compressed ahead of time (NAME.br, NAME.gz), which the server sends to a browser
+# that accepts them; prints what a phone downloads.
+page() {
+  local out=build-web/web
+  if [ ! -x build/tools/app_icon/ff_app_icon ]; then
+    if [ -f build/CMakeCache.txt ]; then cmake -S . -B build; else cmake -S . -B build -G Ninja; fi
+    cmake --build build --target ff_app_icon
+  fi
+  build/tools/app_icon/ff_app_icon "$out/icons" org.fossilfares.FossilFares 64 180 192 512
+  node web/precompress.mjs "$out"
 }
 
 case "${1:-build}" in

@@ -31,6 +31,7 @@ QualitySets QualitySets::Load(const std::string& path) {
         s.Read("particleShare", set.particleShare, FloatRange{0, 1});
         s.Read("drawDistance", set.drawDistance, FloatRange{0, 100000});
         s.Read("fogScale", set.fogScale, FloatRange{0.01f, 100});
+        s.Read("maxPixelRatio", set.maxPixelRatio, FloatRange{0, RenderQuality::kMaxPixelRatio});
       },
       16);
   if (!sets.empty()) q.sets = std::move(sets);

@@ -16,6 +16,8 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   // The size the next frame is drawn at, in pixels.
   virtual void DrawableSize(int& width, int& height) const = 0;
+  // Drawable pixels per window point: above 1 on a high-density screen whose window was opened for it.
+  virtual float PixelRatio() const { return 1; }
   virtual void Draw(const RenderFrame& frame) = 0;
   // Draws the frame into an offscreen image (the window is left alone) and returns it as RGBA8, rows top to
   // bottom; false when that is not possible.

@@ -21,8 +21,15 @@ struct RenderQuality {
   // Below full scale, the picture is stretched with smooth (linear) filtering, or else sharp: each drawn
   // pixel becomes a block of window pixels (cheaper for the software rasteriser; best at a scale of 1/2).
   bool smoothUpscale = true;
+  // On a high-density screen (more than one drawable pixel per window point), the 3D picture is drawn at no
+  // more than this many pixels per point: the render scale shrinks further by maxPixelRatio / pixelRatio. The
+  // UI keeps every pixel. 0 draws at the screen's full density.
+  float maxPixelRatio = 0;
 
   static constexpr float kMinRenderScale = 0.25f;
+  static constexpr float kMaxPixelRatio = 8;
+  // The share of the drawable's width and height the 3D picture is drawn at, for a screen's pixel ratio.
+  float ScaleAt(float pixelRatio) const;
   // The same set with every value brought into its range.
   RenderQuality Clamped() const;
 };

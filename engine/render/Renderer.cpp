@@ -76,7 +76,7 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   f.fogStart = rs->fogStart;
   f.fogEnd = rs->fogEnd;
   f.fogDensity = rs->fogDensity;
-  f.renderScale = quality_.renderScale;
+  f.renderScale = quality_.ScaleAt(backend_ ? backend_->PixelRatio() : 1.0f);
   f.smoothUpscale = quality_.smoothUpscale;
   f.fogStart *= quality_.fogScale;
   f.fogEnd *= quality_.fogScale;

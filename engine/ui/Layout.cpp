@@ -40,7 +40,7 @@ struct PendingAction {
 
 const std::initializer_list<std::string_view> kCommon = {
     "kind", "name", "id",    "style",  "anchor", "anchorMin", "anchorMax", "pivot", "offset",
-    "size", "fill", "inset", "active", "open",   "clip",      "children",  "focus"};
+    "size", "fill", "inset", "active", "open",   "clip",      "safeArea",  "children",  "focus"};
 
 }  // namespace
 
@@ -187,6 +187,8 @@ GameObject* Layout::Impl::Build(const Pass& pass, DataReader& w, Transform& pare
   std::string focus;
   if (w.ReadChoice("focus", focus, {"main", "skip"}))
     o->Get<UIRect>()->keyFocus = focus == "main" ? UIRect::KeyFocus::Main : UIRect::KeyFocus::Skip;
+  bool safe = false;
+  if (w.Read("safeArea", safe)) o->Get<UIRect>()->keepInSafeArea = safe;
   std::string open = style ? style->open : "";
   w.Read("open", open);
   const Theme::Animation* opening = open.empty() ? nullptr : theme.FindAnimation(open);

@@ -51,8 +51,19 @@ void UIRect::Place(const UIRect* rect, const Transform& t, const Frame& pf, cons
     local = pr;
     return;
   }
-  float ax0 = pr.x + rect->anchorMin.x * pr.w, ax1 = pr.x + rect->anchorMax.x * pr.w;
-  float ay0 = pr.y + rect->anchorMin.y * pr.h, ay1 = pr.y + rect->anchorMax.y * pr.h;
+  Rect parent = pr;
+  if (rect->keepInSafeArea && pf.safe.w > 0 && pf.safe.h > 0 && pf.scale.x != 0 && pf.scale.y != 0) {
+    // The parent's rectangle on the canvas, cut to the safe rectangle and taken back into the parent's frame.
+    Rect on = Rect::Intersect(ToCanvas(pf, pr), pf.safe);
+    if (on.w > 0 && on.h > 0) {
+      float x0 = (on.x - pf.origin.x) / pf.scale.x, x1 = (on.Right() - pf.origin.x) / pf.scale.x;
+      float y0 = (on.y - pf.origin.y) / pf.scale.y, y1 = (on.Bottom() - pf.origin.y) / pf.scale.y;
+      parent = {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    }
+  }
+  const Rect& p = parent;
+  float ax0 = p.x + rect->anchorMin.x * p.w, ax1 = p.x + rect->anchorMax.x * p.w;
+  float ay0 = p.y + rect->anchorMin.y * p.h, ay1 = p.y + rect->anchorMax.y * p.h;
   float w = std::max(0.0f, ax1 - ax0 + rect->sizeDelta.x);
   float h = std::max(0.0f, ay1 - ay0 + rect->sizeDelta.y);
   Vec3 lp = t.LocalPosition();
@@ -60,6 +71,7 @@ void UIRect::Place(const UIRect* rect, const Transform& t, const Frame& pf, cons
   Vec2 pivotPos{ax0 + (ax1 - ax0) * rect->pivot.x + lp.x, ay0 + (ay1 - ay0) * rect->pivot.y + lp.y};
   frame.origin = {pf.origin.x + pf.scale.x * pivotPos.x, pf.origin.y + pf.scale.y * pivotPos.y};
   frame.scale = {pf.scale.x * ls.x, pf.scale.y * ls.y};
+  frame.safe = pf.safe;
   local = {-rect->pivot.x * w, -rect->pivot.y * h, w, h};
 }
 
@@ -75,6 +87,8 @@ void UIRect::Resolve(const Transform& t, Frame& frame, Rect& local) {
     Vec2 size = c->Size();
     frame = {};
     local = {0, 0, size.x, size.y};
+    if (Engine* e = Engine::CurrentOrNull())
+      if (UISystem* sys = UISystem::Find(*e)) frame.safe = sys->SafeCanvasRect(c->Scale(), size);
     return;
   }
   Frame pf;

@@ -38,6 +38,10 @@ class UIRect : public Component {
   // element and everything below it out of key navigation (controls that keys already drive some other way).
   enum class KeyFocus { Normal, Main, Skip };
   KeyFocus keyFocus = KeyFocus::Normal;
+  // Laid out in the part of the parent that is clear of the screen's safe-area insets
+  // (UISystem::SetSafeArea), so an element anchored to an edge stays visible and touchable beside a notch.
+  // Backdrops leave it off and still cover the whole screen.
+  bool keepInSafeArea = false;
 
   // Shorthands for builders.
   UIRect& SetAnchors(Vec2 min, Vec2 max);
@@ -72,9 +76,12 @@ class UIRect : public Component {
   // Layout of one element in its parent: the parent's frame maps its local points to the canvas as
   // origin + scale * point, and parentLocal is the parent's rectangle in that frame. Gives the element's own
   // frame and its rectangle in it. rect may be null (a plain container that covers its parent).
+  // The frame also carries its root canvas's safe rectangle (canvas pixels) down to the elements that keep to
+  // it; an empty one means the whole canvas.
   struct Frame {
     Vec2 origin{0, 0};
     Vec2 scale{1, 1};
+    Rect safe;
   };
   static void Place(const UIRect* rect, const Transform& t, const Frame& parentFrame, const Rect& parentLocal,
                     Frame& frame, Rect& local);

@@ -42,6 +42,30 @@ Vec2 UISystem::ReferenceToWindow(Vec2 r) const {
   return {r.x * s, r.y * s};
 }
 
+void UISystem::SetSafeArea(SafeArea a) {
+  auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+  safe_ = {clean(a.left), clean(a.top), clean(a.right), clean(a.bottom)};
+}
+
+UISystem::SafeArea UISystem::Insets() const {
+  // Opposite insets that meet or cross are scaled back so they leave a sliver of the viewport.
+  SafeArea a = safe_;
+  auto fit = [](float& lo, float& hi, float span) {
+    float sum = lo + hi, room = span * 0.9f;
+    if (sum > room) lo *= room / sum, hi *= room / sum;
+  };
+  fit(a.left, a.right, float(width_));
+  fit(a.top, a.bottom, float(height_));
+  return a;
+}
+
+Rect UISystem::SafeCanvasRect(float scale, Vec2 size) const {
+  if (!(scale > 0)) return {0, 0, size.x, size.y};
+  SafeArea a = Insets();
+  return {a.left / scale, a.top / scale, std::max(0.0f, size.x - (a.left + a.right) / scale),
+          std::max(0.0f, size.y - (a.top + a.bottom) / scale)};
+}
+
 void UISystem::SetTextMeasurer(std::shared_ptr<TextMeasurer> m) {
   measurer_ = m ? std::move(m) : std::make_shared<TextMeasurer>();
 }
@@ -82,6 +106,7 @@ void UISystem::Walk(std::vector<Node>& out) {
     bool rootSkip = false;
     if (UIRect* r = root.Get<UIRect>()) rootSkip = r->keyFocus == UIRect::KeyFocus::Skip;
     WalkState top{{}, {0, 0, size.x, size.y}, {}, false, rootOpacity, rootSkip};
+    top.frame.safe = SafeCanvasRect(scale, size);
     out.push_back({&root, root.Get<UIRect>(), top.local, top.clip, false, top.opacity, scale, 1,
                    canvas->sortOrder, top.focusSkip});
 

@@ -42,6 +42,13 @@ class UIRect;
 // over everything shows it while keys are in use; using a pointer hides it until the next key.
 class UISystem : public EngineSystem {
  public:
+  // Window pixels along each edge that the screen's shape (a notch, rounded corners, a system bar) keeps
+  // from being seen or touched. Elements with keepInSafeArea are laid out clear of them.
+  struct SafeArea {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeArea&) const = default;
+  };
+
   // The engine's UI system, added on first use.
   static UISystem& Of(Engine& engine);
   static UISystem* Find(Engine& engine) { return engine.System<UISystem>(); }
@@ -53,6 +60,14 @@ class UISystem : public EngineSystem {
   float ReferenceScale() const;
   Vec2 WindowToReference(Vec2 window) const;
   Vec2 ReferenceToWindow(Vec2 ref) const;
+  // Taller than wide.
+  bool IsPortrait() const { return height_ > width_; }
+
+  // Insets that are not finite or negative count as 0; together they never take more than the viewport.
+  void SetSafeArea(SafeArea insets);
+  SafeArea Insets() const;
+  // The part of a root canvas clear of the insets, in its own pixels (its scale and size given).
+  Rect SafeCanvasRect(float canvasScale, Vec2 canvasSize) const;
 
   // Pointers (mouse = pointer 0, touches by finger id).
   void PointerDown(Vec2 refPos, int pointerId = 0);
@@ -138,6 +153,7 @@ class UISystem : public EngineSystem {
   Rect RefRect(const Node& n) const;
 
   int width_ = 1920, height_ = 1080;
+  SafeArea safe_;
   std::shared_ptr<TextMeasurer> measurer_ = std::make_shared<TextMeasurer>();
   struct Press {
     std::weak_ptr<void> life;

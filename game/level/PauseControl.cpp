@@ -6,6 +6,7 @@
 #include "engine/input/WindowEvents.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/Settings.h"
 #include "game/level/GameManager.h"
 #include "game/level_ui/UIManager.h"
@@ -44,6 +45,11 @@ void PauseControl::OnDestroyed() {
 }
 
 void PauseControl::OnFrame() {
+  if (UISystem* ui = UISystem::Find(gameObject().engine()); ui && ui->IsPortrait() && LevelRunning()) {
+    Log::Info("Level paused: the window is taller than wide");
+    GameManager::instace->QuestPause();
+    return;
+  }
   Input* input = Input::Current();
   if (!input) return;
   // The pause action as the player bound it, else the default keys.

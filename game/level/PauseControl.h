@@ -9,6 +9,8 @@ namespace ff {
 // Losing the window's focus, or the window being minimised, pauses a running level the same way but without
 // the pause's interstitial; when the focus comes back the level stays paused until the player resumes it, so
 // a pause the player chose is never lifted by the window.
+// A window taller than wide (a phone held upright, where the turn-the-phone card covers the game) pauses a
+// running level in the same way.
 class PauseControl : public Component {
   FF_COMPONENT(PauseControl)
  public:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app/AppOptions.h"
 #include "app/AutomationParser.h"
 
@@ -180,9 +182,9 @@ TEST(AutomationParser, QuotedWordsKeepSpacesAndEscapes) {
 }
 
 TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
-  auto ok =
-      AppOptions::Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--scene", "Gameplay",
-                         "--data-dir", "/tmp/d", "--seed", "7", "--automation", "--window", "800x600"});
+  auto ok = AppOptions::Parse({"--headless", "--frames", "120", "--screenshot", "out.png", "--scene",
+                               "Gameplay", "--data-dir", "/tmp/d", "--seed", "7", "--automation", "--window",
+                               "800x600", "--safe-area", "40,0,40,12"});
   ASSERT_TRUE(ok.Ok()) << ok.error;
   EXPECT_TRUE(ok.options.headless);
   EXPECT_TRUE(ok.options.automation);
@@ -193,6 +195,7 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
   EXPECT_EQ(ok.options.seed.value_or(0), 7u);
   EXPECT_EQ(ok.options.windowWidth, 800);
   EXPECT_EQ(ok.options.windowHeight, 600);
+  EXPECT_EQ(ok.options.safeArea, (std::array<int, 4>{40, 0, 40, 12}));
 
   auto none = AppOptions::Parse({});
   ASSERT_TRUE(none.Ok());
@@ -214,6 +217,11 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
       {{"--window", "800"}, "WIDTHxHEIGHT"},
       {{"--window", "100x100"}, "WIDTHxHEIGHT"},
       {{"--window", "800x-600"}, "WIDTHxHEIGHT"},
+      {{"--safe-area", "40,0,40"}, "LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--safe-area", "40,0,40,0,0"}, "LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--safe-area", "40,,40,0"}, "LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--safe-area", "-1,0,0,0"}, "LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--safe-area", "0,0,0,2001"}, "LEFT,TOP,RIGHT,BOTTOM"},
       {{"headless"}, "unknown option"},
   };
   for (auto& c : bad) {

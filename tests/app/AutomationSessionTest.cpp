@@ -144,6 +144,8 @@ TEST_F(AutomationSessionTest, DescribesObjectsByPathAndType) {
   EXPECT_EQ(got["text"], "Play");
   EXPECT_EQ(got["interactable"], true);
   EXPECT_FALSE(got.contains("fillAmount"));
+  EXPECT_EQ(got["center"], json({100.0, 50.0})) << "where a click would press";
+  EXPECT_FALSE(Value("get Canvas").contains("center")) << "not a UI element";
   EXPECT_EQ(Value("get \"Canvas/Hidden Panel\"")["active"], false);
 
   EXPECT_NE(Error("get Canvas/Nope").find("no object at path \"Canvas/Nope\""), std::string::npos);

@@ -114,6 +114,7 @@ int PointerIdForFinger(SDL_FingerID f) {
   return id;
 }
 
+
 }  // namespace
 
 SdlInput::SdlInput(Input& input) : input_(input) {

@@ -313,6 +313,13 @@ void GlRenderBackend::DrawableSize(int& w, int& h) const {
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
 }
 
+float GlRenderBackend::PixelRatio() const {
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+  return w > 0 && dw > 0 ? float(dw) / float(w) : 1.0f;
+}
+
 void GlRenderBackend::Draw(const RenderFrame& frame) {
   impl_->Draw(frame);
 }

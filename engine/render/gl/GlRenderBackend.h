@@ -28,6 +28,9 @@ struct WindowOptions {
   // does on its fast path only into a window without a depth buffer: the cheaper choice for a reduced render
   // scale, a copy's cost (about 0.35 ms at 1280x720) at full scale.
   bool depthBuffer = false;
+  // Ask for a drawable at the screen's own density (several pixels per window point on a phone or a
+  // high-density display); off, a window point is one pixel.
+  bool highDensity = false;
   // The window's icon: iconSize x iconSize RGBA pixels, rows from the top; none when empty.
   std::vector<uint8_t> iconPixels;
   int iconSize = 0;
@@ -47,6 +50,7 @@ class GlRenderBackend : public RenderBackend {
   ~GlRenderBackend() override;
 
   void DrawableSize(int& width, int& height) const override;
+  float PixelRatio() const override;
   void Draw(const RenderFrame& frame) override;
   bool Capture(const RenderFrame& frame, int& width, int& height, std::vector<uint8_t>& rgba) override;
   std::string Description() const override;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/common/ContentData.h"
 #include "content/common/ParticlePresets.h"
@@ -11,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
@@ -140,6 +144,53 @@ TEST(QualitySets, EachLevelChangesWhatIsDrawn) {
   // window costs more than Medium's smaller picture saves, which made Medium dearer than High.
   EXPECT_FALSE(medium.smoothUpscale);
   EXPECT_FALSE(low.smoothUpscale);
+}
+
+// A window whose drawable has several pixels per point, as a phone's browser gives.
+class DenseScreen : public RenderBackend {
+ public:
+  explicit DenseScreen(float ratio) : ratio_(ratio) {}
+  void DrawableSize(int& w, int& h) const override { w = 2532, h = 1170; }
+  float PixelRatio() const override { return ratio_; }
+  void Draw(const RenderFrame&) override {}
+  bool Capture(const RenderFrame&, int&, int&, std::vector<uint8_t>&) override { return false; }
+  std::string Description() const override { return "dense"; }
+
+ private:
+  float ratio_;
+};
+
+TEST(QualitySets, ADenseScreenDrawsThe3DPictureAtEachLevelsPixelRatioAtMost) {
+  struct Case {
+    const char* name;
+    float ratio;
+    float low, medium, high;  // the render scale drawn
+  };
+  const Case cases[] = {
+      {"one pixel per point: as set", 1, 0.5f, 0.8f, 1},
+      {"within every cap but Low's", 1.5f, 0.5f / 1.5f, 0.8f, 1},
+      {"a phone at 3: no level's minimum crossed", 3, RenderQuality::kMinRenderScale, 0.4f, 2.0f / 3},
+      {"a ratio that is not a number changes nothing", std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.8f,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float want[] = {c.low, c.medium, c.high};
+    int i = 0;
+    for (const char* level : {"Low", "Medium", "High"}) {
+      Engine engine;
+      auto* renderer = engine.AddSystem(std::make_unique<Renderer>());
+      renderer->SetBackend(std::make_unique<DenseScreen>(c.ratio));
+      renderer->SetQuality(*Shipped().Named(level));
+      RenderFrame f;
+      renderer->BuildFrame(2532, 1170, f);
+      EXPECT_NEAR(f.renderScale, want[i++], 1e-5f) << level;
+    }
+  }
+  // A set without a cap draws at the screen's full density.
+  RenderQuality uncapped;
+  uncapped.renderScale = 0.8f;
+  EXPECT_FLOAT_EQ(uncapped.ScaleAt(3), 0.8f);
 }
 
 TEST(QualitySets, TheRendererAppliesTheQualityWhenEachSceneStarts) {

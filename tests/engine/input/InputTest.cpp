@@ -482,6 +482,55 @@ TEST_F(InputTest, ACaptureTakesTheNextKeyBeforeTheGameSeesIt) {
   engine.RunFrames(1);
   input->KeyPress("Left");
   EXPECT_TRUE(input->ActionPressed("steerLeft"));
+// Fingers as SDL reports them on a phone-shaped window: arbitrary 64-bit ids, positions normalised to the
+// window. Each finger holds the control it went down on, whatever the others do.
+TEST_F(InputTest, FingersEachHoldTheirOwnControl) {
+  Button* left = MakeButton("SteerLeft", 200, 800);
+  left->gameObject().Add<AxisHoldControl>("Horizontal", -1.0f);
+  Button* gas = MakeButton("Gas", 1500, 800);
+  gas->gameObject().Add<AxisHoldControl>("Vertical", 1.0f);
+  ui->SetViewport(844, 390);
+  input->SetWindowSize(844, 390);
+  engine.RunFrames(1);
+  auto finger = [&](Uint32 type, SDL_FingerID id, const Button& over, Vec2 nudge = {}) {
+    Vec2 w = ui->ReferenceToWindow(ui->CenterOf(over.gameObject()) + nudge);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = w.x / 844;
+    e.tfinger.y = w.y / 390;
+    EXPECT_TRUE(sdl->Handle(e));
+  };
+  const SDL_FingerID thumbL = 0x7fff0000aaaa0001, thumbR = 3;
+
+  finger(SDL_FINGERDOWN, thumbL, *left);
+  finger(SDL_FINGERDOWN, thumbR, *gas);
+  EXPECT_EQ(input->ActivePointerCount(), 2);
+  EXPECT_FLOAT_EQ(input->Axis("Horizontal"), -1);
+  EXPECT_FLOAT_EQ(input->Axis("Vertical"), 1);
+
+  // One thumb moving within its control, then lifting, leaves the other one driving.
+  finger(SDL_FINGERMOTION, thumbL, *left, {30, -20});
+  EXPECT_FLOAT_EQ(input->Axis("Horizontal"), -1);
+  finger(SDL_FINGERUP, thumbL, *left);
+  EXPECT_FLOAT_EQ(input->Axis("Horizontal"), 0);
+  EXPECT_FLOAT_EQ(input->Axis("Vertical"), 1);
+
+  // The same id coming down again is a new touch, on whatever it lands on.
+  finger(SDL_FINGERDOWN, thumbL, *gas);
+  finger(SDL_FINGERUP, thumbR, *gas);
+  EXPECT_TRUE(gas->IsHeld());
+  EXPECT_FLOAT_EQ(input->Axis("Vertical"), 1);
+
+  // Sliding off a control lets it go; sliding back on holds it again.
+  finger(SDL_FINGERMOTION, thumbL, *left);
+  EXPECT_FALSE(gas->IsHeld());
+  EXPECT_FALSE(left->IsHeld());
+  finger(SDL_FINGERMOTION, thumbL, *gas);
+  EXPECT_TRUE(gas->IsHeld());
+  finger(SDL_FINGERUP, thumbL, *gas);
+  EXPECT_EQ(input->ActivePointerCount(), 0);
+  EXPECT_FLOAT_EQ(input->Axis("Vertical"), 0);
 }
 
 TEST_F(InputTest, LosingFocusReleasesEverything) {

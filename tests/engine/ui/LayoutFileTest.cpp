@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -90,6 +91,66 @@ TEST_F(LayoutFile, BuildsTheTreeWithTheThemeStylesAndPlaces) {
   Label& caption = *engine.FindByPath("Canvas/Card/Go/Text")->Get<Label>();
   EXPECT_FLOAT_EQ(caption.fontSize, 45) << "0.45 of the button's height";
   EXPECT_EQ(caption.color, Color::White());
+}
+
+// A backdrop covers the whole screen; what keeps to the safe area moves clear of the insets, as drawn and as
+// touched, and a nested element follows its parent's frame.
+TEST_F(LayoutFile, SafeAreaWidgetsKeepClearOfTheInsetsAndBackdropsDoNot) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    int width, height;
+    UISystem::SafeArea insets;  // window pixels
+    UISystem::SafeArea expect;  // canvas pixels
+  };
+  const float phone = Canvas().ScaleFor(844, 390);
+  const Case cases[] = {
+      {"none", 1920, 1080, {}, {}},
+      {"a notch on the left and a bar below", 1920, 1080, {120, 0, 0, 40}, {120, 0, 0, 40}},
+      {"negative and not finite count as none", 1920, 1080, {-50, nan, 0, 0}, {}},
+      {"insets wider than the screen leave a tenth of it", 1920, 1080, {1500, 0, 1500, 0}, {864, 0, 864, 0}},
+      {"a phone: window pixels on a scaled canvas",
+       844,
+       390,
+       {47, 0, 47, 21},
+       {47 / phone, 0, 47 / phone, 21 / phone}},
+  };
+  Load(R"({"kind": "panel", "name": "Dim", "style": "card", "children": [
+            {"kind": "button", "name": "Left", "safeArea": true, "style": "button", "anchor": [0, 1],
+             "offset": [50, -50], "size": [190, 190]}
+          ]},
+          {"kind": "panel", "name": "Hud", "safeArea": true, "children": [
+            {"kind": "panel", "name": "Corner", "anchor": [1, 0], "offset": [-40, 40], "size": [300, 100], "children": [
+              {"kind": "button", "name": "Pause", "style": "button", "fill": true}
+            ]}
+          ]})");
+  GameObject& dim = *engine.FindByPath("Canvas/Dim");
+  GameObject& left = *engine.FindByPath("Canvas/Dim/Left");
+  GameObject& pause = *engine.FindByPath("Canvas/Hud/Corner/Pause");
+  int clicks = 0;
+  left.Get<Button>()->boundActions.push_back([&] { ++clicks; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.SetViewport(c.width, c.height);
+    ui.SetSafeArea(c.insets);
+    ui.LayoutNow();
+    const Vec2 size = canvas->Size();
+    EXPECT_EQ(ui.ReferenceRectOf(dim), Rect(0, 0, size.x, size.y));
+    const Rect l = ui.ReferenceRectOf(left), p = ui.ReferenceRectOf(pause);
+    EXPECT_NEAR(l.x, c.expect.left + 50, 0.01f);
+    EXPECT_NEAR(l.Bottom(), size.y - c.expect.bottom - 50, 0.01f);
+    EXPECT_NEAR(p.Right(), size.x - c.expect.right - 40, 0.01f);
+    EXPECT_NEAR(p.y, c.expect.top + 40, 0.01f);
+    EXPECT_NEAR(p.w, 300, 0.01f);
+    // Touches find the control where it is drawn.
+    clicks = 0;
+    ui.Tap(l.Center());
+    EXPECT_EQ(clicks, 1);
+    if (c.expect.left > 0) {
+      ui.Tap({51, size.y - 51});
+      EXPECT_EQ(clicks, 1) << "the spot under the inset is the backdrop's";
+    }
+  }
 }
 
 TEST_F(LayoutFile, ButtonActionsCallOperationsAndOpenAndClosePanels) {

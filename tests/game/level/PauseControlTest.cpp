@@ -13,6 +13,7 @@
 #include "engine/input/WindowEvents.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/Settings.h"
 #include "game/level/GameManager.h"
 #include "game/level/PauseControl.h"
@@ -176,6 +177,23 @@ TEST_F(PauseControlTest, OnlyThePlayersPauseAsksForAnInterstitial) {
   EXPECT_NE(LocalAdService::Get().FullScreen(), nullptr) << "the player's pause shows one";
   AdsSetup::SetTestUnits(false);
   LocalAdService::Get().Reset();
+}
+
+TEST_F(PauseControlTest, ATallWindowPausesARunningLevelAndTurningBackKeepsThePause) {
+  UISystem& ui = UISystem::Of(engine);
+  ui.SetViewport(390, 844);
+  engine.RunFrames(2);
+  EXPECT_FALSE(PausePanelShown()) << "nothing to pause before the drive";
+  LogCapture log;
+  StartDrive();
+  EXPECT_TRUE(Paused());
+  EXPECT_EQ(log.Count("Level paused: the window is taller than wide"), 1);
+  ui.SetViewport(844, 390);
+  engine.RunFrames(30);
+  EXPECT_TRUE(Paused());
+  Press("Escape");
+  EXPECT_EQ(Time::Scale(), 1);
+  EXPECT_FALSE(PausePanelShown());
 }
 
 TEST_F(PauseControlTest, EscapeClosesTheSettingsOverThePausePanelFirst) {
