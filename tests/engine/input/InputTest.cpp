@@ -482,6 +482,8 @@ TEST_F(InputTest, ACaptureTakesTheNextKeyBeforeTheGameSeesIt) {
   engine.RunFrames(1);
   input->KeyPress("Left");
   EXPECT_TRUE(input->ActionPressed("steerLeft"));
+}
+
 // Fingers as SDL reports them on a phone-shaped window: arbitrary 64-bit ids, positions normalised to the
 // window. Each finger holds the control it went down on, whatever the others do.
 TEST_F(InputTest, FingersEachHoldTheirOwnControl) {
