@@ -39,8 +39,8 @@ struct PendingAction {
 };
 
 const std::initializer_list<std::string_view> kCommon = {
-    "kind", "name", "id",    "style",  "anchor", "anchorMin", "anchorMax", "pivot", "offset",
-    "size", "fill", "inset", "active", "open",   "clip",      "safeArea",  "children",  "focus"};
+    "kind", "name", "id",    "style",  "anchor", "anchorMin", "anchorMax", "pivot",    "offset",
+    "size", "fill", "inset", "active", "open",   "clip",      "safeArea",  "children", "focus"};
 
 }  // namespace
 

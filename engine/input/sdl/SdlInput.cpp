@@ -114,7 +114,6 @@ int PointerIdForFinger(SDL_FingerID f) {
   return id;
 }
 
-
 }  // namespace
 
 SdlInput::SdlInput(Input& input) : input_(input) {
