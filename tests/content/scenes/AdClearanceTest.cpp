@@ -98,7 +98,11 @@ TEST_P(AdClearance, NoControlOfTheMenuOrItsPanelsLiesUnderABanner) {
   ExpectClear("the loading panel", 2);
 }
 
-TEST_P(AdClearance, NoControlOfTheLevelsScreensLiesUnderABanner) {
+// A window taller than wide pauses a running level under the card that asks to turn the phone, so the level's
+// screens are checked in the landscape windows only.
+class AdClearanceInLevels : public AdClearance {};
+
+TEST_P(AdClearanceInLevels, NoControlOfTheLevelsScreensLiesUnderABanner) {
   ASSERT_TRUE(engine.LoadSceneNow("Menu"));
   engine.RunFrames(2);
   LoadLevel();
@@ -127,6 +131,16 @@ TEST_P(AdClearance, NoControlOfTheLevelsScreensLiesUnderABanner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AdClearance, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<Window>& i) { return Name(i.param); });
+
+std::vector<Window> Landscape() {
+  std::vector<Window> out;
+  for (const Window& w : kWindows)
+    if (w.w >= w.h) out.push_back(w);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AdClearanceInLevels, ::testing::ValuesIn(Landscape()),
                          [](const ::testing::TestParamInfo<Window>& i) { return Name(i.param); });
 
 }  // namespace
