@@ -16,7 +16,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-web_packages=(emscripten dpkg-dev tcl cmake ninja-build make chromium nodejs)
+web_packages=(emscripten dpkg-dev tcl cmake ninja-build make chromium nodejs fonttools fonts-dejavu-core
+  fonts-noto-core fonts-wqy-microhei)
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -205,8 +206,9 @@ build() {
   if [ -f build-web/CMakeCache.txt ] && [ "$(cat build-web/.libraries 2>/dev/null)" != "$(joined_prefixes)" ]; then
     rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
   fi
+  # The page has no fontconfig and no FriBidi: it draws the typeface's packed files.
   local configure=(emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DFF_BUILD_TESTS=OFF
-    -DFF_BUILD_BENCH=OFF -DFF_HARDENING=OFF -DFF_WEB_PREFIXES="$(joined_prefixes)")
+    -DFF_BUILD_BENCH=OFF -DFF_HARDENING=OFF -DFF_SYSTEM_FONTS=OFF -DFF_WEB_PREFIXES="$(joined_prefixes)")
   [ -f build-web/CMakeCache.txt ] || configure+=(-G Ninja)
   "${configure[@]}"
   joined_prefixes >build-web/.libraries
