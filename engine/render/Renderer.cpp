@@ -78,6 +78,8 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   f.fogDensity = rs->fogDensity;
   f.renderScale = quality_.renderScale;
   f.smoothUpscale = quality_.smoothUpscale;
+  f.antiAliasing = quality_.antiAliasing;
+  f.multisamples = quality_.multisamples;
   f.fogStart *= quality_.fogScale;
   f.fogEnd *= quality_.fogScale;
   // Exponential fog thickens as the distances shrink.

@@ -413,6 +413,77 @@ TEST_F(GlTest, AReducedRenderScaleStretchesTheSceneOverTheWindowAndKeepsTheUiSha
   }
 }
 
+// A white square turned on a black background, unlit and without fog, with a panel of the UI over a corner.
+// Without anti-aliasing its slanted edges are stair steps of the two colours; the filter and multisampling
+// give the pixels along them in-between colours, in the screenshot as in the window, and leave the UI alone.
+TEST_F(GlTest, AntiAliasingSmoothsSlantedEdgesAndLeavesTheUiAlone) {
+  GameObject* env = GameObject::Create("Environment");
+  env->Add<RenderSettings>()->fog = false;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag(Tags::kMainCamera);
+  cam->transform().SetPosition({0, 0, -10});
+  cam->transform().LookAt({0, 0, 0});
+  cam->Add<Camera>()->clearColor = Color::Black();
+  GameObject* square = GameObject::Create("Square");
+  square->transform().SetLocalEuler({0, 0, 17});
+  square->transform().SetLocalScale({4, 4, 0.1f});
+  square->Add<MeshRenderer>(Mesh::Box(), Material::Unlit(Color::White()));
+  GameObject* panel = Element("Panel", 60, 60, 300, 150);
+  panel->Add<Image>()->color = Color::FromBytes(30, 90, 200);
+
+  // Pixels of the 3D picture (outside the panel) that are neither black nor white.
+  auto inBetween = [](const Pixels& p) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        if (x < 130 && y < 80) continue;
+        int g = p.At(x, y)[1];
+        n += g > 16 && g < 240;
+      }
+    return n;
+  };
+  using AA = RenderQuality::AntiAliasing;
+  struct Case {
+    const char* name;
+    AA aa;
+    float scale;
+    bool smoothed;
+  };
+  const Case cases[] = {
+      {"none", AA::None, 1, false},
+      {"filter", AA::EdgeFilter, 1, true},
+      {"multisampling", AA::Multisample, 1, true},
+      {"filter on a picture at half scale", AA::EdgeFilter, 0.5f, true},
+  };
+  RenderQuality plain;
+  renderer->SetQuality(plain);
+  const Pixels reference = Capture();
+  // The square's outline is some 900 pixels long.
+  ASSERT_GT(
+      reference.CountDiffering(Pixels{kW, kH, std::vector<uint8_t>(reference.rgba.size(), 0)}, 0, 0, kW, kH),
+      20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderQuality q;
+    q.antiAliasing = c.aa;
+    q.renderScale = c.scale;
+    q.smoothUpscale = false;
+    renderer->SetQuality(q);
+    // The window's own frame first, then the screenshot of the same frame.
+    engine.RunFrames(1);
+    EXPECT_GT(backend->LastDrawCalls(), 0);
+    Pixels p = Capture();
+    if (c.smoothed)
+      EXPECT_GT(inBetween(p), 300);
+    else
+      EXPECT_LT(inBetween(p), 20);
+    EXPECT_EQ(p.CountDiffering(reference, 20, 20, 120, 70, 0), 0) << "the UI changed with the anti-aliasing";
+    // Away from the edges the picture keeps its colours.
+    EXPECT_EQ(p.CountDiffering(reference, kW / 2 - 40, kH / 2 - 40, kW / 2 + 40, kH / 2 + 40, 0), 0);
+    EXPECT_EQ(p.CountDiffering(reference, kW - 60, kH - 60, kW, kH, 0), 0);
+  }
+}
+
 TEST_F(GlTest, TheUiMeasuresTextWithTheRealFont) {
   // Narrow and wide letters measure differently with real glyphs; the approximate measurer gives both alike.
   const TextMeasurer& m = ui->Measurer();
@@ -725,10 +796,10 @@ TEST_F(GlTest, BenchReportsFramesAndTheRenderer) {
   EXPECT_GE(r.drawCalls, 2);
   EXPECT_NE(RenderBench::Format(r).find(" triangles " + std::to_string(triangles) + " "), std::string::npos)
       << RenderBench::Format(r);
-  EXPECT_EQ(
-      RenderBench::Format(r).rfind(
-          "window " + std::to_string(kW) + "x" + std::to_string(kH) + " warm-up 2 frames 20 median ", 0),
-      0u)
+  EXPECT_EQ(RenderBench::Format(r).rfind("window " + std::to_string(kW) + "x" + std::to_string(kH) +
+                                             " anti-aliasing none warm-up 2 frames 20 median ",
+                                         0),
+            0u)
       << RenderBench::Format(r);
 }
 
