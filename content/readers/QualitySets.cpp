@@ -19,7 +19,7 @@ QualitySets QualitySets::BuiltIn() {
   q.sets = {{"Low", 0.6f, false, 0.35f, 150, 0.45f},
             {"Medium", 0.8f, true, 0.7f, 240, 0.7f},
             {"High", 1, true, 1, 0, 1}};
-  q.sets[1].antiAliasing = q.sets[1].softwareAntiAliasing = RenderQuality::AntiAliasing::EdgeFilter;
+  q.sets[1].antiAliasing = RenderQuality::AntiAliasing::EdgeFilter;
   q.sets[2].antiAliasing = RenderQuality::AntiAliasing::Multisample;
   return q;
 }

@@ -426,9 +426,11 @@ TEST_F(Executable, BenchLinesNameTheirQualityAndWhatWasDrawn) {
       {{"--bench", "--frames", "2"}, "bench test-drive quality "},
       {{"--bench", "first-frame:Menu", "--frames", "1"}, " scene Menu quality "},
       {{"--bench", "garage", "--frames", "2", "--no-ui"}, " ui 0.0 "},
-      // The software rasteriser's High leaves multisampling to a graphics card; a bench can ask for it.
+      // The software rasteriser leaves anti-aliasing to a graphics card; a bench can ask for it.
       {{"--bench", "cubes:30", "--frames", "2"}, " anti-aliasing none warm-up "},
-      {{"--bench", "cubes:30", "--frames", "2", "--quality", "Medium"}, " anti-aliasing filter warm-up "},
+      {{"--bench", "cubes:30", "--frames", "2", "--quality", "Medium"}, " anti-aliasing none warm-up "},
+      {{"--bench", "cubes:30", "--frames", "2", "--anti-aliasing", "filter"},
+       " anti-aliasing filter warm-up "},
       {{"--bench", "cubes:30", "--frames", "2", "--anti-aliasing", "msaa4"}, " anti-aliasing msaa4 warm-up "},
   };
   for (const Case& c : cases) {

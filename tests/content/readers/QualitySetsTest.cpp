@@ -115,6 +115,7 @@ TEST(QualitySets, AutoOnALargeWindowDrawsWithoutTheEdgeFilter) {
   q.cheap = q.software = "Medium";
   q.hardware = "High";
   using AA = RenderQuality::AntiAliasing;
+  q.sets[1].softwareAntiAliasing = AA::EdgeFilter;
   EXPECT_EQ(q.Resolve(0, {true, 8, 1280 * 720}).antiAliasing, AA::EdgeFilter);
   EXPECT_EQ(q.Resolve(0, {true, 8, 2560LL * 1440}).antiAliasing, AA::None);
   EXPECT_EQ(q.Resolve(0, {false, 8, 2560LL * 1440}).antiAliasing, AA::Multisample);

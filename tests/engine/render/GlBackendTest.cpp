@@ -17,8 +17,11 @@
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/GlResourceCache.h"
 #include "engine/render/gl/RenderBench.h"
+#include "engine/render/gl/TtfFonts.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tags.h"
@@ -254,6 +257,35 @@ TEST_F(GlDepthWindowTest, OnlyAFullScalePictureGoesStraightIntoTheWindow) {
   renderer->SetQuality(RenderQuality());
   engine.RunFrames(1);
   EXPECT_EQ(backend->LastDrawCalls(), full);
+}
+
+// A faceted copy shares the corners its triangles have in common, face normal included: a box's two
+// triangles per side share two corners, while the corners of a side stay apart from those of the next
+// side.
+TEST_F(GlTest, FacetedCopiesShareTheCornersOfEachFace) {
+  GlFunctions gl;
+  std::string missing;
+  ASSERT_TRUE(gl.Load(&missing)) << missing;
+  TtfFonts fonts;
+  GlResourceCache cache(gl, fonts);
+  struct Case {
+    const char* name;
+    std::shared_ptr<const Mesh> mesh;
+    GLsizei vertices, indices;
+  };
+  auto fan = std::make_shared<Mesh>();
+  // A flat square of four triangles around its centre, all facing up: five corners.
+  for (Vec3 p : {Vec3(0, 0, 0), Vec3(-1, 0, -1), Vec3(1, 0, -1), Vec3(1, 0, 1), Vec3(-1, 0, 1)})
+    fan->vertices.push_back({p, Vec3::Up(), {0, 0}, Color::White()});
+  fan->indices = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4};
+  fan->RecalculateBounds();
+  const Case cases[] = {{"box", Mesh::Box(), 24, 36}, {"fan", fan, 5, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GlResourceCache::Mesh& g = cache.MeshFor(*c.mesh, true);
+    EXPECT_EQ(g.count, c.indices);
+    EXPECT_EQ(g.vertices, c.vertices);
+  }
 }
 
 // Flat lighting follows the true face of each triangle: shared corners, their stored normals and a
