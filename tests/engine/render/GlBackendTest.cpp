@@ -243,8 +243,8 @@ class GlDepthWindowTest : public GlTest {
   bool WindowDepth() const override { return true; }
 };
 
-// Into a window with a depth buffer a full-scale picture is drawn straight, a reduced one through its own
-// frame buffer and one more call that puts it on the window.
+// Into a window with a depth buffer a full-scale picture is drawn straight, a reduced or anti-aliased one
+// through its own frame buffer and one more call that puts it on the window.
 TEST_F(GlDepthWindowTest, OnlyAFullScalePictureGoesStraightIntoTheWindow) {
   BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
   engine.RunFrames(1);
@@ -257,6 +257,14 @@ TEST_F(GlDepthWindowTest, OnlyAFullScalePictureGoesStraightIntoTheWindow) {
   renderer->SetQuality(RenderQuality());
   engine.RunFrames(1);
   EXPECT_EQ(backend->LastDrawCalls(), full);
+  // Anti-aliasing at full scale goes through the picture's own frame buffer too.
+  for (auto aa : {RenderQuality::AntiAliasing::EdgeFilter, RenderQuality::AntiAliasing::Multisample}) {
+    RenderQuality smoothed;
+    smoothed.antiAliasing = aa;
+    renderer->SetQuality(smoothed);
+    engine.RunFrames(1);
+    EXPECT_EQ(backend->LastDrawCalls(), full + 1);
+  }
 }
 
 // A faceted copy shares the corners its triangles have in common, face normal included: a box's two
