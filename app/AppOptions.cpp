@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/render/RenderQuality.h"
+
 namespace ff {
 namespace {
 
@@ -40,6 +42,15 @@ AppOptions::Result AppOptions::Parse(const std::vector<std::string>& args) {
       o.noGuide = true;
     } else if (a == "--no-ui") {
       o.noUi = true;
+    } else if (a == "--anti-aliasing") {
+      if (!value(v)) return r;
+      RenderQuality::AntiAliasing mode;
+      int samples = 0;
+      if (!RenderQuality::ParseAntiAliasing(v, mode, samples)) {
+        r.error = "--anti-aliasing needs none, filter or msaa2 to msaa16, not \"" + v + "\"";
+        return r;
+      }
+      o.antiAliasing = v;
     } else if (a == "--no-ads") {
       o.noAds = true;
     } else if (a == "--test-ads") {
@@ -148,6 +159,8 @@ std::string AppOptions::Usage() {
          "                     days of the game's clock, one line per day, then check the store's totals\n"
          "  --no-guide         play levels without the minimap and the route line (to measure their cost)\n"
          "  --no-ui            draw frames without the UI (to measure what it costs)\n"
+         "  --anti-aliasing AA draw frames with AA (none, filter, msaa2 ... msaa16) instead of the "
+         "quality's\n"
          "  --automation       read commands from standard input, one JSON reply per line\n"
          "  --no-ads           play with every ad switched off\n"
          "  --test-ads         both ad networks serve their test ads, which fill every request\n"

@@ -24,6 +24,7 @@ struct AppOptions {
   std::optional<int> autopilotDays;  // play the whole game over this many days of the game's clock
   bool noGuide = false;              // levels without the minimap and the route line
   bool noUi = false;                 // frames drawn without the UI
+  std::string antiAliasing;          // replaces the quality's anti-aliasing: "none", "filter", "msaa4" ...
   bool noAds = false;                // no ad manager, so no ad is loaded or shown
   bool testAds = false;              // both networks' test switches on, whatever ads.json says
   std::string quality;               // graphics quality for this run (a level name or number); empty: stored

@@ -302,7 +302,7 @@ void GameApp::SetUpEngine() {
       gpu = b->Description();
     }
     QualitySets::Machine m = QualitySets::Probe(gpu, w, h);
-    RenderQuality q = qualitySets_.Resolve(level, m);
+    RenderQuality q = WithAntiAliasingOption(qualitySets_.Resolve(level, m));
     std::string line = "Graphics quality: " + q.name;
     if (qualitySets_.LevelName(level) == "Auto")
       line += " (Auto: " + std::string(m.softwareRasteriser ? "software rasteriser" : "graphics card") +
@@ -366,7 +366,9 @@ bool GameApp::OpenWindow(bool forBench) {
     QualitySets::Machine m = QualitySets::Probe("", w.width, w.height);
     m.softwareRasteriser = true;
     int level = qualityOverride_ ? *qualityOverride_ : GlobalData::qualityLevel.Get();
-    w.depthBuffer = qualitySets_.Resolve(level, m).renderScale >= 1;
+    RenderQuality q = WithAntiAliasingOption(qualitySets_.Resolve(level, m));
+    // Anti-aliasing draws the picture in a frame buffer of its own.
+    w.depthBuffer = q.renderScale >= 1 && q.antiAliasing == RenderQuality::AntiAliasing::None;
   }
   w.typeface = typeface_;
   w.packedFontFolder = ContentData::Path("fonts");
@@ -662,6 +664,12 @@ int GameApp::RunBench() {
               RenderBench::Format(r).c_str());
   std::fflush(stdout);
   return r.ok ? kExitOk : kExitFailed;
+}
+
+RenderQuality GameApp::WithAntiAliasingOption(RenderQuality q) const {
+  if (!options_.antiAliasing.empty())
+    RenderQuality::ParseAntiAliasing(options_.antiAliasing, q.antiAliasing, q.multisamples);
+  return q;
 }
 
 bool GameApp::WriteScreenshot(const std::string& path, std::string& error) {

@@ -83,6 +83,8 @@ class GameApp {
   int RunGameAutopilot();
   int RunBench();
   bool WriteScreenshot(const std::string& path, std::string& error);
+  // The quality with the anti-aliasing --anti-aliasing asked for, if any.
+  RenderQuality WithAntiAliasingOption(RenderQuality q) const;
 
   AppOptions options_;
   std::string dataDir_;

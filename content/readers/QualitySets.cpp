@@ -9,11 +9,17 @@
 
 namespace ff {
 
+namespace {
+constexpr const char* kAntiAliasingChoices = "\"none\", \"filter\" or \"msaa2\" to \"msaa16\"";
+}  // namespace
+
 QualitySets QualitySets::BuiltIn() {
   QualitySets q;
   q.sets = {{"Low", 0.6f, false, 0.35f, 150, 0.45f},
             {"Medium", 0.8f, true, 0.7f, 240, 0.7f},
             {"High", 1, true, 1, 0, 1}};
+  q.sets[1].antiAliasing = RenderQuality::AntiAliasing::EdgeFilter;
+  q.sets[2].antiAliasing = RenderQuality::AntiAliasing::Multisample;
   return q;
 }
 
@@ -32,6 +38,13 @@ QualitySets QualitySets::Load(const std::string& path) {
         s.Read("drawDistance", set.drawDistance, FloatRange{0, 100000});
         s.Read("fogScale", set.fogScale, FloatRange{0.01f, 100});
         s.Read("maxPixelRatio", set.maxPixelRatio, FloatRange{0, RenderQuality::kMaxPixelRatio});
+        std::string aa;
+        if (s.Read("antiAliasing", aa) &&
+            !RenderQuality::ParseAntiAliasing(aa, set.antiAliasing, set.multisamples))
+          s.Problem("antiAliasing", kAntiAliasingChoices);
+        if (s.Read("softwareAntiAliasing", aa) &&
+            !RenderQuality::ParseAntiAliasing(aa, set.softwareAntiAliasing, set.softwareMultisamples))
+          s.Problem("softwareAntiAliasing", kAntiAliasingChoices);
       },
       16);
   if (!sets.empty()) q.sets = std::move(sets);
@@ -58,12 +71,23 @@ const RenderQuality* QualitySets::Named(const std::string& name) const {
 }
 
 RenderQuality QualitySets::Resolve(int storedLevel, const Machine& m) const {
-  if (storedLevel >= 1 && storedLevel <= int(sets.size())) return sets[size_t(storedLevel - 1)];
+  auto onThisMachine = [&m](RenderQuality q) {
+    if (m.softwareRasteriser)
+      q.antiAliasing = q.softwareAntiAliasing, q.multisamples = q.softwareMultisamples;
+    return q;
+  };
+  if (storedLevel >= 1 && storedLevel <= int(sets.size()))
+    return onThisMachine(sets[size_t(storedLevel - 1)]);
   const std::string& pick = !m.softwareRasteriser                                    ? hardware
                             : m.cores <= cheapCores || m.pixels >= cheapWindowPixels ? cheap
                                                                                      : software;
   const RenderQuality* s = Named(pick);
-  return s ? *s : sets.back();
+  RenderQuality q = onThisMachine(s ? *s : sets.back());
+  // On a large window Auto keeps the picture sharp: the edge filter softens every edge it touches, which
+  // shows most where the window's pixels are many (and costs most there).
+  if (m.pixels >= cheapWindowPixels && q.antiAliasing == RenderQuality::AntiAliasing::EdgeFilter)
+    q.antiAliasing = RenderQuality::AntiAliasing::None;
+  return q;
 }
 
 std::string QualitySets::LevelName(int storedLevel) const {

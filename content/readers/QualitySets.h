@@ -27,7 +27,9 @@ class QualitySets {
   static QualitySets Load(const std::string& path);
   static QualitySets BuiltIn();
 
-  // The set for a stored level: 0 (or a level beyond the sets) is Auto.
+  // The set for a stored level: 0 (or a level beyond the sets) is Auto. On a software rasteriser the set's
+  // software anti-aliasing takes the place of its own; Auto on a window of at least cheapWindowPixels draws
+  // without the edge filter.
   RenderQuality Resolve(int storedLevel, const Machine& machine) const;
   const RenderQuality* Named(const std::string& name) const;
   // The name of a stored level as the settings show it ("Auto", "Low", ...).

@@ -5,6 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vec3.h"
 #include "engine/render/Mat4.h"
+#include "engine/render/RenderQuality.h"
 
 namespace ff {
 
@@ -51,6 +52,9 @@ struct RenderFrame {
   // Share of width and height the 3D picture is drawn at before it is stretched over the window.
   float renderScale = 1;
   bool smoothUpscale = true;  // how that stretch filters
+  // How the 3D picture's edges are smoothed (the UI is drawn after, untouched).
+  RenderQuality::AntiAliasing antiAliasing = RenderQuality::AntiAliasing::None;
+  int multisamples = 4;
 
   // Renderers considered / dropped by culling this frame.
   int considered = 0;

@@ -26,10 +26,27 @@ struct RenderQuality {
   // UI keeps every pixel. 0 draws at the screen's full density.
   float maxPixelRatio = 0;
 
-  static constexpr float kMinRenderScale = 0.25f;
   static constexpr float kMaxPixelRatio = 8;
   // The share of the drawable's width and height the 3D picture is drawn at, for a screen's pixel ratio.
   float ScaleAt(float pixelRatio) const;
+
+  // Smoothing of the 3D picture's edges: none; a cheap filter over the finished picture that blends the
+  // pixels of stair-stepped edges with their neighbours; or multisampling with `multisamples` samples per
+  // pixel (the driver's largest count when it has fewer).
+  enum class AntiAliasing { None, EdgeFilter, Multisample };
+  AntiAliasing antiAliasing = AntiAliasing::None;
+  int multisamples = 4;
+  // The same choice for a software rasteriser, where multisampling costs two to three times the whole frame
+  // and the filter a few milliseconds: what a set draws there (see QualitySets::Resolve).
+  AntiAliasing softwareAntiAliasing = AntiAliasing::None;
+  int softwareMultisamples = 4;
+
+  static constexpr float kMinRenderScale = 0.25f;
+  static constexpr int kMaxMultisamples = 16;
+  // The anti-aliasing as data files and bench lines name it: "none", "filter", "msaa4" ...
+  std::string AntiAliasingName() const;
+  // Reads such a name; false for an unknown one or a sample count outside 2..kMaxMultisamples.
+  static bool ParseAntiAliasing(const std::string& name, AntiAliasing& mode, int& samples);
   // The same set with every value brought into its range.
   RenderQuality Clamped() const;
 };

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
+#include "engine/core/WorkerThreads.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -48,6 +53,15 @@ bool SphereVisible(const Plane4 planes[6], const Vec3& c, float r) {
   return true;
 }
 
+// The CPUs this process may run on.
+int UsableCores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 Color Scaled(const Color& c, float s) {
   return {c.r * s, c.g * s, c.b * s, c.a};
 }
@@ -78,6 +92,8 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
   f.fogDensity = rs->fogDensity;
   f.renderScale = quality_.ScaleAt(backend_ ? backend_->PixelRatio() : 1.0f);
   f.smoothUpscale = quality_.smoothUpscale;
+  f.antiAliasing = quality_.antiAliasing;
+  f.multisamples = quality_.multisamples;
   f.fogStart *= quality_.fogScale;
   f.fogEnd *= quality_.fogScale;
   // Exponential fog thickens as the distances shrink.
@@ -121,32 +137,57 @@ void Renderer::BuildFrame(int width, int height, RenderFrame& f) {
     return far > 0 && (centre - f.cameraPosition).SqrLength() > (far + radius) * (far + radius);
   };
 
-  for (MeshRenderer* mr : engine->FindAll<MeshRenderer>()) {
-    if (!mr->visible || !mr->IsActiveAndEnabled() || !mr->mesh || !mr->material || mr->mesh->indices.empty())
-      continue;
-    ++f.considered;
-    const Transform& t = mr->transform();
-    Vec3 scale = t.LossyScale();
-    Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale);
-    const Mesh& mesh = *mr->mesh;
+  auto gatherOne = [&](const MeshRenderer& mr, Part& out) {
+    if (!mr.visible || !mr.IsActiveAndEnabled() || !mr.mesh || !mr.material || mr.mesh->indices.empty())
+      return;
+    ++out.considered;
+    Vec3 position, scale;
+    Quat rotation;
+    mr.transform().WorldPose(position, rotation, scale);
+    Mat4 model = Mat4::TRS(position, rotation, scale);
+    const Mesh& mesh = *mr.mesh;
     Vec3 centre = model.TransformPoint((mesh.boundsMin + mesh.boundsMax) * 0.5f);
     Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
     float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
     float radius = half.Length() * maxScale;
     if (!SphereVisible(planes, centre, radius) || beyondReach(centre, radius)) {
-      ++f.culled;
-      continue;
+      ++out.culled;
+      return;
     }
-    MeshDraw d{&mesh, mr->material.get(), model, Vec3::Dot(centre - f.cameraPosition, camForward), radius};
-    if (mr->material->transparent)
-      f.transparent.push_back(d);
-    else
-      f.opaque.push_back(d);
+    MeshDraw d{&mesh, mr.material.get(), model, Vec3::Dot(centre - f.cameraPosition, camForward), radius};
+    (mr.material->transparent ? out.transparent : out.opaque).push_back(d);
+  };
+  // The renderers are gathered in parts, side by side on the worker threads when there are many; the parts
+  // are joined in order, so the frame is the same either way.
+  renderers_ = engine->FindAll<MeshRenderer>();
+  const int parts = workers_ && renderers_.size() >= kParallelRenderers ? workers_->Parts() : 1;
+  if (int(parts_.size()) < parts) parts_.resize(size_t(parts));
+  auto gather = [&](int part) {
+    Part& out = parts_[size_t(part)];
+    out.opaque.clear();
+    out.transparent.clear();
+    out.considered = out.culled = 0;
+    const size_t begin = renderers_.size() * size_t(part) / size_t(parts),
+                 end = renderers_.size() * size_t(part + 1) / size_t(parts);
+    for (size_t i = begin; i < end; ++i) gatherOne(*renderers_[i], out);
+  };
+  if (parts > 1)
+    workers_->Run(gather);
+  else
+    gather(0);
+  for (int p = 0; p < parts; ++p) {
+    Part& part = parts_[size_t(p)];
+    f.opaque.insert(f.opaque.end(), part.opaque.begin(), part.opaque.end());
+    f.transparent.insert(f.transparent.end(), part.transparent.begin(), part.transparent.end());
+    f.considered += part.considered;
+    f.culled += part.culled;
   }
-  // Equal (material, mesh) pairs side by side, so the backend can draw each run as one instanced call.
+  // Equal (material, mesh) pairs side by side, so the backend can draw each run as one instanced call; in a
+  // run the nearest first, so the depth test rejects what they hide before it is shaded.
   std::sort(f.opaque.begin(), f.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.material != b.material) return std::less<>()(a.material, b.material);
-    return std::less<>()(a.mesh, b.mesh);
+    if (a.mesh != b.mesh) return std::less<>()(a.mesh, b.mesh);
+    return a.viewDepth < b.viewDepth;
   });
   // Runs of small things go first and big ones (ground, roads) last, so the depth test rejects the hidden
   // parts of the big surfaces before they are shaded.
@@ -239,8 +280,17 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend) {
   SetBackend(std::move(backend));
 }
 
+Renderer::~Renderer() = default;
+
+void Renderer::SetGatherThreads(int extraThreads) {
+  workers_ = extraThreads > 0 ? std::make_unique<WorkerThreads>(extraThreads) : nullptr;
+}
+
 void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
   backend_ = std::move(backend);
+  // A window's frames are gathered on a few threads besides this one when the machine has cores to spare
+  // beyond the rasteriser's: half the cores, at most four threads in all (more gains little).
+  if (backend_ && !workers_) SetGatherThreads(std::min(3, UsableCores() / 2 - 1));
   measurerInstalled_ = false;
   InstallMeasurer();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/WorkerThreads.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
@@ -11,6 +12,8 @@
 #include "engine/scene/Engine.h"
 
 namespace ff {
+
+class MeshRenderer;
 
 // The render system: after each frame it gathers the main camera, light, scene environment, mesh renderers,
 // particles and the UI draw list into a RenderFrame, culls what the camera cannot see, and hands the frame to
@@ -22,6 +25,7 @@ class Renderer : public EngineSystem {
  public:
   Renderer() = default;
   explicit Renderer(std::unique_ptr<RenderBackend> backend);
+  ~Renderer() override;
 
   // Also gives the UI the backend's real font metrics (at once when an engine is current, else on the first
   // frame), so labels that fit their text are laid out as they will be drawn.
@@ -50,6 +54,10 @@ class Renderer : public EngineSystem {
   // What is drawn from now on (render scale, shadows, particles, draw distance, fog).
   void SetQuality(const RenderQuality& quality);
   const RenderQuality& Quality() const { return quality_; }
+  // Threads besides the caller's that gather a frame of at least kParallelRenderers mesh renderers (0: the
+  // caller alone). SetBackend picks a number from the machine's cores when none was set.
+  void SetGatherThreads(int extraThreads);
+  static constexpr size_t kParallelRenderers = 1024;
   // Off: frames leave the UI out (benches measure what it costs).
   bool drawUi = true;
   // Asked for the quality to apply whenever a scene has been loaded; unset keeps the current one.
@@ -75,6 +83,14 @@ class Renderer : public EngineSystem {
     float biggest, nearest;
   };
   std::vector<Run> runs_;
+  // What each part of the gathering found, joined in order.
+  struct Part {
+    std::vector<MeshDraw> opaque, transparent;
+    int considered = 0, culled = 0;
+  };
+  std::vector<Part> parts_;
+  std::vector<MeshRenderer*> renderers_;
+  std::unique_ptr<WorkerThreads> workers_;
   std::vector<MeshDraw> scratch_;
   std::shared_ptr<Material> shadowMaterials_[256];  // by opacity byte
   std::shared_ptr<std::vector<UIDrawItem>> ui_;     // made in the .cpp, where UIDrawItem is complete

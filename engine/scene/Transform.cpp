@@ -23,6 +23,19 @@ Vec3 Transform::LossyScale() const {
   return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
 }
 
+void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+  if (!parent_) {
+    position = localPosition_, rotation = localRotation_, scale = localScale_;
+    return;
+  }
+  Vec3 p, s;
+  Quat r;
+  parent_->WorldPose(p, r, s);
+  position = p + r * Vec3::Scale(s, localPosition_);
+  rotation = r * localRotation_;
+  scale = Vec3::Scale(s, localScale_);
+}
+
 void Transform::SetPosition(const Vec3& world) {
   localPosition_ = parent_ ? parent_->PointToLocal(world) : world;
 }

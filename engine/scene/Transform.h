@@ -33,6 +33,8 @@ class Transform {
   Vec3 Position() const;
   Quat Rotation() const;
   Vec3 LossyScale() const;
+  // The three at once, in one walk up the parent chain (what Position(), Rotation() and LossyScale() give).
+  void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetPositionAndRotation(const Vec3& p, const Quat& q);

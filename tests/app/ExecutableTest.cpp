@@ -197,6 +197,7 @@ TEST_F(Executable, RejectsBadCommandLinesAndUnusableFolders) {
     const char* message;
   } cases[] = {
       {{"--frames", "ten"}, 2, "--frames needs a whole number"},
+      {{"--anti-aliasing", "msaa3x"}, 2, "--anti-aliasing needs none, filter or msaa2 to msaa16"},
       {{"--warp"}, 2, "unknown option \"--warp\""},
       {{"--headless", "--scene", "Moon", "--frames", "1"}, 2, "no scene named \"Moon\""},
       {{"--headless", "--screenshot", "x.png"}, 2, "--screenshot needs the renderer"},
@@ -489,6 +490,12 @@ TEST_F(Executable, BenchLinesNameTheirQualityAndWhatWasDrawn) {
       {{"--bench", "--frames", "2"}, "bench test-drive quality "},
       {{"--bench", "first-frame:Menu", "--frames", "1"}, " scene Menu quality "},
       {{"--bench", "garage", "--frames", "2", "--no-ui"}, " ui 0.0 "},
+      // The software rasteriser leaves anti-aliasing to a graphics card; a bench can ask for it.
+      {{"--bench", "cubes:30", "--frames", "2"}, " anti-aliasing none warm-up "},
+      {{"--bench", "cubes:30", "--frames", "2", "--quality", "Medium"}, " anti-aliasing none warm-up "},
+      {{"--bench", "cubes:30", "--frames", "2", "--anti-aliasing", "filter"},
+       " anti-aliasing filter warm-up "},
+      {{"--bench", "cubes:30", "--frames", "2", "--anti-aliasing", "msaa4"}, " anti-aliasing msaa4 warm-up "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.line);

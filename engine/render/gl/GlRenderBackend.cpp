@@ -41,6 +41,7 @@ struct GlRenderBackend::Impl {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
     bool smooth = false;  // the colour texture's filter
+    int samples = 0;      // of a multisampled target (colour and depth in render buffers)
     bool complete = false, reported = false;
   };
   Target capture;  // the whole picture, read back for screenshots
@@ -49,12 +50,20 @@ struct GlRenderBackend::Impl {
   // simple blends (the picture put on the window, much of the UI) only into a frame buffer without a depth
   // buffer, even with depth testing off.
   Target scenePicture;
+  // The 3D picture drawn with several samples per pixel, then resolved into scenePicture.
+  Target multisampled;
+  int maxSamples = 0;
   GLuint stretchProg = 0, stretchVao = 0;
+  GLuint edgeProg = 0;
 
   ~Impl() {
     if (context) {
       // GL objects go while their context is current.
       if (stretchProg) gl.DeleteProgram(stretchProg);
+      if (edgeProg) gl.DeleteProgram(edgeProg);
+      DropTarget(scenePicture);
+      DropTarget(multisampled);
+      DropTarget(capture);
       if (stretchVao) gl.DeleteVertexArrays(1, &stretchVao);
       ui.reset();
       scene.reset();
@@ -90,20 +99,35 @@ struct GlRenderBackend::Impl {
     }
     gl.UseProgram(stretchProg);
     gl.Uniform1i(gl.GetUniformLocation(stretchProg, "uTex"), 0);
+    edgeProg = gl.BuildProgram(GlShaders::kStretchVertex, GlShaders::kEdgeFilterFragment, &err);
+    if (!edgeProg) {
+      if (error) *error = "shader build failed: " + err;
+      return false;
+    }
+    gl.UseProgram(edgeProg);
+    gl.Uniform1i(gl.GetUniformLocation(edgeProg, "uTex"), 0);
+    gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     gl.GenVertexArrays(1, &stretchVao);
     cache->Init();
     return true;
   }
 
+  void DropTarget(Target& t) {
+    if (!t.fbo) return;
+    gl.DeleteFramebuffers(1, &t.fbo);
+    if (t.samples)
+      gl.DeleteRenderbuffers(1, &t.color);
+    else
+      gl.DeleteTextures(1, &t.color);
+    if (t.depth) gl.DeleteRenderbuffers(1, &t.depth);
+    t.fbo = t.color = t.depth = 0;
+    t.samples = 0;
+  }
+
   // Whether t is a complete frame buffer of w x h; a failure is logged once per target.
   bool Ensure(Target& t, int w, int h, bool withDepth, const char* incomplete) {
     if (t.fbo && w == t.w && h == t.h) return t.complete;
-    if (t.fbo) {
-      gl.DeleteFramebuffers(1, &t.fbo);
-      gl.DeleteTextures(1, &t.color);
-      if (t.depth) gl.DeleteRenderbuffers(1, &t.depth);
-      t.depth = 0;
-    }
+    DropTarget(t);
     t.w = w, t.h = h;
     t.color = cache->MakeTexture(w, h, nullptr, false, false);
     t.smooth = false;
@@ -124,6 +148,47 @@ struct GlRenderBackend::Impl {
     return t.complete;
   }
 
+  // Whether t is a complete multisampled frame buffer of w x h with the given samples, colour and depth.
+  bool EnsureMultisampled(Target& t, int w, int h, int samples) {
+    if (t.fbo && w == t.w && h == t.h && samples == t.samples) return t.complete;
+    DropTarget(t);
+    t.w = w, t.h = h, t.samples = samples;
+    gl.GenRenderbuffers(1, &t.color);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, t.color);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    gl.GenRenderbuffers(1, &t.depth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    gl.GenFramebuffers(1, &t.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!t.complete && !t.reported) {
+      Log::Warning("Multisampled frame buffer incomplete; drawing the 3D picture without multisampling");
+      t.reported = true;
+    }
+    return t.complete;
+  }
+
+  // Draws the 3D picture into scenePicture (bound afterwards): straight, or with several samples per pixel
+  // and then resolved into it.
+  int DrawPicture(const RenderFrame& f, int sw, int sh) {
+    const int samples = std::min(f.multisamples, maxSamples);
+    const bool msaa = f.antiAliasing == RenderQuality::AntiAliasing::Multisample && samples > 1 &&
+                      EnsureMultisampled(multisampled, sw, sh, samples);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, msaa ? multisampled.fbo : scenePicture.fbo);
+    Clear(f, sw, sh);
+    int calls = scene->Draw(f);
+    if (msaa) {
+      gl.BindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.fbo);
+      gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, scenePicture.fbo);
+      gl.BlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      gl.BindFramebuffer(GL_FRAMEBUFFER, scenePicture.fbo);
+    }
+    return calls;
+  }
+
   void Clear(const RenderFrame& f, int w, int h) {
     gl.Viewport(0, 0, w, h);
     Color clear = f.hasCamera ? (f.hasSky ? f.skyHorizon : f.clearColor) : Color::Black();
@@ -140,16 +205,15 @@ struct GlRenderBackend::Impl {
     int calls = 0;
     int sw = std::clamp(int(float(w) * f.renderScale + 0.5f), 1, w),
         sh = std::clamp(int(float(h) * f.renderScale + 0.5f), 1, h);
-    // A full-scale picture goes straight into a window with a depth buffer.
-    const bool direct = target == 0 && windowDepth && sw == w && sh == h;
+    // A full-scale picture without anti-aliasing goes straight into a window with a depth buffer.
+    const bool direct = target == 0 && windowDepth && sw == w && sh == h &&
+                        f.antiAliasing == RenderQuality::AntiAliasing::None;
     bool offscreen = f.hasCamera && !direct &&
                      Ensure(scenePicture, sw, sh, true,
                             "Frame buffer for the 3D picture incomplete; drawing it without "
                             "depth testing");
     if (offscreen) {
-      gl.BindFramebuffer(GL_FRAMEBUFFER, scenePicture.fbo);
-      Clear(f, sw, sh);
-      calls += scene->Draw(f);
+      calls += DrawPicture(f, sw, sh);
       // Two triangles over the whole target, which the software rasteriser fills as one rectangle on its fast
       // path; they cover every pixel and the UI does not depth test, so the target needs no clear. At full
       // scale, or stretched sharply, each pixel takes the nearest texel.
@@ -159,10 +223,13 @@ struct GlRenderBackend::Impl {
       gl.Disable(GL_BLEND);
       gl.Disable(GL_CULL_FACE);
       gl.Disable(GL_SCISSOR_TEST);
-      gl.UseProgram(stretchProg);
+      const bool edges = f.antiAliasing == RenderQuality::AntiAliasing::EdgeFilter;
+      const bool reduced = sw < w || sh < h;
+      gl.UseProgram(edges ? edgeProg : stretchProg);
       gl.ActiveTexture(GL_TEXTURE0);
       gl.BindTexture(GL_TEXTURE_2D, scenePicture.color);
-      const bool smooth = f.smoothUpscale && (sw < w || sh < h);
+      // The edge filter reads whole texels, so a reduced picture stays sharp with it.
+      const bool smooth = !edges && f.smoothUpscale && reduced;
       if (scenePicture.smooth != smooth) {
         scenePicture.smooth = smooth;
         GLint filter = smooth ? GL_LINEAR : GL_NEAREST;

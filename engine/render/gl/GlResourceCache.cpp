@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -85,16 +87,29 @@ const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m, bool fa
   std::vector<uint32_t> sequence;
   const std::vector<uint32_t>* indices = &m.indices;
   if (faceted) {
+    // Corners of triangles that face the same way and agree in everything else (a box's two triangles per
+    // side, a flat fan) are one vertex, so the rasteriser shades each once.
     size_t corners = m.indices.size() - m.indices.size() % 3;
     data.reserve(corners * 12);
+    sequence.reserve(corners);
+    std::unordered_map<std::string, uint32_t> shared;
+    shared.reserve(corners);
+    std::string key(12 * sizeof(float), '\0');
+    auto addShared = [&](const MeshVertex& v, const Vec3& n) {
+      add(v, n);
+      // Adding zero turns -0 (which cross products give) into 0, so equal values have equal bytes.
+      for (size_t i = data.size() - 12; i < data.size(); ++i) data[i] += 0.0f;
+      std::memcpy(key.data(), data.data() + data.size() - 12, key.size());
+      auto [at, fresh] = shared.try_emplace(key, uint32_t(data.size() / 12 - 1));
+      if (!fresh) data.resize(data.size() - 12);
+      sequence.push_back(at->second);
+    };
     for (size_t i = 0; i < corners; i += 3) {
       const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
                        &c = m.vertices[m.indices[i + 2]];
       Vec3 n = Vec3::Cross(b.position - a.position, c.position - a.position).Normalized();
-      add(a, n), add(b, n), add(c, n);
+      addShared(a, n), addShared(b, n), addShared(c, n);
     }
-    sequence.resize(corners);
-    for (size_t i = 0; i < corners; ++i) sequence[i] = uint32_t(i);
     indices = &sequence;
   } else {
     data.reserve(m.vertices.size() * 12);
@@ -124,6 +139,7 @@ const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m, bool fa
   }
   gl_.BindVertexArray(0);
   g.count = GLsizei(indices->size());
+  g.vertices = GLsizei(data.size() / 12);
   return copies[m.Id()] = g;
 }
 

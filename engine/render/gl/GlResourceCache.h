@@ -24,7 +24,8 @@ class GlResourceCache {
  public:
   struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;  // indices; 0 for a mesh that is not drawn
+    GLsizei count = 0;     // indices; 0 for a mesh that is not drawn
+    GLsizei vertices = 0;  // in the vertex buffer
     long long lastUsed = 0;
   };
   // A UI picture: a texture and the texture coordinates of the picture's corners in it. `blank` marks the
@@ -56,9 +57,10 @@ class GlResourceCache {
   void EndFrame();
 
   // Mesh VAOs have vertex attributes 0-3 (position, normal, uv, colour) from the mesh and 4-7 enabled with a
-  // divisor of 1 for the per-instance model matrix, whose buffer the drawer points them at. A faceted copy
-  // gives every triangle corners of its own whose normal is the triangle's face normal (zero for a degenerate
-  // triangle), so flat lighting can be worked out per vertex.
+  // divisor of 1 for the per-instance model matrix, whose buffer the drawer points them at. In a faceted copy
+  // every triangle's corners carry the triangle's face normal (zero for a degenerate triangle), so flat
+  // lighting can be worked out per vertex; corners equal in all their values, face normal included, are
+  // shared.
   const Mesh& MeshFor(const ff::Mesh& m, bool faceted = false);
   // The texture of a material texture, 0 when there is none or it is invalid.
   GLuint TextureFor(const std::shared_ptr<Texture>& t);

@@ -136,6 +136,38 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv); }
 )";
 
+// The 3D picture put over the window with its stair-stepped edges softened, in five reads of nearest texels:
+// where a texel differs strongly from its four neighbours it is blended with the pair across the edge, the
+// more the more it stands out from all four (a step of a stair more than a texel on a straight run). Flat
+// areas leave after the first five reads, which is most of the picture.
+inline constexpr const char* kEdgeFilterFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 size = textureSize(uTex, 0);
+  ivec2 p = clamp(ivec2(vUv * vec2(size)), ivec2(0), size - 1);
+  vec3 c = texelFetch(uTex, p, 0).rgb;
+  vec3 n = texelFetch(uTex, ivec2(p.x, min(p.y + 1, size.y - 1)), 0).rgb;
+  vec3 s = texelFetch(uTex, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
+  vec3 e = texelFetch(uTex, ivec2(min(p.x + 1, size.x - 1), p.y), 0).rgb;
+  vec3 w = texelFetch(uTex, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
+  float lc = Luma(c), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
+  float lo = min(lc, min(min(ln, ls), min(le, lw)));
+  float hi = max(lc, max(max(ln, ls), max(le, lw)));
+  float range = hi - lo;
+  if (range < max(0.05, hi * 0.125)) {
+    oColor = vec4(c, 1.0);
+    return;
+  }
+  float standsOut = clamp(2.0 * abs((ln + ls + le + lw) * 0.25 - lc) / range, 0.0, 1.0);
+  bool acrossRows = abs(ln + ls - 2.0 * lc) >= abs(le + lw - 2.0 * lc);
+  vec3 across = acrossRows ? (n + s) * 0.5 : (e + w) * 0.5;
+  oColor = vec4(mix(c, across, 0.5 * standsOut), 1.0);
+}
+)";
+
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aPosSize;

@@ -20,6 +20,7 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
   }
   gl->SetFinishEachFrame(true);
   r.renderer = gl->Description();
+  r.antiAliasing = renderer.Quality().AntiAliasingName();
   gl->DrawableSize(r.width, r.height);
   for (int i = 0; i < warmup && !engine.QuitRequested(); ++i, ++r.warmupFrames) engine.Frame(dt);
   std::vector<double> ms;
@@ -63,12 +64,12 @@ RenderBenchResult RenderBench::Run(Engine& engine, Renderer& renderer, int frame
 
 std::string RenderBench::Format(const RenderBenchResult& r) {
   char buf[256];
-  std::snprintf(
-      buf, sizeof buf,
-      "window %dx%d warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms max %.2f ms draw calls %.1f "
-      "ui %.1f triangles %.0f drawn %.0f of %.0f renderer ",
-      r.width, r.height, r.warmupFrames, r.frames, r.medianMs, r.p95Ms, r.meanMs, r.maxMs, r.drawCalls,
-      r.uiDrawCalls, r.triangles, r.drawn, r.considered);
+  std::snprintf(buf, sizeof buf,
+                "window %dx%d anti-aliasing %s warm-up %d frames %d median %.2f ms p95 %.2f ms mean %.2f ms "
+                "max %.2f ms draw calls %.1f "
+                "ui %.1f triangles %.0f drawn %.0f of %.0f renderer ",
+                r.width, r.height, r.antiAliasing.c_str(), r.warmupFrames, r.frames, r.medianMs, r.p95Ms,
+                r.meanMs, r.maxMs, r.drawCalls, r.uiDrawCalls, r.triangles, r.drawn, r.considered);
   return buf + r.renderer;
 }
 

@@ -19,7 +19,8 @@ struct RenderBenchResult {
   // Also per measured frame: triangles submitted (meshes and particle quads), and renderers drawn of those
   // considered after culling.
   double triangles = 0, drawn = 0, considered = 0;
-  std::string renderer;  // GL_RENDERER, or a note that nothing was drawn
+  std::string antiAliasing = "none";  // as the quality names it
+  std::string renderer;               // GL_RENDERER, or a note that nothing was drawn
   bool ok = false;
 };
 
@@ -31,8 +32,9 @@ class RenderBench {
   static constexpr int kWarmupFrames = 60;
   static RenderBenchResult Run(Engine& engine, Renderer& renderer, int frames = 600,
                                int warmupFrames = kWarmupFrames, float dt = 1.0f / 60.0f);
-  // "window 1280x720 warm-up 60 frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms max 9.01 ms draw calls
-  // 41.0 ui 6.0 triangles 52000 drawn 310 of 905 renderer <GL_RENDERER> (OpenGL <version>)"
+  // "window 1280x720 anti-aliasing msaa4 warm-up 60 frames 600 median 5.12 ms p95 6.40 ms mean 5.30 ms
+  // max 9.01 ms draw calls 41.0 ui 6.0 triangles 52000 drawn 310 of 905 renderer <GL_RENDERER> (OpenGL
+  // <version>)"
   static std::string Format(const RenderBenchResult& r);
 };
 

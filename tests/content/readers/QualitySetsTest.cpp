@@ -20,6 +20,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tags.h"
+#include "tests/support/TempDir.h"
 
 namespace ff {
 namespace {
@@ -75,6 +76,57 @@ TEST(QualitySets, ABrokenFileKeepsTheBuiltInSets) {
   QualitySets q = QualitySets::Load("/nonexistent/quality.json");
   ASSERT_EQ(q.sets.size(), 3u);
   EXPECT_EQ(q.Resolve(0, {true, 2, 100}).name, "Low");
+}
+
+// Each set names its anti-aliasing for a graphics card and for the software rasteriser; a name the renderer
+// does not know is reported and leaves the default (none).
+TEST(QualitySets, AntiAliasingIsReadPerSetAndPerKindOfRasteriser) {
+  testing::TempDir dir;
+  testing::TempDir::Write(dir.File("quality.json"), R"({"sets": [
+      {"name": "Plain"},
+      {"name": "Soft", "antiAliasing": "filter", "softwareAntiAliasing": "filter"},
+      {"name": "Fine", "antiAliasing": "msaa8", "softwareAntiAliasing": "msaa2"},
+      {"name": "Odd", "antiAliasing": "msaa3x", "softwareAntiAliasing": "msaa64"}],
+    "auto": {"cheap": "Plain", "software": "Soft", "hardware": "Fine", "cheapWindowPixels": 2073600}})");
+  const QualitySets q = QualitySets::Load(dir.File("quality.json"));
+  ASSERT_EQ(q.sets.size(), 4u);
+  using AA = RenderQuality::AntiAliasing;
+  struct Case {
+    int level;
+    bool software;
+    AA want;
+    int samples;
+  };
+  const Case cases[] = {
+      {1, false, AA::None, 0},      {1, true, AA::None, 0},         {2, false, AA::EdgeFilter, 0},
+      {2, true, AA::EdgeFilter, 0}, {3, false, AA::Multisample, 8}, {3, true, AA::Multisample, 2},
+      {4, false, AA::None, 0},      {4, true, AA::None, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(q.LevelName(c.level) + (c.software ? " software" : " graphics card"));
+    RenderQuality r = q.Resolve(c.level, {c.software, 8, 1280 * 720});
+    EXPECT_EQ(r.antiAliasing, c.want);
+    if (c.want == AA::Multisample) {
+      EXPECT_EQ(r.multisamples, c.samples);
+    }
+  }
+}
+
+// Auto on a large window keeps a sharp picture: the set it picks draws without the edge filter there, and
+// with it on an ordinary window. Multisampling blurs nothing and stays.
+TEST(QualitySets, AutoOnALargeWindowDrawsWithoutTheEdgeFilter) {
+  QualitySets q = QualitySets::BuiltIn();
+  q.cheap = q.software = "Medium";
+  q.hardware = "High";
+  using AA = RenderQuality::AntiAliasing;
+  q.sets[1].softwareAntiAliasing = AA::EdgeFilter;
+  EXPECT_EQ(q.Resolve(0, {true, 8, 1280 * 720}).antiAliasing, AA::EdgeFilter);
+  EXPECT_EQ(q.Resolve(0, {true, 8, 2560LL * 1440}).antiAliasing, AA::None);
+  EXPECT_EQ(q.Resolve(0, {false, 8, 2560LL * 1440}).antiAliasing, AA::Multisample);
+  // A set the player picked keeps what it asks for.
+  EXPECT_EQ(q.Resolve(2, {true, 8, 2560LL * 1440}).antiAliasing, AA::EdgeFilter);
+  // The shipped Auto on this kind of machine: a large window gets the cheap set, which has none.
+  EXPECT_EQ(Shipped().Resolve(0, {true, 15, 2560LL * 1440}).antiAliasing, AA::None);
 }
 
 // What the renderer hands its backend for a small park corner: ground, a hut near the camera and one far

@@ -129,6 +129,46 @@ TEST_F(FrameTest, TransparentDrawsAreSortedBackToFrontAndOpaqueGrouped) {
   EXPECT_EQ(f.opaque.back().mesh, ground->Get<MeshRenderer>()->mesh.get());
 }
 
+// A frame of many renderers gathered on worker threads is the frame gathered on one: the same draws in the
+// same order, the same counts; and in each run of one mesh and material the nearest comes first.
+TEST_F(FrameTest, ManyRenderersGatheredInPartsGiveTheSameFrame) {
+  MakeCamera("Cam", {0, 30, -60}, {0, 0, 0}, "MainCamera");
+  auto glass = Material::Lit(Color(1, 1, 1, 0.5f));
+  auto other = Material::Lit(Color(0, 1, 0));
+  GameObject* grid = GameObject::Create("Grid");
+  grid->transform().SetPosition({0, 0, 5});
+  grid->transform().SetLocalScale({1, 2, 1});
+  const int count = int(Renderer::kParallelRenderers) * 3;
+  for (int i = 0; i < count; ++i) {
+    GameObject* g = GameObject::Create("Box", &grid->transform());
+    // Some lie behind the camera and are culled.
+    g->transform().SetLocalPosition({float(i % 60) * 3 - 90, 0, float(i / 60) * 3 - 80});
+    g->Add<MeshRenderer>(box, i % 7 == 0 ? glass : i % 3 == 0 ? other : opaque);
+  }
+  renderer->SetGatherThreads(0);
+  RenderFrame alone = Build();
+  renderer->SetGatherThreads(3);
+  RenderFrame parts = Build();
+  ASSERT_GT(alone.culled, 0);
+  EXPECT_EQ(parts.considered, alone.considered);
+  EXPECT_EQ(parts.culled, alone.culled);
+  auto same = [](const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].mesh != b[i].mesh || a[i].material != b[i].material || a[i].viewDepth != b[i].viewDepth ||
+          !std::equal(a[i].model.m, a[i].model.m + 16, b[i].model.m))
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(same(parts.opaque, alone.opaque));
+  EXPECT_TRUE(same(parts.transparent, alone.transparent));
+  ASSERT_GT(parts.opaque.size(), 100u);
+  for (size_t i = 1; i < parts.opaque.size(); ++i)
+    if (parts.opaque[i].material == parts.opaque[i - 1].material) {
+      EXPECT_LE(parts.opaque[i - 1].viewDepth, parts.opaque[i].viewDepth) << i;
+    }
+}
+
 TEST_F(FrameTest, EnvironmentComesFromTheSceneSettingsOrDefaults) {
   MakeCamera("Cam", {0, 1, -10}, {0, 1, 0}, "MainCamera");
   RenderFrame none = Build();

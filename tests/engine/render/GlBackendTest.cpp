@@ -17,8 +17,11 @@
 #include "engine/render/RenderQuality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/GlResourceCache.h"
 #include "engine/render/gl/RenderBench.h"
+#include "engine/render/gl/TtfFonts.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Tags.h"
@@ -241,8 +244,8 @@ class GlDepthWindowTest : public GlTest {
   bool WindowDepth() const override { return true; }
 };
 
-// Into a window with a depth buffer a full-scale picture is drawn straight, a reduced one through its own
-// frame buffer and one more call that puts it on the window.
+// Into a window with a depth buffer a full-scale picture is drawn straight, a reduced or anti-aliased one
+// through its own frame buffer and one more call that puts it on the window.
 TEST_F(GlDepthWindowTest, OnlyAFullScalePictureGoesStraightIntoTheWindow) {
   BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f));
   engine.RunFrames(1);
@@ -255,6 +258,43 @@ TEST_F(GlDepthWindowTest, OnlyAFullScalePictureGoesStraightIntoTheWindow) {
   renderer->SetQuality(RenderQuality());
   engine.RunFrames(1);
   EXPECT_EQ(backend->LastDrawCalls(), full);
+  // Anti-aliasing at full scale goes through the picture's own frame buffer too.
+  for (auto aa : {RenderQuality::AntiAliasing::EdgeFilter, RenderQuality::AntiAliasing::Multisample}) {
+    RenderQuality smoothed;
+    smoothed.antiAliasing = aa;
+    renderer->SetQuality(smoothed);
+    engine.RunFrames(1);
+    EXPECT_EQ(backend->LastDrawCalls(), full + 1);
+  }
+}
+
+// A faceted copy shares the corners its triangles have in common, face normal included: a box's two
+// triangles per side share two corners, while the corners of a side stay apart from those of the next
+// side.
+TEST_F(GlTest, FacetedCopiesShareTheCornersOfEachFace) {
+  GlFunctions gl;
+  std::string missing;
+  ASSERT_TRUE(gl.Load(&missing)) << missing;
+  TtfFonts fonts;
+  GlResourceCache cache(gl, fonts);
+  struct Case {
+    const char* name;
+    std::shared_ptr<const Mesh> mesh;
+    GLsizei vertices, indices;
+  };
+  auto fan = std::make_shared<Mesh>();
+  // A flat square of four triangles around its centre, all facing up: five corners.
+  for (Vec3 p : {Vec3(0, 0, 0), Vec3(-1, 0, -1), Vec3(1, 0, -1), Vec3(1, 0, 1), Vec3(-1, 0, 1)})
+    fan->vertices.push_back({p, Vec3::Up(), {0, 0}, Color::White()});
+  fan->indices = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4};
+  fan->RecalculateBounds();
+  const Case cases[] = {{"box", Mesh::Box(), 24, 36}, {"fan", fan, 5, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GlResourceCache::Mesh& g = cache.MeshFor(*c.mesh, true);
+    EXPECT_EQ(g.count, c.indices);
+    EXPECT_EQ(g.vertices, c.vertices);
+  }
 }
 
 // Flat lighting follows the true face of each triangle: shared corners, their stored normals and a
@@ -411,6 +451,77 @@ TEST_F(GlTest, AReducedRenderScaleStretchesTheSceneOverTheWindowAndKeepsTheUiSha
       EXPECT_GT(mixedBlocks, 100);
     else
       EXPECT_EQ(mixedBlocks, 0);
+  }
+}
+
+// A white square turned on a black background, unlit and without fog, with a panel of the UI over a corner.
+// Without anti-aliasing its slanted edges are stair steps of the two colours; the filter and multisampling
+// give the pixels along them in-between colours, in the screenshot as in the window, and leave the UI alone.
+TEST_F(GlTest, AntiAliasingSmoothsSlantedEdgesAndLeavesTheUiAlone) {
+  GameObject* env = GameObject::Create("Environment");
+  env->Add<RenderSettings>()->fog = false;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->SetTag(Tags::kMainCamera);
+  cam->transform().SetPosition({0, 0, -10});
+  cam->transform().LookAt({0, 0, 0});
+  cam->Add<Camera>()->clearColor = Color::Black();
+  GameObject* square = GameObject::Create("Square");
+  square->transform().SetLocalEuler({0, 0, 17});
+  square->transform().SetLocalScale({4, 4, 0.1f});
+  square->Add<MeshRenderer>(Mesh::Box(), Material::Unlit(Color::White()));
+  GameObject* panel = Element("Panel", 60, 60, 300, 150);
+  panel->Add<Image>()->color = Color::FromBytes(30, 90, 200);
+
+  // Pixels of the 3D picture (outside the panel) that are neither black nor white.
+  auto inBetween = [](const Pixels& p) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        if (x < 130 && y < 80) continue;
+        int g = p.At(x, y)[1];
+        n += g > 16 && g < 240;
+      }
+    return n;
+  };
+  using AA = RenderQuality::AntiAliasing;
+  struct Case {
+    const char* name;
+    AA aa;
+    float scale;
+    bool smoothed;
+  };
+  const Case cases[] = {
+      {"none", AA::None, 1, false},
+      {"filter", AA::EdgeFilter, 1, true},
+      {"multisampling", AA::Multisample, 1, true},
+      {"filter on a picture at half scale", AA::EdgeFilter, 0.5f, true},
+  };
+  RenderQuality plain;
+  renderer->SetQuality(plain);
+  const Pixels reference = Capture();
+  // The square's outline is some 900 pixels long.
+  ASSERT_GT(
+      reference.CountDiffering(Pixels{kW, kH, std::vector<uint8_t>(reference.rgba.size(), 0)}, 0, 0, kW, kH),
+      20000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderQuality q;
+    q.antiAliasing = c.aa;
+    q.renderScale = c.scale;
+    q.smoothUpscale = false;
+    renderer->SetQuality(q);
+    // The window's own frame first, then the screenshot of the same frame.
+    engine.RunFrames(1);
+    EXPECT_GT(backend->LastDrawCalls(), 0);
+    Pixels p = Capture();
+    if (c.smoothed)
+      EXPECT_GT(inBetween(p), 300);
+    else
+      EXPECT_LT(inBetween(p), 20);
+    EXPECT_EQ(p.CountDiffering(reference, 20, 20, 120, 70, 0), 0) << "the UI changed with the anti-aliasing";
+    // Away from the edges the picture keeps its colours.
+    EXPECT_EQ(p.CountDiffering(reference, kW / 2 - 40, kH / 2 - 40, kW / 2 + 40, kH / 2 + 40, 0), 0);
+    EXPECT_EQ(p.CountDiffering(reference, kW - 60, kH - 60, kW, kH, 0), 0);
   }
 }
 
@@ -726,10 +837,10 @@ TEST_F(GlTest, BenchReportsFramesAndTheRenderer) {
   EXPECT_GE(r.drawCalls, 2);
   EXPECT_NE(RenderBench::Format(r).find(" triangles " + std::to_string(triangles) + " "), std::string::npos)
       << RenderBench::Format(r);
-  EXPECT_EQ(
-      RenderBench::Format(r).rfind(
-          "window " + std::to_string(kW) + "x" + std::to_string(kH) + " warm-up 2 frames 20 median ", 0),
-      0u)
+  EXPECT_EQ(RenderBench::Format(r).rfind("window " + std::to_string(kW) + "x" + std::to_string(kH) +
+                                             " anti-aliasing none warm-up 2 frames 20 median ",
+                                         0),
+            0u)
       << RenderBench::Format(r);
 }
 

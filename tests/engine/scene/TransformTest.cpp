@@ -23,6 +23,29 @@ TEST(Transform, WorldPoseComposesThroughParents) {
   EXPECT_LT(car->transform().PointToLocal({10, 0, 5}).x, 0);
 }
 
+// The pose read in one walk is the one the three separate reads give, through a scaled, turned chain.
+TEST(Transform, WorldPoseInOneWalkMatchesTheSeparateReads) {
+  Engine e;
+  auto* a = GameObject::Create("A");
+  a->transform().SetPosition({5, 1, -2});
+  a->transform().SetRotation(Quat::Euler(10, 45, 0));
+  a->transform().SetLocalScale({2, 1, 3});
+  auto* b = GameObject::Create("B", &a->transform());
+  b->transform().SetLocalPosition({1, 2, 3});
+  b->transform().SetLocalEuler({0, -30, 20});
+  b->transform().SetLocalScale({0.5f, -1, 1});
+  auto* c = GameObject::Create("C", &b->transform());
+  c->transform().SetLocalPosition({-4, 0, 1});
+  for (const Transform* t : {&a->transform(), &c->transform()}) {
+    Vec3 p, s;
+    Quat r;
+    t->WorldPose(p, r, s);
+    ExpectNear(p, t->Position());
+    ExpectNear(s, t->LossyScale());
+    ExpectNear(r * Vec3(1, 2, 3), t->Rotation() * Vec3(1, 2, 3));
+  }
+}
+
 TEST(Transform, ReparentKeepsOrResetsTheWorldPose) {
   Engine e;
   auto* a = GameObject::Create("A");
