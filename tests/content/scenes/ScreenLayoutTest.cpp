@@ -5,11 +5,13 @@
 #include <tuple>
 #include <vector>
 
+#include "app/DrivingBindings.h"
 #include "content/common/ContentData.h"
 #include "content/readers/FrontEndData.h"
 #include "content/readers/GuideData.h"
 #include "content/scenes/SceneCatalog.h"
 #include "engine/data/DataReader.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/Engine.h"
@@ -42,6 +44,7 @@ class ScreenLayoutBase : public ::testing::Test {
     auto gl = GlRenderBackend::Create(window, &error);
     if (!gl) GTEST_SKIP() << "no OpenGL window here: " << error;
     engine.AddSystem(std::make_unique<Renderer>(std::move(gl)));
+    BindDrivingAxes(*engine.AddSystem(std::make_unique<Input>()));  // the controls page shows the keys
     SceneCatalog::RegisterAll(engine);
     GlobalData::Coins.Set(1234567);
     GlobalData::WinStreak_Global.Set(999);
