@@ -34,6 +34,7 @@
 #include "engine/ui/LayoutError.h"
 #include "engine/ui/SpriteMaker.h"
 #include "engine/ui/Theme.h"
+#include "engine/ui/Translations.h"
 #include "engine/ui/UIClips.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/WidthFitsLabel.h"
@@ -262,10 +263,9 @@ void BuildScreens(const std::string& dataFolder, const GameplayData& d, CameraRi
   links->bonusText->SetText(d.bonusText);
 
   Label& upgrade = layout.Caption("upgrade");
-  std::string caption = upgrade.Text();
-  if (auto at = caption.find("{price}"); at != std::string::npos)
-    caption.replace(at, 7, std::to_string(UIManager::kUpgradePrice));
-  upgrade.SetText(caption);
+  upgrade.translate = false;
+  upgrade.SetText(
+      Translations::Filled(upgrade.Text(), {{"price", std::to_string(UIManager::kUpgradePrice)}}));
 
   // The fade before a result screen: the dim layer fades in over the data's seconds; the hook on the fade
   // state opens the result screen when the state ends.

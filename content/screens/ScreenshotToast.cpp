@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutError.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/Toast.h"
+#include "engine/ui/Translations.h"
 
 namespace ff {
 namespace {
@@ -28,6 +29,7 @@ Toast* Build() {
     auto* toast = canvas->Add<Toast>();
     toast->panel = &layout.Object("toast");
     layout.Bind(toast->text, "toastText");
+    toast->text->translate = false;  // its messages come shown, with the file's path in them
     return toast;
   } catch (const LayoutError& e) {
     Log::Error(std::string("The toast cannot be shown: ") + e.what());
@@ -36,10 +38,7 @@ Toast* Build() {
 }
 
 std::string Caption(const ToastTexts& texts, bool saved, const std::string& path) {
-  if (!saved) return texts.failed;
-  std::string text = texts.saved;
-  if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, path);
-  return text;
+  return saved ? Translations::Filled(texts.saved, {{"path", path}}) : Translations::Shown(texts.failed);
 }
 
 }  // namespace

@@ -18,9 +18,15 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A text that has no letters (a number, a symbol, an arrow) needs no translation.
+// A text that has no letters (a number, a symbol, an arrow) needs no translation; the names of its
+// placeholders ("+${fare}") are no letters of it.
 bool HasLetters(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    if (text[i] == '{')
+      if (size_t close = text.find('}', i); close != std::string_view::npos) {
+        i = close + 1;
+        continue;
+      }
     UnicodeText::Script s = UnicodeText::ScriptOf(UnicodeText::Decode(text, i));
     if (s != UnicodeText::Script::Common && s != UnicodeText::Script::Inherited &&
         s != UnicodeText::Script::Emoji && s != UnicodeText::Script::Other)
@@ -82,6 +88,29 @@ unsigned Translations::Generation() {
 std::string Translations::Shown(std::string_view text) {
   std::shared_ptr<const Translations> table = Current();
   return table ? table->Translate(text) : std::string(text);
+}
+
+std::string Translations::Filled(std::string_view format,
+                                 std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  const std::string shown = Shown(format);
+  // One pass, so a value with braces in it (a path) stays as it is.
+  std::string out;
+  for (size_t i = 0; i < shown.size();) {
+    size_t close = shown[i] == '{' ? shown.find('}', i) : std::string::npos;
+    if (close != std::string::npos) {
+      std::string_view name(shown.data() + i + 1, close - i - 1);
+      const std::pair<std::string_view, std::string>* value = nullptr;
+      for (const auto& v : values)
+        if (v.first == name) value = &v;
+      if (value) {
+        out += value->second;
+        i = close + 1;
+        continue;
+      }
+    }
+    out += shown[i++];
+  }
+  return out;
 }
 
 std::string Translations::Pattern(std::string_view text, std::vector<std::string>* numbers) {

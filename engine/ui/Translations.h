@@ -1,10 +1,12 @@
 #pragma once
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ff {
@@ -35,6 +37,11 @@ class Translations {
   static unsigned Generation();
   // The current table's translation of text (text itself in the source language).
   static std::string Shown(std::string_view text);
+  // A message put together from a template and values: the template is shown through the current table, then
+  // each "{name}" in it is replaced by its value (values are put in as they are; one that is a text of its
+  // own is given shown already). The result is what the screen shows, so its label has translate off.
+  static std::string Filled(std::string_view format,
+                            std::initializer_list<std::pair<std::string_view, std::string>> values);
 
   const std::string& Code() const { return code_; }
   const std::string& Name() const { return name_; }

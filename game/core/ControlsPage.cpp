@@ -3,20 +3,10 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Translations.h"
 #include "game/core/StoredBindings.h"
 
 namespace ff {
-
-namespace {
-
-std::string Fill(std::string text, std::string_view name, const std::string& value) {
-  const std::string mark = "{" + std::string(name) + "}";
-  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-    text.replace(at, mark.size(), value);
-  return text;
-}
-
-}  // namespace
 
 ControlsPage::ControlsPage() {
   RegisterOperation("ResetToDefaults", [this] { ResetToDefaults(); });
@@ -24,7 +14,7 @@ ControlsPage::ControlsPage() {
 
 void ControlsPage::OnEnabled() {
   Refresh();
-  Say(promptText);
+  Say(Translations::Shown(promptText));
 }
 
 void ControlsPage::OnDisabled() {
@@ -36,7 +26,7 @@ void ControlsPage::OnDisabled() {
 std::string ControlsPage::Caption(const std::string& key) const {
   if (Input::IsPadButton(key)) {
     auto it = padNames.find(key);
-    return it == padNames.end() ? key : it->second;
+    return it == padNames.end() ? key : Translations::Shown(it->second);
   }
   Input* in = Input::Current();
   return in ? in->KeyCaption(key) : key;
@@ -44,12 +34,14 @@ std::string ControlsPage::Caption(const std::string& key) const {
 
 std::string ControlsPage::NameOf(const std::string& action) const {
   for (const Row& r : rows)
-    if (r.action == action) return r.name;
+    if (r.action == action) return Translations::Shown(r.name);
   return action;
 }
 
 void ControlsPage::Say(std::string text) {
-  if (message) message->SetText(std::move(text));
+  if (!message) return;
+  message->translate = false;
+  message->SetText(std::move(text));
 }
 
 void ControlsPage::Refresh() {
@@ -60,8 +52,10 @@ void ControlsPage::Refresh() {
     for (int s = 0; s < kSlots; ++s) {
       const std::vector<std::string>& list = s < Input::kKeySlots ? keys : pad;
       size_t at = size_t(s < Input::kKeySlots ? s : s - Input::kKeySlots);
-      if (r.captions[size_t(s)])
-        r.captions[size_t(s)]->SetText(at < list.size() ? Caption(list[at]) : emptySlotText);
+      if (Label* c = r.captions[size_t(s)].get()) {
+        c->translate = false;  // a caption is shown already
+        c->SetText(at < list.size() ? Caption(list[at]) : emptySlotText);
+      }
     }
   }
 }
@@ -71,7 +65,8 @@ void ControlsPage::Listen(int row, int slot) {
   if (!in || row < 0 || row >= int(rows.size()) || slot < 0 || slot >= kSlots) return;
   listening_ = true;
   Refresh();  // a slot that was waiting before shows its key again
-  Say(Fill(slot < Input::kKeySlots ? waitingKeyText : waitingPadText, "action", rows[size_t(row)].name));
+  Say(Translations::Filled(slot < Input::kKeySlots ? waitingKeyText : waitingPadText,
+                           {{"action", Translations::Shown(rows[size_t(row)].name)}}));
   if (Label* c = rows[size_t(row)].captions[size_t(slot)].get()) c->SetText(waitingSlotText);
   Ref<ControlsPage> self(this);
   in->CaptureNextKey(
@@ -85,7 +80,7 @@ bool ControlsPage::Take(int row, int slot, const std::string& key) {
   if (key == "Escape" || key == "PadB") {
     listening_ = false;
     Refresh();
-    Say(promptText);
+    Say(Translations::Shown(promptText));
     return true;
   }
   // A key of the other kind than the slot's is not for this slot: keep waiting.
@@ -94,12 +89,15 @@ bool ControlsPage::Take(int row, int slot, const std::string& key) {
   Input::Rebound result = in->Rebind(r.action, slot, key);
   Refresh();
   if (!result.ok) {
-    Say(result.clash.empty() ? result.problem
-                             : Fill(Fill(clashText, "key", Caption(key)), "other", NameOf(result.clash)));
+    Say(result.clash.empty()
+            ? result.problem
+            : Translations::Filled(clashText, {{"key", Caption(key)}, {"other", NameOf(result.clash)}}));
     return true;
   }
   bool saved = StoredBindings::SaveAll(*in, Prefs::Current());
-  Say(saved ? Fill(Fill(boundText, "action", r.name), "key", Caption(key)) : notSavedText);
+  Say(saved
+          ? Translations::Filled(boundText, {{"action", Translations::Shown(r.name)}, {"key", Caption(key)}})
+          : Translations::Shown(notSavedText));
   return true;
 }
 
@@ -110,7 +108,7 @@ void ControlsPage::ResetToDefaults() {
   listening_ = false;
   in->ResetActions();
   Refresh();
-  Say(StoredBindings::SaveAll(*in, Prefs::Current()) ? resetText : notSavedText);
+  Say(Translations::Shown(StoredBindings::SaveAll(*in, Prefs::Current()) ? resetText : notSavedText));
 }
 
 }  // namespace ff

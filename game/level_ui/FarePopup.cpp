@@ -9,10 +9,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Translations.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/level/GameManager.h"
-#include "game/level_ui/HudCounters.h"
 
 namespace ff {
 
@@ -23,7 +23,10 @@ void FarePopup::OnStarted() {
 void FarePopup::Show(int fare) {
   GameManager* gm = GameManager::instace;
   Transform* taxi = gm && gm->currentPlayer ? gm->currentPlayer.get() : nullptr;
-  if (fareTxt) fareTxt->SetText(HudCounters::Fill(fareFormat, {{"fare", fare}}));
+  if (fareTxt) {
+    fareTxt->translate = false;
+    fareTxt->SetText(Translations::Filled(fareFormat, {{"fare", std::to_string(fare)}}));
+  }
   if (burst && taxi) {
     burst->transform().SetPosition(taxi->Position() + Vec3(0, heightAbove * 0.6f, 0));
     burst->Emit(std::max(burstCoins, 0));

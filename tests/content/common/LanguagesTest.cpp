@@ -19,7 +19,7 @@ namespace {
 
 std::multiset<std::string> Placeholders(const std::string& text) {
   std::multiset<std::string> out;
-  static const std::regex placeholder(R"(\{\d+\})");
+  static const std::regex placeholder(R"(\{\w+\})");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator();
        ++it)
     out.insert(it->str());

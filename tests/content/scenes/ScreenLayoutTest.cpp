@@ -5,10 +5,13 @@
 #include <tuple>
 #include <vector>
 
+#include "app/DrivingBindings.h"
 #include "content/common/ContentData.h"
 #include "content/readers/FrontEndData.h"
 #include "content/readers/GuideData.h"
 #include "content/scenes/SceneCatalog.h"
+#include "engine/data/DataReader.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/Engine.h"
@@ -41,6 +44,7 @@ class ScreenLayoutBase : public ::testing::Test {
     auto gl = GlRenderBackend::Create(window, &error);
     if (!gl) GTEST_SKIP() << "no OpenGL window here: " << error;
     engine.AddSystem(std::make_unique<Renderer>(std::move(gl)));
+    BindDrivingAxes(*engine.AddSystem(std::make_unique<Input>()));  // the controls page shows the keys
     SceneCatalog::RegisterAll(engine);
     GlobalData::Coins.Set(1234567);
     GlobalData::WinStreak_Global.Set(999);
@@ -93,6 +97,7 @@ class ScreenLayoutBase : public ::testing::Test {
         {"loading", "Loading", {}},
         {"menu", "Menu", {}},
         {"menu settings", "Menu", {"SettingsUI/SettingsPanel"}},
+        {"menu controls", "Menu", {"SettingsUI/SettingsPanel", "SettingsUI/SettingsPanel/ControlsPanel"}},
         {"menu map", "Menu", {"MapUI/MapPanel"}},
         {"menu levels", "Menu", {"LevelsUI/LevelsPanel"}},
         {"menu panels",
@@ -101,7 +106,9 @@ class ScreenLayoutBase : public ::testing::Test {
           "PanelsUI/QuitPanel"}},
         {"menu loading", "Menu", {"LoadingUI/LoadingScreen"}},
         {"instructions", "Gameplay", {}},
-        {"driving", "Gameplay", {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter"}},
+        {"driving",
+         "Gameplay",
+         {"LevelUI/MainControls", "LevelUI/MainControls/BonusCounter", "LevelUI/MainControls/SlowDown"}},
         {"pause", "Gameplay", {"LevelUI/PausePanel"}},
         {"complete", "Gameplay", {"LevelUI/QuestCompletePanel"}},
         {"failure", "Gameplay", {"LevelUI/QuestFailPanel"}},
@@ -155,7 +162,7 @@ TEST_P(ScreenLayout, EveryHintFitsItsBanner) {
   Show("LevelUI/MainControls");
   Show("LevelUI/MainControls/Hint");
   UISystem& ui = UISystem::Of(engine);
-  for (const std::string& hint : {guide.hintDrive, guide.hintStop, guide.hintArrow}) {
+  for (const std::string& hint : {guide.hintDrive, guide.hintDrivePad, guide.hintStop, guide.hintArrow}) {
     SCOPED_TRACE(hint);
     text->Get<Label>()->SetText(hint);
     for (const std::string& o : Overflows()) ADD_FAILURE() << o;
@@ -235,7 +242,15 @@ TEST_P(ScreenInLanguage, EveryCaptionFitsAndIsTranslated) {
   ASSERT_EQ(table->Code(), std::get<1>(GetParam()));
   const GuideData guide = GuideData::Load(ContentData::Path("guide.json"));
   std::vector<std::string> content = FrontEndData::Load(ContentData::Folder()).tips;
-  content.insert(content.end(), {guide.hintDrive, guide.hintStop, guide.hintArrow});
+  content.insert(content.end(), {guide.hintDrive, guide.hintDrivePad, guide.hintStop, guide.hintArrow});
+  // The messages filled in as the player acts: the controls page's, the pad buttons' names and the toast's.
+  DataReader settings = DataReader::FromFile(ContentData::Path("settings.json"), "settings.json");
+  for (const char* key : {"screenshotSaved", "screenshotFailed"}) settings.Read(key, content.emplace_back());
+  settings.Object("controls", [&](DataReader& c) {
+    for (const char* key : {"prompt", "waitingKey", "waitingPad", "bound", "clash", "reset", "notSaved"})
+      c.Read(key, content.emplace_back());
+    c.Members("padNames", [&](const std::string&, DataReader& e) { e.Value(content.emplace_back()); });
+  });
   for (const std::string& text : content) table->Translate(text);
   for (const std::string& text : table->Missing()) ADD_FAILURE() << "no translation of \"" << text << "\"";
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -53,6 +55,32 @@ TEST(Translations, TheCurrentTableChangesWhatLabelsShowAndItsGeneration) {
   EXPECT_EQ(Translations::Shown("Play"), "Spielen");
   Translations::SetCurrent(nullptr);
   EXPECT_EQ(Translations::Shown("Play"), "Play");
+}
+
+// A message made from a template is looked up by its template; its values go in afterwards, as they are.
+TEST(Translations, AFilledTemplateIsTranslatedBeforeItsValuesGoIn) {
+  auto table = std::make_shared<const Translations>(Translations::Parse(R"({"language": "de", "texts": {
+    "Screenshot saved to {path}": "Bildschirmfoto unter {path} gespeichert",
+    "Upgrade all stats +{0}  ${price}": "Alle Werte +{0}  ${price}"}})",
+                                                                        "de.json"));
+  Translations::SetCurrent(table);
+  struct Case {
+    const char* format;
+    std::string value;
+    const char* shown;
+  } cases[] = {
+      {"Screenshot saved to {path}", "/home/p/shot {1}.png",
+       "Bildschirmfoto unter /home/p/shot {1}.png gespeichert"},
+      {"Upgrade all stats +10  ${price}", "500", "Alle Werte +10  $500"},  // a number of the template stays
+      {"+${price}", "25", "+$25"},                                         // nothing to translate
+      {"Price {price} of {other}", "9", "Price 9 of {other}"},             // missing: English, values in
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Translations::Filled(c.format, {{"path", c.value}, {"price", c.value}}), c.shown);
+  EXPECT_EQ(table->Missing(), (std::set<std::string>{"Price {price} of {other}"}));
+  Translations::SetCurrent(nullptr);
+  EXPECT_EQ(Translations::Filled("Screenshot saved to {path}", {{"path", "a.png"}}),
+            "Screenshot saved to a.png");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Translations.h"
 #include "game/core/ControlsPage.h"
 #include "game/core/StoredBindings.h"
 #include "tests/support/TempDir.h"
@@ -120,6 +123,51 @@ TEST_F(ControlsBindings, ResetPutsEveryActionBackAndStoresIt) {
   EXPECT_EQ(Caption(0, 0), "Left");
   Start();
   EXPECT_EQ(input->ActionKeys("steerLeft"), (Keys{"Left", "A"}));
+}
+
+// In another language each message is its template's translation with the names and keys put in, the
+// action's and the pad button's names shown in that language too; a message whose template the table lacks
+// comes in English with its values.
+TEST_F(ControlsBindings, MessagesShowInTheLanguageWithTheirValuesInPlace) {
+  auto table = std::make_shared<const Translations>(Translations::Parse(R"json({"language": "de", "texts": {
+    "Steer left": "Links lenken", "Drive": "Fahren", "D-pad left": "Steuerkreuz links",
+    "Press a key for {action} (Escape keeps it)": "Drück eine Taste für {action} (Escape behält sie)",
+    "{action}: {key}": "{key} ist jetzt {action}",
+    "{key} already does {other}; choose another": "{key} ist schon {other}; wähle eine andere",
+    "Controls are back to their defaults": "Steuerung zurückgesetzt",
+    "Choose a control to bind it again": "Wähle eine Steuerung zum Neubelegen"}})json",
+                                                                        "de.json"));
+  Translations::SetCurrent(table);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* message;
+  } cases[] = {
+      {"waiting", [&] { page->Listen(0, 0); }, "Drück eine Taste für Links lenken (Escape behält sie)"},
+      {"bound",
+       [&] {
+         input->KeyDown("Q");
+         input->KeyUp("Q");
+       },
+       "Q ist jetzt Links lenken"},
+      {"clash", [&] { Bind(0, 1, "W"); }, "W ist schon Fahren; wähle eine andere"},
+      {"clash with a pad name", [&] { Bind(2, 2, "PadLeft"); },
+       "Steuerkreuz links ist schon Links lenken; wähle eine andere"},
+      {"reset", [&] { page->ResetToDefaults(); }, "Steuerung zurückgesetzt"},
+      {"not in the table", [&] { page->Listen(0, 2); }, "Press a pad button for Links lenken (B keeps it)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    EXPECT_EQ(Message(), c.message);
+  }
+  EXPECT_EQ(Caption(0, 2), "...");
+  input->KeyDown("PadB");
+  EXPECT_EQ(Caption(0, 2), "Steuerkreuz links");
+  EXPECT_EQ(Message(), "Wähle eine Steuerung zum Neubelegen");
+  // Only the templates and names are looked up, never a message with its values in.
+  EXPECT_EQ(table->Missing(), (std::set<std::string>{"Press a pad button for {action} (B keeps it)"}));
+  Translations::SetCurrent(nullptr);
 }
 
 TEST_F(ControlsBindings, StoredBindingsThatCannotBeUsedKeepTheDefaults) {
