@@ -190,10 +190,7 @@ void Autopilot::Frame() {
       run.level = level_;
       run.seconds = runSeconds_;
       run.coinsAfter = GlobalData::Coins;
-      results_.push_back(run);
-      recorded_ = true;
-      Log::Info("autopilot: " + run.Line());
-      if (onRun) onRun(run);
+      Record(run);
       return Stall(engine, "level " + std::to_string(level_) + " did not end within " +
                                std::to_string(static_cast<int>(runLimitSeconds)) + " s (the pilot was at \"" +
                                activity_ + "\")");
@@ -233,10 +230,7 @@ void Autopilot::Frame() {
     run.completed = control && (next != nullptr || (won && !retry));
     run.seconds = runSeconds_;
     run.coinsAfter = GlobalData::Coins;
-    results_.push_back(run);
-    recorded_ = true;
-    Log::Info("autopilot: " + run.Line());
-    if (onRun) onRun(run);
+    Record(run);
   }
   if (!control) {
     // The pilot only presses what a player could press; with nothing to press it stops here.
@@ -248,6 +242,13 @@ void Autopilot::Frame() {
     control->Click();
   else
     PressFocused();
+}
+
+void Autopilot::Record(const AutopilotRun& run) {
+  results_.push_back(run);
+  recorded_ = true;
+  Log::Info("autopilot: " + run.Line());
+  if (onRun) onRun(run);
 }
 
 void Autopilot::Stall(Engine& engine, const std::string& why) {

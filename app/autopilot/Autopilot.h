@@ -82,6 +82,8 @@ class Autopilot : public EngineSystem {
   bool ChooseTarget(Target& out);
   void SetTarget(const Target& t);
   void Drive(const DriveCommand& c);
+  // Keeps a finished run among the results, logs it and tells onRun.
+  void Record(const AutopilotRun& run);
   void Stall(Engine& engine, const std::string& why);
   // Presses the focused control with the confirm key or button of the controls in use, at most twice a
   // second.
