@@ -46,15 +46,44 @@ float Env(double t, double attack, double decay) {
   return float(std::exp(-(t - attack) / decay));
 }
 
+// A note's harmonics, sample by sample from t = 0: the sum of harmonics[h] * sin(2 pi f (h + 1) t). Each
+// harmonic's phase is turned by its step per sample instead of asking std::sin every sample; over the longest
+// note the turned phase stays within 1e-9 of the exact one, far below a 16-bit step.
+class Harmonics {
+ public:
+  Harmonics(double freq, const std::vector<float>& gains) : gains_(gains) {
+    for (size_t h = 0; h < gains.size(); ++h) {
+      const double step = 2 * kPi * freq * double(h + 1) / kRate;
+      turns_.push_back({std::cos(step), std::sin(step)});
+      phases_.push_back({1.0, 0.0});
+    }
+  }
+  float Next() {
+    float v = 0;
+    for (size_t h = 0; h < gains_.size(); ++h) {
+      auto& [c, sn] = phases_[h];
+      v += gains_[h] * float(sn);
+      const auto [tc, ts] = turns_[h];
+      const double nc = c * tc - sn * ts;
+      sn = sn * tc + c * ts;
+      c = nc;
+    }
+    return v;
+  }
+
+ private:
+  const std::vector<float>& gains_;
+  std::vector<std::pair<double, double>> turns_, phases_;  // cos and sin of each step, and of each phase
+};
+
 // Adds a note with a few harmonics into buf, starting at a time in seconds.
 void AddTone(std::vector<float>& buf, double start, double length, double freq, float gain, double attack,
              double decay, const std::vector<float>& harmonics = {1.0f}) {
   size_t s0 = size_t(start * kRate), n = size_t(length * kRate);
+  Harmonics tone(freq, harmonics);
   for (size_t i = 0; i < n && s0 + i < buf.size(); ++i) {
     double t = double(i) / kRate;
-    float v = 0;
-    for (size_t h = 0; h < harmonics.size(); ++h)
-      v += harmonics[h] * float(std::sin(2 * kPi * freq * double(h + 1) * t));
+    const float v = tone.Next();
     // A short fade at the very end avoids a click when the envelope is cut.
     float tail = float(std::min(1.0, double(n - i) / (0.004 * kRate)));
     buf[s0 + i] += gain * v * Env(t, attack, decay) * tail;
@@ -185,11 +214,10 @@ void AddHat(std::vector<float>& b, size_t at, float gain, Noise& n) {
 void AddLoopTone(std::vector<float>& buf, double start, double length, double freq, float gain, double attack,
                  double decay, const std::vector<float>& harmonics) {
   size_t s0 = size_t(start * kRate), n = size_t(length * kRate);
+  Harmonics tone(freq, harmonics);
   for (size_t i = 0; i < n; ++i) {
     double t = double(i) / kRate;
-    float v = 0;
-    for (size_t h = 0; h < harmonics.size(); ++h)
-      v += harmonics[h] * float(std::sin(2 * kPi * freq * double(h + 1) * t));
+    const float v = tone.Next();
     float tail = float(std::min(1.0, double(n - i) / (0.004 * kRate)));
     buf[(s0 + i) % buf.size()] += gain * v * Env(t, attack, decay) * tail;
   }
