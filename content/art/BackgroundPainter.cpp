@@ -1,9 +1,9 @@
 #include "content/art/BackgroundPainter.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
+#include "engine/os/CpuCount.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Sprite.h"
 
@@ -68,7 +68,7 @@ void BackgroundPainter::Finish(int threads) {
 }
 
 int BackgroundPainter::ThreadsForMachine(int most) {
-  const int cores = int(std::thread::hardware_concurrency());
+  const int cores = UsableCores();
   return std::clamp(cores - 1, 1, std::max(1, most));
 }
 

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Quat.h"
 #include "engine/core/WorkerThreads.h"
+#include "engine/os/CpuCount.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -51,15 +48,6 @@ bool SphereVisible(const Plane4 planes[6], const Vec3& c, float r) {
   for (int i = 0; i < 6; ++i)
     if (planes[i].a * c.x + planes[i].b * c.y + planes[i].c * c.z + planes[i].d < -r) return false;
   return true;
-}
-
-// The CPUs this process may run on.
-int UsableCores() {
-#ifdef __linux__
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-#endif
-  return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 Color Scaled(const Color& c, float s) {
