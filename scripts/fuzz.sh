@@ -43,6 +43,7 @@ seeds_for() {
     fuzz_guide_data) echo content/data/guide.json ;;
     fuzz_environment_data) echo content/data/environment.json ;;
     fuzz_ads_data) echo content/data/ads.json ;;
+    fuzz_translations) echo content/data/lang/*.json ;;
     fuzz_layout_files) echo content/data/ui/*.json ;;
     fuzz_data_reader) echo content/data/*.json content/data/ui/*.json content/data/levels/Level1.json ;;
     *) echo content/data/*.json ;;
