@@ -74,8 +74,10 @@
   // --- safe-area insets, in CSS pixels (the game scales them to its drawable) ---
   let last = '';
   function passInsets() {
+    // The exported function exists before the program's runtime does: it may be called only once the
+    // runtime has started (calledRun), until then the insets wait for the next try.
     const set = game()._ff_set_safe_area;
-    if (!probe || typeof set !== 'function') return;
+    if (!probe || typeof set !== 'function' || !game().calledRun) return;
     const s = getComputedStyle(probe);
     const px = (v) => Math.max(0, parseFloat(v) || 0);
     const insets = [px(s.paddingLeft), px(s.paddingTop), px(s.paddingRight), px(s.paddingBottom)];
