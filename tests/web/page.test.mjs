@@ -12,8 +12,11 @@ import { drawIcons, launch, openPage, serve } from './browser.mjs';
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../web');
 
 // The stand-in records what the page hands the game and makes an audio context, as the game does at start.
+// Its runtime starts when a test says so: the exported functions exist before that, as in the real game.
 const standIn = `
   window.insetCalls = [];
+  Module.calledRun = false;
+  window.startRuntime = () => { Module.calledRun = true; };
   window.gameArguments = Module.arguments;
   Module._ff_set_safe_area = (l, t, r, b) => window.insetCalls.push([l, t, r, b]);
   window.gameAudio = new AudioContext();
@@ -107,7 +110,11 @@ test('the first tap asks for full screen and landscape and starts the sound; a m
 test('the game learns the safe-area insets at start and whenever they change', async () => {
   const { page, errors } = await phonePage();
   const cdp = await page.createCDPSession();
-  await page.waitForFunction(() => window.insetCalls.length > 0);
+  // Nothing is passed before the runtime runs, though the page tries each second.
+  await new Promise((r) => setTimeout(r, 1200));
+  assert.deepEqual(await page.evaluate(() => window.insetCalls), []);
+  await page.evaluate(() => window.startRuntime());
+  await page.waitForFunction(() => window.insetCalls.length > 0, { timeout: 5000 });
   assert.deepEqual(await page.evaluate(() => window.insetCalls.at(-1)), [0, 0, 0, 0]);
   await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { left: 47, top: 0, right: 47, bottom: 21 } });
   await page.waitForFunction(() => window.insetCalls.at(-1)[0] === 47, { timeout: 5000 });
