@@ -79,6 +79,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path) 
 }
 
 PreferenceStore::~PreferenceStore() {
+  // A session store gets one last try: the disk may have room again, or the other process may have let go,
+  // since the last retry, and what the session holds is gone once it closes.
+  if (!unsaved_.empty() && transactionDepth_ == 0) Retry();
   Close();
 }
 

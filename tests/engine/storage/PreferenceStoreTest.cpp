@@ -437,6 +437,26 @@ TEST(PreferenceStore, WriteThatCannotBeSavedStaysInTheSessionUntilTheFileTakesIt
   EXPECT_EQ(again->GetInt("XP"), 4);
 }
 
+TEST(PreferenceStore, SessionStoreClosedOnceThereIsRoomWritesWhatItHeld) {
+  QuietLog quiet;
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  auto s = PreferenceStore::Open(path);
+  ASSERT_TRUE(s->SetInt("GameCoins", 50));
+  {
+    FileSizeCap cap(64 * 1024);
+    EXPECT_FALSE(s->SetString("ProfileName", std::string(512 * 1024, 'n')));
+    EXPECT_FALSE(s->SetInt("GameCoins", 1050));
+  }
+  // Room came back before the next retry was due: closing the store is the last chance to keep the coins.
+  ASSERT_TRUE(s->IsSessionStore());
+  s.reset();
+  auto again = PreferenceStore::Open(path);
+  EXPECT_EQ(again->GetInt("GameCoins"), 1050);
+  EXPECT_EQ(again->GetString("ProfileName").size(), 512u * 1024u);
+  EXPECT_EQ(IntegrityOf(path), "ok");
+}
+
 namespace {
 
 // Fills the disk that holds a folder: a small tmpfs mounted on it (as root, where mounting works), filled up
