@@ -219,10 +219,10 @@ TEST(QualitySets, ADenseScreenDrawsThe3DPictureAtEachLevelsPixelRatioAtMost) {
     float low, medium, high;  // the render scale drawn
   };
   const Case cases[] = {
-      {"one pixel per point: as set", 1, 0.5f, 0.8f, 1},
-      {"within every cap but Low's", 1.5f, 0.5f / 1.5f, 0.8f, 1},
-      {"a phone at 3: no level's minimum crossed", 3, RenderQuality::kMinRenderScale, 0.4f, 2.0f / 3},
-      {"a ratio that is not a number changes nothing", std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.8f,
+      {"one pixel per point: as set", 1, 0.5f, 0.7f, 1},
+      {"within every cap but Low's", 1.5f, 0.5f / 1.5f, 0.7f, 1},
+      {"a phone at 3: no level's minimum crossed", 3, RenderQuality::kMinRenderScale, 0.35f, 2.0f / 3},
+      {"a ratio that is not a number changes nothing", std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.7f,
        1},
   };
   for (const Case& c : cases) {
