@@ -798,6 +798,22 @@ TEST_F(GlTest, TextShownAgainAfterNewTextsRefilledTheAtlasLooksAsBefore) {
   }
 }
 
+// A sprite awaiting its pixels holds none and draws nothing, as a clear picture would; once they are put in
+// it shows.
+TEST_F(GlTest, ASpriteAwaitingItsPixelsDrawsNothingUntilTheyArePutIn) {
+  const Pixels empty = Capture();
+  auto sprite = Sprite::Make("Later", 4, 4);
+  sprite->awaitingPixels = true;
+  Element("Picture", 300, 300, 600, 300)->Add<Image>()->SetSprite(sprite);
+  const Pixels waiting = Capture();
+  EXPECT_EQ(empty.CountDiffering(waiting, 0, 0, kW, kH, 0), 0);
+  sprite->pixels.assign(4 * 4 * 4, 255);
+  sprite->awaitingPixels = false;
+  sprite->MarkChanged();
+  const Pixels shown = Capture();
+  EXPECT_GT(empty.CountDiffering(shown, 100, 100, 300, 200), 190 * 90);
+}
+
 // An atlas page starts small and grows when a picture no longer fits. Pictures packed before the growth are
 // drawn in that frame from the page's old texture, later from the grown one, and look the same in both.
 TEST_F(GlTest, AnAtlasPageGrowsAsItFillsAndItsPicturesLookAsBefore) {
