@@ -118,8 +118,9 @@ bool GlScenePass::SetMaterial(const Material& m) {
   GLuint tex = cache_.TextureFor(m.texture);
   const RenderFrame& f = *frame_;
   int fog = !f.fog ? 0 : f.fogDensity > 0 ? kFogExp : kFogLinear;
-  int v =
-      (tex ? kTextured : 0) | (m.kind == Material::Kind::Lit ? kLit : 0) | (m.flatShading ? kFlat : 0) | fog;
+  // Flat shading only changes lit surfaces: unlit ones share the smooth variant.
+  const bool lit = m.kind == Material::Kind::Lit;
+  int v = (tex ? kTextured : 0) | (lit ? kLit : 0) | (lit && m.flatShading ? kFlat : 0) | fog;
   if (!meshProgs_[v].tried) {
     std::string err;
     if (!BuildVariant(v, &err))
