@@ -37,8 +37,8 @@ void BackgroundPainter::Start(int threads) {
 
 std::shared_ptr<Sprite> BackgroundPainter::Later(std::string name, int width, int height, Paint paint) {
   width = std::max(width, 0), height = std::max(height, 0);
-  auto sprite = Sprite::Make(std::move(name), width, height,
-                             std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0));
+  auto sprite = Sprite::Make(std::move(name), width, height);
+  sprite->awaitingPixels = true;
   Add(sprite, std::move(paint));
   return sprite;
 }
@@ -49,6 +49,7 @@ bool BackgroundPainter::Apply() {
     Sprite& s = *job->sprite;
     if (job->pixels.size() == static_cast<size_t>(s.width) * s.height * 4) {
       s.pixels = std::move(job->pixels);
+      s.awaitingPixels = false;
       s.MarkChanged();
     }
     job->pixels = {};

@@ -15,8 +15,8 @@ namespace ff {
 class GameObject;
 class Sprite;
 
-// Paints pictures for sprites that already exist (their size known, their pixels clear) on a few threads of
-// its own, so the frames that do not show them need not wait. Each job's pixels go into its sprite on the
+// Paints pictures for sprites that already exist (their size known, awaiting their pixels) on a few threads
+// of its own, so the frames that do not show them need not wait. Each job's pixels go into its sprite on the
 // thread that calls Apply or Finish, so the renderer only ever sees whole pictures.
 class BackgroundPainter {
  public:
@@ -29,7 +29,8 @@ class BackgroundPainter {
 
   // Jobs are taken in the order they were added; all are added before Start.
   void Add(std::shared_ptr<Sprite> sprite, Paint paint);
-  // A clear sprite of that size, its picture a job of this painter.
+  // A sprite of that size awaiting its pixels (it draws nothing until then), its picture a job of this
+  // painter.
   std::shared_ptr<Sprite> Later(std::string name, int width, int height, Paint paint);
   // Starts the threads (at most `threads`, at least one) if they have not started.
   void Start(int threads);

@@ -90,8 +90,8 @@ Paintings& Kept() {
 
 // Each vehicle painted once per program run, large for the information card and small for the lists (a
 // small picture drawn small costs the renderer far less than a large one shrunk). The sprites exist at once,
-// clear; their pictures are painted in the background (PaintedLater) and put in before a screen that shows
-// them opens.
+// awaiting their pixels; their pictures are painted in the background (PaintedLater) and put in before a
+// screen that shows them opens.
 Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicles) {
   Paintings& p = Kept();
   if (p.pictures.size() == vehicles.size()) return p;
@@ -106,14 +106,12 @@ Paintings& Paint(const GarageData& data, const std::vector<VehicleData>& vehicle
     p.shots.push_back(ModelPicture::Take(*model, view));
     model->engine().Destroy(model);
   }
-  auto clear = [](int w, int h) { return std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0); };
   p.painter = std::make_shared<BackgroundPainter>();
   for (size_t i = 0; i < vehicles.size(); ++i) {
-    p.thumbnails.push_back(Sprite::Make("Thumbnail " + vehicles[i].name, data.thumbnailWidth,
-                                        data.thumbnailHeight,
-                                        clear(data.thumbnailWidth, data.thumbnailHeight)));
-    p.pictures.push_back(Sprite::Make("Picture " + vehicles[i].name, data.pictureWidth, data.pictureHeight,
-                                      clear(data.pictureWidth, data.pictureHeight)));
+    p.thumbnails.push_back(
+        Sprite::Make("Thumbnail " + vehicles[i].name, data.thumbnailWidth, data.thumbnailHeight));
+    p.pictures.push_back(Sprite::Make("Picture " + vehicles[i].name, data.pictureWidth, data.pictureHeight));
+    p.thumbnails.back()->awaitingPixels = p.pictures.back()->awaitingPixels = true;
   }
   // The small pictures first: the garage's list and the calendar show them; the card shows one large one.
   const ModelPicture::Shot* shots = p.shots.data();

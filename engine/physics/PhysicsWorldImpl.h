@@ -34,10 +34,20 @@ inline btTransform ObjectPose(const Transform& t) {
   return bt::T(t.Position(), t.Rotation());
 }
 
+// Bullet fills its pools of contact manifolds and collision algorithms up front, 4,096 of each by default
+// (4 MB a world); the busiest moments of the whole game hold under fifty. Past a pool, Bullet takes more
+// from the heap.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace physics_internal
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{physics_internal::PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -28,6 +28,9 @@ class Sprite {
   enum class Ink { Box, Disc, Ring };
   Ink ink = Ink::Box;
   float inkHole = 0;
+  // A picture still to be painted: it holds no pixels and draws nothing, as a clear picture would, until
+  // its pixels are put in.
+  bool awaitingPixels = false;
 
   // Names this sprite's GPU copy; a copied sprite is a new one.
   uint64_t Id() const { return id_.Value(); }

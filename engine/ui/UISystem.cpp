@@ -170,7 +170,7 @@ void UISystem::BuildDrawList(std::vector<UIDrawItem>& out) {
     Rect clip = n.clip.Scaled(n.scale);
     Button* button = n.object->Get<Button>();
     for (Image* img : n.object->GetAll<Image>()) {
-      if (!img->IsEnabled()) continue;
+      if (!img->IsEnabled() || (img->sprite && img->sprite->awaitingPixels)) continue;
       UIDrawItem it;
       it.kind = UIDrawItem::Kind::Image;
       it.object = n.object;

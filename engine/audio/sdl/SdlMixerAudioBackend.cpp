@@ -165,7 +165,9 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkFor(const std::shared_ptr<const AudioClip>
     cvt.len = int(srcBytes);
     cvt.buf = c.bytes.data();
     if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    // The conversion needs room for its widest step; the chunk keeps only what it plays.
     c.bytes.resize(size_t(cvt.len_cvt));
+    c.bytes.shrink_to_fit();
   }
   c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), Uint32(c.bytes.size()));
   if (!c.chunk) return nullptr;

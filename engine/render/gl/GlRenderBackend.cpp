@@ -449,6 +449,12 @@ int GlRenderBackend::LastUiDrawCalls() const {
   return impl_->uiDrawCalls;
 }
 
+std::vector<int> GlRenderBackend::AtlasPageSides() const {
+  std::vector<int> sides;
+  for (int i = 0; i < impl_->cache->AtlasPages(); ++i) sides.push_back(impl_->cache->AtlasPageSide(i));
+  return sides;
+}
+
 std::shared_ptr<TextMeasurer> GlRenderBackend::UiTextMeasurer() {
   return impl_->measurer;
 }

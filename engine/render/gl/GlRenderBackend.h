@@ -68,6 +68,8 @@ class GlRenderBackend : public RenderBackend {
   int LastDrawCalls() const;
   // Of those, the calls of the UI pass.
   int LastUiDrawCalls() const;
+  // The side in texels of each page of the UI's atlas.
+  std::vector<int> AtlasPageSides() const;
 
   struct Impl;
 

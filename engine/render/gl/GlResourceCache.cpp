@@ -42,6 +42,7 @@ void GlResourceCache::Init() {
 }
 
 void GlResourceCache::EndFrame() {
+  atlas_.EndFrame();
   if (frameNo_ % 30 == 0) Evict();
 }
 

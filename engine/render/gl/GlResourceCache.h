@@ -52,7 +52,8 @@ class GlResourceCache {
 
   // Makes the white texture that stands in for none.
   void Init();
-  // Copies used after BeginFrame count as used in that frame; EndFrame drops old copies every 30 frames.
+  // Copies used after BeginFrame count as used in that frame; EndFrame, after the frame is drawn, drops old
+  // copies every 30 frames.
   void BeginFrame() { ++frameNo_; }
   void EndFrame();
 
@@ -73,6 +74,7 @@ class GlResourceCache {
   const Text* TextFor(const std::string& text, int px, bool bold);
   GLuint White() const { return white_; }
   int AtlasPages() const { return atlas_.Pages(); }
+  int AtlasPageSide(int page) const { return atlas_.PageSide(page); }
 
   // Pixels are given in red, green, blue, alpha order.
   GLuint MakeTexture(int w, int h, const void* rgba, bool smooth, bool repeat, int rowPixels = 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/gl/GlResourceCache.h"
@@ -22,26 +23,12 @@ GlScenePass::~GlScenePass() {
 }
 
 bool GlScenePass::Init(std::string* error) {
+  // One variant is built now, so a driver that cannot build the mesh shader is known at start; the others
+  // are built when a material first needs them.
   std::string err;
-  bool meshOk = true;
-  for (int v = 0; v < kVariantCount && meshOk; ++v) {
-    std::string defs;
-    if (v & kTextured) defs += "#define TEXTURED\n";
-    if (v & kLit) defs += "#define LIT\n";
-    if (v & kFlat) defs += "#define FLAT\n";
-    if (v & kFogLinear) defs += "#define FOG_LINEAR\n";
-    if (v & kFogExp) defs += "#define FOG_EXP\n";
-    std::string vs = defs + GlShaders::kMeshVertex, fs = defs + GlShaders::kMeshFragment;
-    GLuint p = gl_.BuildProgram(vs.c_str(), fs.c_str(), &err);
-    meshOk = p != 0;
-    auto U = [&](const char* n) { return gl_.GetUniformLocation(p, n); };
-    meshProgs_[v] = {p,
-                     {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
-                      U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogColor"), U("uFogParams")}};
-  }
-  if (meshOk) skyProg_ = gl_.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err);
-  if (skyProg_)
-    particleProg_ = gl_.BuildProgram(GlShaders::kParticleVertex, GlShaders::kParticleFragment, &err);
+  if (BuildVariant(kLit | kFlat, &err))
+    if ((skyProg_ = gl_.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err)))
+      particleProg_ = gl_.BuildProgram(GlShaders::kParticleVertex, GlShaders::kParticleFragment, &err);
   if (!particleProg_) {
     if (error) *error = "shader build failed: " + err;
     return false;
@@ -107,14 +94,40 @@ bool GlScenePass::Faceted(const Material& m) {
   return m.kind == Material::Kind::Lit && m.flatShading;
 }
 
-// Picks the shader variant for the material (setting the frame's uniforms on first use) and its values.
-void GlScenePass::SetMaterial(const Material& m) {
+bool GlScenePass::BuildVariant(int v, std::string* error) {
+  std::string defs;
+  if (v & kTextured) defs += "#define TEXTURED\n";
+  if (v & kLit) defs += "#define LIT\n";
+  if (v & kFlat) defs += "#define FLAT\n";
+  if (v & kFogLinear) defs += "#define FOG_LINEAR\n";
+  if (v & kFogExp) defs += "#define FOG_EXP\n";
+  std::string vs = defs + GlShaders::kMeshVertex, fs = defs + GlShaders::kMeshFragment;
+  MeshProgram& p = meshProgs_[v];
+  p.tried = true;
+  p.program = gl_.BuildProgram(vs.c_str(), fs.c_str(), error);
+  if (!p.program) return false;
+  auto U = [&](const char* n) { return gl_.GetUniformLocation(p.program, n); };
+  p.u = {U("uViewProj"),   U("uUvOffset"), U("uUvScale"), U("uColor"),    U("uTex"),      U("uLightDir"),
+         U("uLightColor"), U("uAmbient"),  U("uCamPos"),  U("uFogColor"), U("uFogParams")};
+  return true;
+}
+
+// Picks the shader variant for the material (building it on its first use, setting the frame's uniforms on
+// its first use in the frame) and its values; false when the variant does not build.
+bool GlScenePass::SetMaterial(const Material& m) {
   GLuint tex = cache_.TextureFor(m.texture);
   const RenderFrame& f = *frame_;
   int fog = !f.fog ? 0 : f.fogDensity > 0 ? kFogExp : kFogLinear;
-  int v =
-      (tex ? kTextured : 0) | (m.kind == Material::Kind::Lit ? kLit : 0) | (m.flatShading ? kFlat : 0) | fog;
+  // Flat shading only changes lit surfaces: unlit ones share the smooth variant.
+  const bool lit = m.kind == Material::Kind::Lit;
+  int v = (tex ? kTextured : 0) | (lit ? kLit : 0) | (lit && m.flatShading ? kFlat : 0) | fog;
+  if (!meshProgs_[v].tried) {
+    std::string err;
+    if (!BuildVariant(v, &err))
+      Log::Error("Meshes of shader variant " + std::to_string(v) + " not drawn: " + err);
+  }
   const MeshProgram& p = meshProgs_[v];
+  if (!p.program) return false;
   const Uniforms& u = p.u;
   if (v != currentVariant_) {
     currentVariant_ = v;
@@ -137,6 +150,7 @@ void GlScenePass::SetMaterial(const Material& m) {
   gl_.BindTexture(GL_TEXTURE_2D, tex ? tex : cache_.White());
   gl_.Uniform2f(u.uvOffset, m.textureOffset.x, m.textureOffset.y);
   gl_.Uniform2f(u.uvScale, m.textureScale.x, m.textureScale.y);
+  return true;
 }
 
 // Draws draws[begin, end), which share one mesh and one material, as one instanced call.
@@ -144,8 +158,7 @@ size_t GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, 
                               size_t instanceBase) {
   const MeshDraw& d = draws[begin];
   const GlResourceCache::Mesh& g = cache_.MeshFor(*d.mesh, Faceted(*d.material));
-  if (g.count == 0) return 0;
-  SetMaterial(*d.material);
+  if (g.count == 0 || !SetMaterial(*d.material)) return 0;
   gl_.BindVertexArray(g.vao);
   gl_.BindBuffer(GL_ARRAY_BUFFER, instances_.Id());
   for (int i = 0; i < 4; ++i)

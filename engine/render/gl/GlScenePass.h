@@ -29,9 +29,11 @@ class GlScenePass {
   struct Uniforms {
     GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fogColor, fogParams;
   };
-  // One compiled variant of the mesh shader.
+  // One variant of the mesh shader, built on first use: a scene needs few of them, and each built program
+  // holds about a megabyte of the driver's memory. `tried` with no program: it did not build.
   struct MeshProgram {
     GLuint program = 0;
+    bool tried = false;
     Uniforms u{};
   };
   // Variant index: the feature bits plus kFogLinear or kFogExp times the fog step.
@@ -42,7 +44,8 @@ class GlScenePass {
   void DrawParticles(const RenderFrame& f);
   // Lit flat-shaded materials draw their meshes from faceted copies, lit per vertex.
   static bool Faceted(const Material& m);
-  void SetMaterial(const Material& m);
+  bool BuildVariant(int v, std::string* error);
+  bool SetMaterial(const Material& m);
   // Returns the triangles drawn.
   size_t DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t instanceBase);
   void UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b);

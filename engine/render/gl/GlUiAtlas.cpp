@@ -8,6 +8,7 @@ namespace ff {
 GlUiAtlas::~GlUiAtlas() {
   for (Page& p : pages_)
     if (p.tex) gl_.DeleteTextures(1, &p.tex);
+  EndFrame();
 }
 
 bool GlUiAtlas::Add(int w, int h, const uint8_t* rgba, int rowPixels, bool repeatEdge, long long frame,
@@ -28,14 +29,17 @@ bool GlUiAtlas::Add(int w, int h, const uint8_t* rgba, int rowPixels, bool repea
     if (Fit(pages_[size_t(best)], pw, ph, x, y)) index = best;
   };
   if (index < 0) resetAndFit([](const Page& p) { return p.live == 0; });
+  // A page that is not yet at its largest grows before another is made, so a screen keeps to one texture.
+  for (size_t i = 0; i < pages_.size() && index < 0; ++i)
+    if (Grow(pages_[i], pw, ph) && Fit(pages_[i], pw, ph, x, y)) index = int(i);
   if (index < 0 && int(pages_.size()) < kMaxPages) {
-    int n = NewPage();
+    int n = NewPage(pw, ph);
     if (Fit(pages_[size_t(n)], pw, ph, x, y)) index = n;
   }
   if (index < 0) resetAndFit([](const Page&) { return true; });
   // Every page is in use this frame and full: one more beyond the usual number, trimmed when it empties.
   if (index < 0) {
-    int n = NewPage();
+    int n = NewPage(pw, ph);
     if (Fit(pages_[size_t(n)], pw, ph, x, y)) index = n;
   }
   if (index < 0) return false;
@@ -43,7 +47,7 @@ bool GlUiAtlas::Add(int w, int h, const uint8_t* rgba, int rowPixels, bool repea
   Page& p = pages_[size_t(index)];
   ++p.live;
   p.lastUsed = std::max(p.lastUsed, frame);
-  const float s = 1.0f / float(kPageSize);
+  const float s = 1.0f / float(p.side);
   out.tex = p.tex;
   out.page = index;
   out.generation = p.generation;
@@ -72,40 +76,78 @@ void GlUiAtlas::Trim(long long frame) {
   }
 }
 
-// Shelves: a picture goes on the first shelf tall enough and not much taller, else on a new shelf.
+void GlUiAtlas::EndFrame() {
+  if (!outgrown_.empty()) gl_.DeleteTextures(GLsizei(outgrown_.size()), outgrown_.data());
+  outgrown_.clear();
+}
+
+// The picture goes where its top edge ends highest, leftmost among equals; the skyline then runs along its
+// top edge over its columns.
 bool GlUiAtlas::Fit(Page& p, int w, int h, int& x, int& y) {
-  for (Shelf& s : p.shelves)
-    if (h <= s.height && h * 5 >= s.height * 4 - 8 && s.x + w <= kPageSize) {
-      x = s.x, y = s.y;
-      s.x += w;
-      return true;
+  std::vector<Segment>& sky = p.skyline;
+  int best = -1, bestBottom = 0;
+  for (size_t i = 0; i < sky.size() && sky[i].x + w <= p.side; ++i) {
+    int top = 0;
+    for (size_t j = i, covered = 0; int(covered) < w; covered += size_t(sky[j].width), ++j)
+      top = std::max(top, sky[j].y);
+    if (top + h <= p.side && (best < 0 || top + h < bestBottom)) best = int(i), bestBottom = top + h, y = top;
+  }
+  if (best < 0) return false;
+  x = sky[size_t(best)].x;
+  std::vector<Segment> next;
+  next.reserve(sky.size() + 2);
+  for (const Segment& s : sky) {
+    if (s.x < x) next.push_back({s.x, s.y, std::min(s.width, x - s.x)});
+    if (s.x <= x && s.x + s.width > x) next.push_back({x, bestBottom, w});
+    if (s.x + s.width > x + w) {
+      const int from = std::max(s.x, x + w);
+      next.push_back({from, s.y, s.x + s.width - from});
     }
-  if (p.nextY + h > kPageSize || w > kPageSize) return false;
-  p.shelves.push_back({p.nextY, h, w});
-  x = 0, y = p.nextY;
-  p.nextY += h;
+  }
+  sky.clear();
+  for (const Segment& s : next)
+    if (!sky.empty() && sky.back().y == s.y)
+      sky.back().width += s.width;
+    else
+      sky.push_back(s);
   return true;
 }
 
 void GlUiAtlas::Reset(Page& p) {
   p.generation = ++generations_;
   p.live = 0;
-  p.nextY = 0;
-  p.shelves.clear();
+  p.skyline.assign(1, Segment{0, 0, p.side});
 }
 
-int GlUiAtlas::NewPage() {
+bool GlUiAtlas::Grow(Page& p, int w, int h) {
+  if (p.side >= kPageSize) return false;
+  // Quads of this frame may still sample the old texture.
+  outgrown_.push_back(p.tex);
+  do p.side *= 2;
+  while (p.side < kPageSize && (w > p.side || h > p.side));
+  Allocate(p);
+  Reset(p);
+  return true;
+}
+
+int GlUiAtlas::NewPage(int w, int h) {
   Page p;
-  p.generation = ++generations_;
+  p.side = kFirstSide;
+  while (p.side < kPageSize && (w > p.side || h > p.side)) p.side *= 2;
+  Allocate(p);
+  Reset(p);
+  pages_.push_back(p);
+  return int(pages_.size()) - 1;
+}
+
+void GlUiAtlas::Allocate(Page& p) {
   gl_.GenTextures(1, &p.tex);
   gl_.BindTexture(GL_TEXTURE_2D, p.tex);
-  gl_.AllocateColour(kPageSize, kPageSize);
+  gl_.AllocateColour(p.side, p.side);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  pages_.push_back(p);
-  return int(pages_.size()) - 1;
 }
 
 void GlUiAtlas::Upload(int pageIndex, int x, int y, int w, int h, const uint8_t* rgba, int rowPixels,

@@ -24,9 +24,7 @@ BackgroundPainter::Paint Grey(uint8_t level, std::atomic<int>* painted = nullptr
 }
 
 bool Clear(const Sprite& s) {
-  for (uint8_t b : s.pixels)
-    if (b != 0) return false;
-  return s.PixelsValid();
+  return s.awaitingPixels && !s.HasPixels();
 }
 
 TEST(BackgroundPainter, SpritesAreClearUntilTheirPicturesArePutIn) {

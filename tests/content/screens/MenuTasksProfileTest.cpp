@@ -49,7 +49,9 @@ TEST(TasksContent, TheShippedListHasOnlyTasksThatCanCompleteEachWithAPicture) {
             (std::set<std::string>{"winStreak", "earnCoins", "softPurchase_any", "softPurchase_upgrade"}));
   for (const Task::Tasks& t : TasksScreen::TasksOf(d)) {
     ASSERT_TRUE(t.rewardSprite);
-    EXPECT_TRUE(t.rewardSprite->PixelsValid());
+    // Painted in the background: until then the sprite has its size and awaits its pixels.
+    EXPECT_GT(t.rewardSprite->width, 0);
+    EXPECT_TRUE(t.rewardSprite->PixelsValid() || t.rewardSprite->awaitingPixels);
   }
 }
 

@@ -32,6 +32,18 @@ TEST_F(BodyTest, FallingBoxComesToRestOnTheGround) {
   EXPECT_LT(rb->Speed(), 0.05f);
 }
 
+// The world keeps small pools of contacts; a scene with far more touching pairs than they hold still
+// collides everywhere.
+TEST_F(BodyTest, MoreTouchingBodiesThanThePoolsHoldAllComeToRest) {
+  Ground();
+  constexpr int kSide = 30;  // 900 boxes, each touching the ground
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < kSide * kSide; ++i)
+    boxes.push_back(DynamicBox("Box", {float(i % kSide) * 2 - kSide, 0.6f, float(i / kSide) * 2 - kSide}));
+  engine.RunSeconds(1);
+  for (GameObject* box : boxes) ASSERT_NEAR(box->transform().Position().y, 0.5f, 0.05f) << box->Name();
+}
+
 TEST_F(BodyTest, TimeScaleZeroStopsTheWorld) {
   GameObject* box = DynamicBox("Box", {0, 3, 0});
   Step(5);

@@ -798,6 +798,55 @@ TEST_F(GlTest, TextShownAgainAfterNewTextsRefilledTheAtlasLooksAsBefore) {
   }
 }
 
+// A sprite awaiting its pixels holds none and draws nothing, as a clear picture would; once they are put in
+// it shows.
+TEST_F(GlTest, ASpriteAwaitingItsPixelsDrawsNothingUntilTheyArePutIn) {
+  const Pixels empty = Capture();
+  auto sprite = Sprite::Make("Later", 4, 4);
+  sprite->awaitingPixels = true;
+  Element("Picture", 300, 300, 600, 300)->Add<Image>()->SetSprite(sprite);
+  const Pixels waiting = Capture();
+  EXPECT_EQ(empty.CountDiffering(waiting, 0, 0, kW, kH, 0), 0);
+  sprite->pixels.assign(4 * 4 * 4, 255);
+  sprite->awaitingPixels = false;
+  sprite->MarkChanged();
+  const Pixels shown = Capture();
+  EXPECT_GT(empty.CountDiffering(shown, 100, 100, 300, 200), 190 * 90);
+}
+
+// An atlas page starts small and grows when a picture no longer fits. Pictures packed before the growth are
+// drawn in that frame from the page's old texture, later from the grown one, and look the same in both.
+TEST_F(GlTest, AnAtlasPageGrowsAsItFillsAndItsPicturesLookAsBefore) {
+  Label* fare = Element("Fare", 30, 30, 1800, 300)->Add<Label>();
+  fare->fontSize = 150;
+  fare->bold = true;
+  fare->color = Color::White();
+  fare->SetText("Fare 42");
+  const Pixels first = Capture();
+  EXPECT_EQ(backend->AtlasPageSides(), std::vector<int>{512});
+
+  // Twelve pictures of 200 x 200 texels hold more than a page of 512 x 512.
+  std::vector<uint8_t> rgba(200 * 200 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    rgba[i] = 40, rgba[i + 1] = 200, rgba[i + 2] = 90, rgba[i + 3] = 255;
+  for (int i = 0; i < 12; ++i)
+    Element("Tile", 30 + 150 * float(i), 600, 120, 120)
+        ->Add<Image>()
+        ->SetSprite(Sprite::Make("Tile", 200, 200, rgba));
+  Pixels during;
+  ASSERT_TRUE(renderer->CapturePixels(during.w, during.h, during.rgba));
+  EXPECT_EQ(backend->AtlasPageSides(), std::vector<int>{1024});
+  Pixels after = Capture();
+  for (const Pixels* p : {&during, &after}) {
+    EXPECT_EQ(first.CountDiffering(*p, 0, 0, kW, 110, 0), 0);
+    for (int i = 0; i < 12; ++i) {
+      const uint8_t* c = p->At((30 + 150 * i + 60) / 3, (600 + 60) / 3);
+      EXPECT_TRUE(c[0] == 40 && c[1] == 200 && c[2] == 90)
+          << "tile " << i << (p == &during ? " during" : " after");
+    }
+  }
+}
+
 TEST_F(GlTest, TextureOffsetScrollsTheTexture) {
   GameObject* cam = GameObject::Create("Cam");
   cam->transform().SetPosition({0, 10, 0});
