@@ -1,5 +1,7 @@
 #include "app/StoreWatch.h"
 
+#include "engine/os/FileSync.h"
+#include "engine/storage/BakeCache.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/UnsavedProgressNotice.h"
 
@@ -10,6 +12,7 @@ void StoreWatch::SceneLoaded() {
 }
 
 void StoreWatch::Frame() {
+  if (FileSync::Deferred() && BakeCache::TakeWritten()) FileSync::Keep(BakeCache::Folder());
   if (notice_ || !Prefs::Current().IsSessionStore()) return;
   GameObject* o = GameObject::Create("UnsavedProgressNotice");
   o->KeepAcrossLoads();

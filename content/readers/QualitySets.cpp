@@ -97,7 +97,7 @@ std::string QualitySets::LevelName(int storedLevel) const {
 
 QualitySets::Machine QualitySets::Probe(const std::string& rendererName, int w, int h) {
   Machine m;
-  for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+  for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
     if (rendererName.find(soft) != std::string::npos) m.softwareRasteriser = true;
   m.cores = UsableCores();
   if (const char* lp = std::getenv("LP_NUM_THREADS")) {

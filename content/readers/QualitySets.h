@@ -35,8 +35,9 @@ class QualitySets {
   // The name of a stored level as the settings show it ("Auto", "Low", ...).
   std::string LevelName(int storedLevel) const;
 
-  // The running machine: the renderer string names a software rasteriser (llvmpipe, softpipe, swrast), the
-  // cores are LP_NUM_THREADS when set, else the CPUs this process may run on.
+  // The running machine: the renderer string names a software rasteriser (llvmpipe, softpipe, swrast, or a
+  // browser's SwiftShader, whose name the browser's GL code puts there), the cores are LP_NUM_THREADS when
+  // set, else the CPUs this process may run on.
   static Machine Probe(const std::string& rendererName, int windowWidth, int windowHeight);
 };
 

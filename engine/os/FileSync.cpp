@@ -1,5 +1,6 @@
 #include "engine/os/FileSync.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,19 +17,46 @@ std::vector<FileSync::Done> g_waiting;  // for the copy that runs now
 std::vector<FileSync::Done> g_next;     // for the copy after it
 
 #ifdef __EMSCRIPTEN__
-// The page's files under the mounted data folder go to IndexedDB; the page calls back when that finished.
+// A folder the page mounted from the browser's storage copied back there: the mount that holds path, in one
+// storage transaction, so a copy holds every file of the folder as it was at one moment. One copy of a mount
+// runs at a time; one asked for meanwhile follows it (a copy lists the files when it starts). An empty path
+// is the data folder (web/page.js names it). With report, the end of the copy is told to CopyFinished.
 // clang-format off
-EM_JS(void, ff_start_file_copy, (), {
-  FS.syncfs(false, function(err) {
+EM_JS(void, ff_copy_folder_js, (const char* path, int report), {
+  var where = UTF8ToString(path) || Module.dataFolder || "";
+  var state = Module.fossilfaresCopies || (Module.fossilfaresCopies = {});
+  var finish = function(err) {
+    if (!report) return;
     var text = err ? String(err.message || err.errno || err) : "";
     var n = lengthBytesUTF8(text) + 1;
     var p = _malloc(n);
     stringToUTF8(text, p, n);
     _ff_file_copy_finished(err ? 0 : 1, p);
     _free(p);
-  });
+  };
+  var mount;
+  try {
+    mount = FS.lookupPath(where).node.mount;
+  } catch (e) {
+    return finish(e);
+  }
+  if (!mount.type.syncfs) return finish(null);
+  var run = function(waiting) {
+    state[where] = { next: [] };
+    mount.type.syncfs(mount, false, function(err) {
+      var next = state[where].next;
+      delete state[where];
+      waiting.forEach(function(f) { f(err); });
+      if (next.length) run(next);
+    });
+  };
+  if (state[where]) state[where].next.push(finish);
+  else run([finish]);
 });
 // clang-format on
+void ff_start_file_copy() {
+  ff_copy_folder_js("", 1);
+}
 constexpr bool kBrowser = true;
 #else
 void ff_start_file_copy() {}
@@ -71,6 +99,14 @@ void FileSync::CopyFinished(bool ok, const std::string& error) {
   if (!g_next.empty()) StartCopy();
   for (Done& d : finished)
     if (d) d(ok, error);
+}
+
+void FileSync::Keep(const std::string& folder) {
+#ifdef __EMSCRIPTEN__
+  if (!folder.empty()) ff_copy_folder_js(folder.c_str(), 0);
+#else
+  (void)folder;
+#endif
 }
 
 void FileSync::UseSyncer(Syncer syncer) {

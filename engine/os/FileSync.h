@@ -15,9 +15,13 @@ class FileSync {
 
   // Whether written files need Request to last.
   static bool Deferred();
-  // Copies every written file to lasting storage; done runs on the main thread once a copy that began after
-  // this call finished. Requests made while a copy runs share the next one. At once (ok) when not deferred.
+  // Copies every written file of the data folder to lasting storage; done runs on the main thread once a copy
+  // that began after this call finished. Requests made while a copy runs share the next one. At once (ok)
+  // when not deferred.
   static void Request(Done done);
+  // Copies the written files of another folder the page keeps in the browser's storage (a cache) when nobody
+  // waits for them: a copy that fails only means they are made again. Nothing happens when not deferred.
+  static void Keep(const std::string& folder);
   // Whether whole files are copied (a browser's storage), rather than written in place.
   static bool CopiesWholeFiles();
 

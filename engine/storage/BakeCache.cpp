@@ -11,12 +11,17 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/os/SafeFile.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace ff {
 
@@ -32,6 +37,8 @@ std::string g_folder;   // guarded by g_mutex
 bool g_pruned = false;  // guarded by g_mutex: the other builds' folders are gone
 bool g_warned = false;  // guarded by g_mutex: one line for the first failed write
 std::atomic<uint64_t> g_tempCounter{0};
+std::atomic<int> g_writing{0};       // writes under way
+std::atomic<bool> g_written{false};  // entries written since TakeWritten last said so
 
 uint64_t Mix(uint64_t h) {
   h ^= h >> 33;
@@ -70,7 +77,24 @@ bool IsHex(const std::string& s) {
   return true;
 }
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// The bytes of the build_id custom section of the page's module, in hex, in memory the caller frees; null
+// when it has none. Only the main thread holds the module.
+// clang-format off
+EM_JS(char*, ff_module_build_id, (), {
+  var module = typeof wasmModule !== "undefined" ? wasmModule : Module["wasmModule"];
+  var sections = module ? WebAssembly.Module.customSections(module, "build_id") : [];
+  if (!sections.length) return 0;
+  var hex = Array.prototype.map.call(new Uint8Array(sections[0]), function(b) {
+    return (b < 16 ? "0" : "") + b.toString(16);
+  }).join("");
+  var n = lengthBytesUTF8(hex) + 1;
+  var p = _malloc(n);
+  stringToUTF8(hex, p, n);
+  return p;
+});
+// clang-format on
+#else
 // The GNU build-id note of the main program, read from its loaded headers.
 int FindBuildId(dl_phdr_info* info, size_t, void* out) {
   auto* id = static_cast<std::string*>(out);
@@ -200,7 +224,7 @@ bool NoLinkAt(const std::string& path) {
 
 }  // namespace
 
-BakeCache::Key::Key(std::string_view kind) {
+BakeCache::Key::Key(std::string_view kind) : kind_(kind) {
   Append(text_, 'k', kind.data(), kind.size());
 }
 
@@ -226,11 +250,17 @@ BakeCache::Key& BakeCache::Key::AddDigest(const void* bytes, size_t size) {
 }
 
 void BakeCache::UseFolder(const std::string& folder) {
+  BuildId();  // learned here, on the main thread, before any painting thread asks
   std::lock_guard lock(g_mutex);
   g_folder = folder;
   while (g_folder.size() > 1 && g_folder.back() == '/') g_folder.pop_back();
   g_pruned = false;
   g_warned = false;
+}
+
+std::string BakeCache::Folder() {
+  std::lock_guard lock(g_mutex);
+  return g_folder;
 }
 
 bool BakeCache::Enabled() {
@@ -246,12 +276,15 @@ std::string BakeCache::BuildFolder() {
 const std::string& BakeCache::BuildId() {
   static const std::string id = [] {
     std::string found;
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    if (char* hex = ff_module_build_id()) {
+      found = hex;
+      std::free(hex);
+    }
+#else
     dl_iterate_phdr(FindBuildId, &found);
 #endif
-    // A browser page's program carries no build note: without an id nothing is cached, and the page paints
-    // its art at each start (a page's cache folder would live in memory anyway).
-    return found;
+    return IsHex(found) ? found : std::string();
   }();
   return id;
 }
@@ -328,6 +361,10 @@ bool BakeCache::Write(const Key& key, const std::vector<uint8_t>& bytes) {
       Prune(root, BuildId());
     }
   }
+  ++g_writing;
+  struct Done {
+    ~Done() { --g_writing; }
+  } done;
   std::error_code ec;
   fs::create_directories(folder, ec);
   struct statvfs disk {};
@@ -358,7 +395,10 @@ bool BakeCache::Write(const Key& key, const std::vector<uint8_t>& bytes) {
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
   }
   const int error = errno;
-  if (ok) return true;
+  if (ok) {
+    g_written = true;
+    return true;
+  }
   if (fd >= 0) ::unlink(temp.c_str());
   std::lock_guard lock(g_mutex);
   if (!g_warned) {
@@ -373,8 +413,14 @@ std::vector<uint8_t> BakeCache::Get(const Key& key, std::optional<size_t> expect
                                     const std::function<std::vector<uint8_t>()>& make) {
   if (auto stored = Read(key, expectedSize)) return std::move(*stored);
   std::vector<uint8_t> made = make();
-  if (!expectedSize || made.size() == *expectedSize) Write(key, made);
+  if ((!expectedSize || made.size() == *expectedSize) && Write(key, made))
+    Log::Info("BakeCache: made a " + key.Kind() + " and kept it for the next start");
   return made;
+}
+
+bool BakeCache::TakeWritten() {
+  if (g_writing > 0) return false;
+  return g_written.exchange(false);
 }
 
 }  // namespace ff

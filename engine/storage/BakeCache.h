@@ -36,16 +36,20 @@ class BakeCache {
     // A digest of a long run of bytes (a model's triangles), in place of the bytes themselves.
     Key& AddDigest(const void* bytes, size_t size);
     const std::string& Text() const { return text_; }
+    const std::string& Kind() const { return kind_; }
 
    private:
     std::string text_;
+    std::string kind_;
   };
 
   // Keeps the entries under folder (made when first written); an empty folder turns the cache off. The
   // folder holds one subfolder per build; writing the first entry of a run removes the other builds' ones
   // (only the files this cache wrote, never through a link). A folder or build folder that is a link is not
-  // used: nothing is read from it or written to it.
+  // used: nothing is read from it or written to it. Called on the main thread (it learns the build there).
   static void UseFolder(const std::string& folder);
+  // The folder given to UseFolder.
+  static std::string Folder();
   // False while no folder is set, or when this program's build cannot be told apart from another's.
   static bool Enabled();
   // The folder the current build's entries go in; empty when the cache is off.
@@ -59,14 +63,19 @@ class BakeCache {
   // Stores bytes under key, replacing an older entry whole; false when the cache is off, when the disk would
   // keep less than kSpareBytes free, or when the file could not be written.
   static bool Write(const Key& key, const std::vector<uint8_t>& bytes);
-  // The stored bytes of key, or make() stored for next time. A made result of another size than
-  // expectedSize is returned but not stored.
+  // The stored bytes of key, or make() stored for next time (with a log line naming the key's kind once it is
+  // stored). A made result of another size than expectedSize is returned but not stored.
   static std::vector<uint8_t> Get(const Key& key, std::optional<size_t> expectedSize,
                                   const std::function<std::vector<uint8_t>()>& make);
 
+  // True once after entries were written, when no write is under way: the moment to have the folder copied
+  // where files last only when copied (engine/os/FileSync), as no half-written file is in it then.
+  static bool TakeWritten();
+
   // A 64-bit digest of bytes, word by word (the checksum of an entry's contents and a key's file name).
   static uint64_t Digest(const void* bytes, size_t size, uint64_t seed = 0);
-  // This program's build identifier in hex (its GNU build id), empty when it has none.
+  // This program's build identifier in hex, empty when it has none: its GNU build id, or in a browser page
+  // the build_id section of its module (a digest of the module, which the build adds after linking).
   static const std::string& BuildId();
 };
 

@@ -14,10 +14,12 @@ export const screens = {
   desktop: { viewport: { width: 1280, height: 720, deviceScaleFactor: 1 } },
 };
 
-export async function launch() {
+// A browser; with userDataDir, on a profile kept in that folder (which a browser started later on it reads).
+export async function launch({ userDataDir } = {}) {
   return puppeteer.launch({
     executablePath: chromiumPath,
     headless: true,
+    ...(userDataDir ? { userDataDir } : {}),
     // A command such as a whole level run under the autopilot answers only when it is done.
     protocolTimeout: 900000,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],

@@ -1,8 +1,9 @@
 // Measures the browser build in headless Chromium: what a phone downloads (compressed), page load to the
-// menu's first frame (cold: a fresh profile; warm: a reload), that the level autopilot completes level 1, and
+// menu's first frame (cold: a fresh profile; warm: a reload once the first visit kept its pictures), that the level autopilot completes level 1, and
 // optionally a screenshot of a given frame, compared with the desktop build's of the same frame.
 //   node tools/web/measure.mjs [--loads N] [--screenshot FILE] [--commands "load Menu;frames 60"]
 //                              [--game-args "--seed 1 --no-ads"] [--desktop build/app/fossilfares]
+//                              [--page build-web/web] [--no-level]
 // The two pictures agree when their root-mean-square difference is at most 5% of full scale and at most 1% of
 // the pixels differ by more than 10% (the two software rasterisers place edges and blend slightly apart).
 // Exits 1 when the autopilot does not complete the level or the pictures disagree.
@@ -19,24 +20,28 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // puppeteer-core from the folder scripts/web.sh installed it in, else from the usual places.
 const puppeteer = createRequire(path.join(process.env.FF_WEB_NODE_MODULES || here, 'x'))('puppeteer-core');
 const repo = path.resolve(here, '..', '..');
-const pageDir = path.join(repo, 'build-web', 'web');
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
   const i = args.indexOf(name);
   return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
 };
+// Another build's page (an older one, to compare with) in place of build-web/web.
+const pageDir = path.resolve(option('--page', path.join(repo, 'build-web', 'web')));
 const loads = Number(option('--loads', '3'));
 const shotFile = option('--screenshot', '');
 const shotCommands = option('--commands', 'load Menu;frames 60').split(';');
 // Options for the game in the screenshot's page, as on the desktop's command line.
 const shotArgs = option('--game-args', '--seed 1 --no-ads').split(' ').filter(Boolean);
 const desktop = option('--desktop', '');
+// Only the page loads (no level played), to compare loads of two builds in the same minutes.
+const level = !args.includes('--no-level');
 const chromiumFlags = ['--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 
 function sizes() {
   let total = 0;
   const lines = [];
   for (const name of fs.readdirSync(pageDir).sort()) {
+    if (!fs.statSync(path.join(pageDir, name)).isFile()) continue;
     const bytes = fs.readFileSync(path.join(pageDir, name));
     const gz = zlib.gzipSync(bytes, { level: 9 }).length;
     const br = zlib.brotliCompressSync(bytes).length;
@@ -81,6 +86,22 @@ async function loadToMenu(page, url, reload) {
   return { ms, errors };
 }
 
+// A second visit comes after the first one painted its pictures and kept them: waits until the page has told
+// of no picture made and kept for three seconds (at most a minute), and a second more for the copy to the
+// browser's storage.
+async function paintingKept(page) {
+  await page.evaluate(async () => {
+    const end = performance.now() + 60000;
+    let quiet = performance.now();
+    while (performance.now() < end && performance.now() - quiet < 3000) {
+      const r = await window.fossilfares.command('log');
+      if (r.ok && r.value.some((l) => l.includes('BakeCache: made'))) quiet = performance.now();
+      await new Promise((res) => setTimeout(res, 250));
+    }
+  });
+  await new Promise((r) => setTimeout(r, 1000));
+}
+
 // The desktop build's picture of the same frame, and how far the browser's is from it.
 function compareWithDesktop(browserShot) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'ff-desktop-'));
@@ -121,6 +142,7 @@ try {
     page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
     const c = await loadToMenu(page, url, false);
     cold.push(c.ms);
+    await paintingKept(page);
     const w = await loadToMenu(page, url, true);
     warm.push(w.ms);
     if (i === 0) {
@@ -137,10 +159,12 @@ try {
         console.log(`screenshot after "${shotCommands.join(';')}" written to ${shotFile}`);
         if (desktop && !compareWithDesktop(shotFile)) failed = true;
       }
-      const started = Date.now();
-      const r = await page.evaluate(() => window.fossilfares.command('autopilot 1'));
-      console.log(`autopilot 1: ${JSON.stringify(r)} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-      if (!r.ok || !r.value.length || r.value[0].result !== 'complete') failed = true;
+      if (level) {
+        const started = Date.now();
+        const r = await page.evaluate(() => window.fossilfares.command('autopilot 1'));
+        console.log(`autopilot 1: ${JSON.stringify(r)} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+        if (!r.ok || !r.value.length || r.value[0].result !== 'complete') failed = true;
+      }
       const errs = [...c.errors, ...w.errors, ...consoleErrors];
       console.log(errs.length ? `page errors: ${errs.join(' | ')}` : 'no error in the page');
     }

@@ -83,8 +83,9 @@ struct GlRenderBackend::Impl {
     }
     const GLubyte* r = gl.GetString(GL_RENDERER);
     const GLubyte* v = gl.GetString(GL_VERSION);
-    rendererName = std::string(r ? reinterpret_cast<const char*>(r) : "unknown") + " (OpenGL " +
-                   (v ? reinterpret_cast<const char*>(v) : "?") + ")";
+    std::string name = GlTarget::UnmaskedRenderer();
+    if (name.empty()) name = r ? reinterpret_cast<const char*>(r) : "unknown";
+    rendererName = name + " (OpenGL " + (v ? reinterpret_cast<const char*>(v) : "?") + ")";
     fonts = std::make_shared<TtfFonts>(o.typeface, o.packedFontFolder);
     measurer = std::make_shared<TtfTextMeasurer>(fonts);
     cache = std::make_unique<GlResourceCache>(gl, *fonts);

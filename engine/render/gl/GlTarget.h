@@ -7,6 +7,8 @@
 #include <GL/glcorearb.h>
 #endif
 
+#include <string>
+
 namespace ff::GlTarget {
 
 #ifdef __EMSCRIPTEN__
@@ -34,6 +36,11 @@ inline constexpr GLenum kColourOrder = GL_BGRA;
 inline constexpr bool kDepthlessWindowChoice = true;
 inline constexpr bool kFinishFrames = true;
 #endif
+
+// The renderer behind the current context where GL_RENDERER does not name it: a browser reports only itself
+// there and tells the real one through its debug-renderer extension, when it allows. Empty when GL_RENDERER
+// is the name (the desktop) or the browser keeps it to itself.
+std::string UnmaskedRenderer();
 
 // Keeps freed memory of large per-frame buffers in the heap (where the C library allows it).
 void TuneHeap();

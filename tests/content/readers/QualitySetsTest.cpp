@@ -70,6 +70,12 @@ TEST(QualitySets, ProbeKnowsTheSoftwareRasteriserAndTheThreadLimit) {
   EXPECT_LE(m.cores, 2);
   EXPECT_EQ(m.pixels, 1280 * 720);
   EXPECT_FALSE(QualitySets::Probe("Some Graphics Card (OpenGL 4.6)", 1, 1).softwareRasteriser);
+  // A browser's software renderer, by the name its debug-renderer extension gives.
+  EXPECT_TRUE(
+      QualitySets::Probe("ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), "
+                         "SwiftShader driver) (OpenGL OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium)))",
+                         844, 390)
+          .softwareRasteriser);
 }
 
 TEST(QualitySets, ABrokenFileKeepsTheBuiltInSets) {

@@ -93,6 +93,27 @@ TEST_F(BakeCacheTest, MakesOnceThenReadsWhatWasMade) {
   EXPECT_EQ(makes, 2);
 }
 
+// What a page that copies its cache folder by hand watches: an entry made and kept is logged by its kind,
+// and TakeWritten says once that entries were written since it last did.
+TEST_F(BakeCacheTest, TellsWhatItMadeAndThatItWroteOnce) {
+  BakeCache::TakeWritten();
+  LogCapture log;
+  const BakeCache::Key key = BakeCache::Key("task picture").Add(3);
+  Get(key, {1, 2});
+  EXPECT_EQ(log.Count("BakeCache: made a task picture and kept it for the next start"), 1);
+  EXPECT_TRUE(BakeCache::TakeWritten());
+  EXPECT_FALSE(BakeCache::TakeWritten());
+  log.Clear();
+  Get(key, {1, 2});  // read back: nothing made, nothing written
+  EXPECT_FALSE(log.Contains("BakeCache: made"));
+  EXPECT_FALSE(BakeCache::TakeWritten());
+  // With the cache off, nothing is kept, so nothing is told.
+  BakeCache::UseFolder("");
+  Get(BakeCache::Key("task picture").Add(4), {5});
+  EXPECT_FALSE(log.Contains("BakeCache: made"));
+  EXPECT_FALSE(BakeCache::TakeWritten());
+}
+
 TEST_F(BakeCacheTest, KeysThatDifferInAnyPartAreDifferentEntries) {
   const std::vector<BakeCache::Key> keys = {
       BakeCache::Key("a"),
