@@ -142,8 +142,9 @@ void PhysicsWorld::MarkDirty(Rigidbody* b) {
 void PhysicsWorld::SyncPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->body_) continue;
-    Vec3 p = b->transform().Position();
-    Quat q = b->transform().Rotation();
+    Vec3 p, scale;
+    Quat q;
+    b->transform().WorldPose(p, q, scale);
     if (p == b->syncedPosition_ && q == b->syncedRotation_) continue;
     b->syncedPosition_ = p;
     b->syncedRotation_ = q;
@@ -159,8 +160,9 @@ void PhysicsWorld::SyncPoses() {
   }
   for (Collider* c : colliders_) {
     if (!c->object_) continue;
-    Vec3 p = c->transform().Position();
-    Quat q = c->transform().Rotation();
+    Vec3 p, scale;
+    Quat q;
+    c->transform().WorldPose(p, q, scale);
     if (p == c->syncedPosition_ && q == c->syncedRotation_) continue;
     c->syncedPosition_ = p;
     c->syncedRotation_ = q;

@@ -11,8 +11,14 @@ std::weak_ptr<void> Transform::LifeWatch() const {
   return owner_.LifeWatch();
 }
 
+// The world pose is folded from the root down once (WorldPose), the same sums in the same order as asking
+// each ancestor for its position, rotation and scale in turn, which cost a walk of the chain per question.
 Vec3 Transform::Position() const {
-  return parent_ ? parent_->PointToWorld(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  Vec3 p, s;
+  Quat r;
+  parent_->WorldPose(p, r, s);
+  return p + r * Vec3::Scale(s, localPosition_);
 }
 
 Quat Transform::Rotation() const {
@@ -50,7 +56,10 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Transform::PointToWorld(const Vec3& local) const {
-  return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return p + r * Vec3::Scale(s, local);
 }
 
 Vec3 Transform::PointToLocal(const Vec3& world) const {
