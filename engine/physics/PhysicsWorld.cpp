@@ -139,9 +139,14 @@ void PhysicsWorld::MarkDirty(Rigidbody* b) {
 
 // ---- stepping ----
 
+// Objects whose transforms did not change since the last look (the same PoseStamp) are passed over without
+// working out their poses.
 void PhysicsWorld::SyncPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->body_) continue;
+    const std::uint64_t stamp = b->transform().PoseStamp();
+    if (stamp == b->syncedStamp_) continue;
+    b->syncedStamp_ = stamp;
     Vec3 p, scale;
     Quat q;
     b->transform().WorldPose(p, q, scale);
@@ -160,6 +165,9 @@ void PhysicsWorld::SyncPoses() {
   }
   for (Collider* c : colliders_) {
     if (!c->object_) continue;
+    const std::uint64_t stamp = c->transform().PoseStamp();
+    if (stamp == c->syncedStamp_) continue;
+    c->syncedStamp_ = stamp;
     Vec3 p, scale;
     Quat q;
     c->transform().WorldPose(p, q, scale);

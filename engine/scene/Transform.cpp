@@ -44,10 +44,12 @@ void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
 
 void Transform::SetPosition(const Vec3& world) {
   localPosition_ = parent_ ? parent_->PointToLocal(world) : world;
+  Moved();
 }
 
 void Transform::SetRotation(const Quat& world) {
   localRotation_ = (parent_ ? parent_->Rotation().Inverse() * world : world).Normalized();
+  Moved();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -86,6 +88,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  Moved();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     SetPosition(wp);
@@ -93,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
     auto safe = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+    Moved();
   }
   owner_.engine().ObjectReparented(owner_);
 }
