@@ -437,8 +437,12 @@ float Input::KeyAxis(std::string_view axis) const {
   bool typing = false;
   if (Engine* e = Engine::CurrentOrNull())
     if (UISystem* ui = UISystem::Find(*e)) typing = ui->WantsTextInput();
+  // Bound names are canonical already (BindAxis), and a name kept as bound because it is no key's never
+  // matches a held key, so the held keys are looked up by the name as it is.
   auto counts = [&](const std::string& k) {
-    return !IsPadButton(k) && !(typing && k.size() == 1) && IsHeld(k);
+    if (IsPadButton(k) || (typing && k.size() == 1)) return false;
+    auto it = keys_.find(k);
+    return it != keys_.end() && it->second.held;
   };
   bool down = std::any_of(b->negativeKeys.begin(), b->negativeKeys.end(), counts);
   bool up = std::any_of(b->positiveKeys.begin(), b->positiveKeys.end(), counts);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Quat.h"
@@ -57,6 +58,8 @@ class Collider : public Component {
   bool warnedStatic_ = false;
   Vec3 syncedPosition_;
   Quat syncedRotation_;
+  std::uint64_t syncedStamp_ =
+      0;  // the transform's PoseStamp when the pose was last checked against the world
   Vec3 center_;
   bool trigger_ = false;
   float friction_ = 0.6f;

@@ -93,6 +93,7 @@ void PhysicsWorld::BuildStandalone(Collider* c) {
   obj->setUserIndex(kStandaloneCollider);
   c->syncedPosition_ = c->transform().Position();
   c->syncedRotation_ = c->transform().Rotation();
+  c->syncedStamp_ = 0;
   int flags = obj->getCollisionFlags();
   if (c->trigger_) {
     flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -160,6 +161,7 @@ void PhysicsWorld::BuildBody(Rigidbody* b) {
   b->body_ = std::move(body);
   b->syncedPosition_ = bt.Position();
   b->syncedRotation_ = bt.Rotation();
+  b->syncedStamp_ = 0;
   b->ApplyMassProperties();
   world_->addRigidBody(b->body_.get(), b->kinematic_ ? kKinematicGroup : kDynamicGroup,
                        b->kinematic_ ? (kDynamicGroup | kTriggerGroup) : -1);

@@ -111,6 +111,11 @@ void PhysicsWorld::Deliver(Event ev, Collider* self, Collider* other, const Touc
     if (!selfIsA)
       for (ContactPoint& p : col.contacts) p.normal = -p.normal;
   }
+  // Only the components whose class has the event's hook hear it: the others' hooks do nothing.
+  const unsigned hook = ev == Event::Entered  ? kTriggerEnteredHook
+                        : ev == Event::Stays  ? kTriggerStaysHook
+                        : ev == Event::Exited ? kTriggerExitedHook
+                                              : kCollisionBeganHook;
   Ref<Collider> selfRef(self), otherRef(other);
   GameObject* objects[2] = {&self->gameObject(), nullptr};
   if (self->host_ && &self->host_->gameObject() != objects[0]) objects[1] = &self->host_->gameObject();
@@ -119,7 +124,8 @@ void PhysicsWorld::Deliver(Event ev, Collider* self, Collider* other, const Touc
     GameObject* g = k == 0 ? objects[0] : second.get();
     if (!g || !selfRef || !otherRef) continue;
     std::vector<Ref<Component>> targets;
-    for (auto& c : g->Components()) targets.emplace_back(c.get());
+    for (auto& c : g->Components())
+      if (c->ContactHooks() & hook) targets.emplace_back(c.get());
     for (auto& r : targets) {
       Component* c = r.get();
       if (!c || !c->Alive() || !c->IsActiveAndEnabled() || !otherRef) continue;

@@ -139,11 +139,17 @@ void PhysicsWorld::MarkDirty(Rigidbody* b) {
 
 // ---- stepping ----
 
+// Objects whose transforms did not change since the last look (the same PoseStamp) are passed over without
+// working out their poses.
 void PhysicsWorld::SyncPoses() {
   for (Rigidbody* b : bodies_) {
     if (!b->body_) continue;
-    Vec3 p = b->transform().Position();
-    Quat q = b->transform().Rotation();
+    const std::uint64_t stamp = b->transform().PoseStamp();
+    if (stamp == b->syncedStamp_) continue;
+    b->syncedStamp_ = stamp;
+    Vec3 p, scale;
+    Quat q;
+    b->transform().WorldPose(p, q, scale);
     if (p == b->syncedPosition_ && q == b->syncedRotation_) continue;
     b->syncedPosition_ = p;
     b->syncedRotation_ = q;
@@ -159,8 +165,12 @@ void PhysicsWorld::SyncPoses() {
   }
   for (Collider* c : colliders_) {
     if (!c->object_) continue;
-    Vec3 p = c->transform().Position();
-    Quat q = c->transform().Rotation();
+    const std::uint64_t stamp = c->transform().PoseStamp();
+    if (stamp == c->syncedStamp_) continue;
+    c->syncedStamp_ = stamp;
+    Vec3 p, scale;
+    Quat q;
+    c->transform().WorldPose(p, q, scale);
     if (p == c->syncedPosition_ && q == c->syncedRotation_) continue;
     c->syncedPosition_ = p;
     c->syncedRotation_ = q;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,8 @@ class Rigidbody : public Component {
   bool dirty_ = false;
   Vec3 syncedPosition_;
   Quat syncedRotation_;
+  std::uint64_t syncedStamp_ =
+      0;  // the transform's PoseStamp when the pose was last checked against the world
   float mass_;
   Vec3 centerOfMass_;
   bool kinematic_ = false;

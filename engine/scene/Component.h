@@ -32,18 +32,41 @@ enum FrameHook : unsigned {
 #define FF_FRAME_HOOK_IF_OVERRIDDEN(Name, Hook, Bit) \
   (std::is_same_v<decltype(&Name::Hook), void (::ff::Component::*)()> ? 0u : unsigned(::ff::Bit))
 
-// Declares the type name a component is known by (automation, logs, find by type), and the per-frame hooks
-// its class overrides.
-#define FF_COMPONENT(Name)                                                      \
- public:                                                                        \
-  static constexpr std::string_view kTypeName = #Name;                          \
-  std::string_view TypeName() const override {                                  \
-    return kTypeName;                                                           \
-  }                                                                             \
-  unsigned FrameHooks() const override {                                        \
-    return FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnPhysicsStep, kPhysicsStepHook) | \
-           FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnFrame, kFrameHook) |             \
-           FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnLateFrame, kLateFrameHook);      \
+// The trigger and collision hooks a component class overrides; physics hands a contact only to the
+// components whose class has its hook.
+enum ContactHook : unsigned {
+  kTriggerEnteredHook = 1u << 0,
+  kTriggerStaysHook = 1u << 1,
+  kTriggerExitedHook = 1u << 2,
+  kCollisionBeganHook = 1u << 3,
+  kAllContactHooks = kTriggerEnteredHook | kTriggerStaysHook | kTriggerExitedHook | kCollisionBeganHook,
+};
+
+// As FF_FRAME_HOOK_IF_OVERRIDDEN, for a hook of Component's type Type.
+#define FF_CONTACT_HOOK_IF_OVERRIDDEN(Name, Hook, Type, Bit) \
+  (std::is_same_v<decltype(&Name::Hook), Type> ? 0u : unsigned(::ff::Bit))
+
+// Declares the type name a component is known by (automation, logs, find by type), and the per-frame and
+// contact hooks its class overrides.
+#define FF_COMPONENT(Name)                                                                           \
+ public:                                                                                             \
+  static constexpr std::string_view kTypeName = #Name;                                               \
+  std::string_view TypeName() const override {                                                       \
+    return kTypeName;                                                                                \
+  }                                                                                                  \
+  unsigned FrameHooks() const override {                                                             \
+    return FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnPhysicsStep, kPhysicsStepHook) |                      \
+           FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnFrame, kFrameHook) |                                  \
+           FF_FRAME_HOOK_IF_OVERRIDDEN(Name, OnLateFrame, kLateFrameHook);                           \
+  }                                                                                                  \
+  unsigned ContactHooks() const override {                                                           \
+    using TriggerHook = void (::ff::Component::*)(::ff::Collider&);                                  \
+    return FF_CONTACT_HOOK_IF_OVERRIDDEN(Name, OnTriggerEntered, TriggerHook, kTriggerEnteredHook) | \
+           FF_CONTACT_HOOK_IF_OVERRIDDEN(Name, OnTriggerStays, TriggerHook, kTriggerStaysHook) |     \
+           FF_CONTACT_HOOK_IF_OVERRIDDEN(Name, OnTriggerExited, TriggerHook, kTriggerExitedHook) |   \
+           FF_CONTACT_HOOK_IF_OVERRIDDEN(Name, OnCollisionBegan,                                     \
+                                         void(::ff::Component::*)(const ::ff::Collision&),           \
+                                         kCollisionBeganHook);                                       \
   }
 
 // Base of every scene component. The engine calls the On... hooks; see the lifecycle in docs/ARCHITECTURE.md:
@@ -60,6 +83,9 @@ class Component {
   // The FrameHook bits of the per-frame hooks this component's class overrides; read once, when the
   // component is attached. A class declared without FF_COMPONENT is called on every hook.
   virtual unsigned FrameHooks() const { return kAllFrameHooks; }
+  // The ContactHook bits of the trigger and collision hooks this component's class overrides; all of them
+  // for a class declared without FF_COMPONENT.
+  virtual unsigned ContactHooks() const { return kAllContactHooks; }
 
   GameObject& gameObject() const { return *object_; }
   Transform& transform() const;

@@ -53,6 +53,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::move(obj));
   if (parent) {
     raw->transform_.parent_ = parent;
+    raw->transform_.Moved();
     parent->children_.push_back(&raw->transform_);
     raw->activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     raw->live_ = parent->gameObject().live_;
@@ -234,6 +235,7 @@ void Engine::DestroyNow(const std::vector<GameObject*>& roots) {
       auto& sib = t.parent_->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), &t), sib.end());
       t.parent_ = nullptr;
+      t.Moved();
     } else {
       roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());
     }

@@ -11,6 +11,7 @@
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/KindCast.h"
 #include "engine/scene/Routine.h"
 
 namespace ff {
@@ -63,7 +64,7 @@ class Engine {
   template <class T>
   T* System() const {
     for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = KindCast<T>(s.get())) return t;
     return nullptr;
   }
 
@@ -174,7 +175,7 @@ class Engine {
     double remaining;
   };
 
-  // The components of one type (found by dynamic_cast), in creation order, kept per engine so a look-up costs
+  // The components of one type (found by KindCast), in creation order, kept per engine so a look-up costs
   // the matches rather than every component. A list catches up with components attached since its last use
   // and is rebuilt after components were released; liveness is checked at each look-up.
   struct TypeMatch {
@@ -204,7 +205,7 @@ class Engine {
     }
     for (; t.scanned < components_.size(); ++t.scanned) {
       Component* c = components_[t.scanned];
-      if (auto* cast = dynamic_cast<T*>(c)) t.matches.push_back({c, cast});
+      if (auto* cast = KindCast<T>(c)) t.matches.push_back({c, cast});
     }
     return t.matches;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/KindCast.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
@@ -64,7 +65,7 @@ class GameObject {
   T* Get() const {
     for (auto& c : components_)
       if (!c->destroyPending_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = KindCast<T>(c.get())) return t;
     return nullptr;
   }
 
@@ -73,7 +74,7 @@ class GameObject {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyPending_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = KindCast<T>(c.get())) out.push_back(t);
     return out;
   }
 

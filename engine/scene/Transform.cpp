@@ -11,8 +11,14 @@ std::weak_ptr<void> Transform::LifeWatch() const {
   return owner_.LifeWatch();
 }
 
+// The world pose is folded from the root down once (WorldPose), the same sums in the same order as asking
+// each ancestor for its position, rotation and scale in turn, which cost a walk of the chain per question.
 Vec3 Transform::Position() const {
-  return parent_ ? parent_->PointToWorld(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  Vec3 p, s;
+  Quat r;
+  parent_->WorldPose(p, r, s);
+  return p + r * Vec3::Scale(s, localPosition_);
 }
 
 Quat Transform::Rotation() const {
@@ -38,10 +44,12 @@ void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
 
 void Transform::SetPosition(const Vec3& world) {
   localPosition_ = parent_ ? parent_->PointToLocal(world) : world;
+  Moved();
 }
 
 void Transform::SetRotation(const Quat& world) {
   localRotation_ = (parent_ ? parent_->Rotation().Inverse() * world : world).Normalized();
+  Moved();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -50,7 +58,10 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Transform::PointToWorld(const Vec3& local) const {
-  return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return p + r * Vec3::Scale(s, local);
 }
 
 Vec3 Transform::PointToLocal(const Vec3& world) const {
@@ -77,6 +88,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  Moved();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     SetPosition(wp);
@@ -84,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
     auto safe = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     localScale_ = {safe(ws.x, ps.x), safe(ws.y, ps.y), safe(ws.z, ps.z)};
+    Moved();
   }
   owner_.engine().ObjectReparented(owner_);
 }

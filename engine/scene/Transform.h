@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,9 +27,18 @@ class Transform {
   const Vec3& LocalPosition() const { return localPosition_; }
   const Quat& LocalRotation() const { return localRotation_; }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = q.Normalized(); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Moved();
+  }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = q.Normalized();
+    Moved();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Moved();
+  }
   void SetLocalEuler(const Vec3& deg) { SetLocalRotation(Quat::Euler(deg)); }
   Vec3 LocalEuler() const { return localRotation_.EulerAngles(); }
 
@@ -67,10 +79,25 @@ class Transform {
   int SiblingIndex() const;
   bool IsChildOf(const Transform& ancestor) const;
 
+  // A number that stays the same for as long as the world pose stays the same: it grows whenever this
+  // transform or one of its ancestors is moved, turned, scaled or re-parented. Lets a system that mirrors
+  // poses (physics) skip the objects that did not move without working out their poses.
+  std::uint64_t PoseStamp() const {
+    std::uint64_t stamp = 0;
+    for (const Transform* t = this; t; t = t->parent_) stamp = std::max(stamp, t->stamp_);
+    return stamp;
+  }
+
  private:
   friend class GameObject;
   friend class Engine;
+  // Each change takes a stamp newer than every earlier one, so the largest stamp along the parent chain
+  // grows with any change of the chain.
+  void Moved() { stamp_ = stampCounter_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  static inline std::atomic<std::uint64_t> stampCounter_{0};
+
   GameObject& owner_;
+  std::uint64_t stamp_ = stampCounter_.fetch_add(1, std::memory_order_relaxed) + 1;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();

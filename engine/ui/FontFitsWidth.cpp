@@ -29,7 +29,7 @@ void FontFitsWidth::Fit() {
   fittedArea_ = area;
   // Measured as drawn: at the size the label is drawn at, run by run.
   const TextMeasurer& m = UISystem::Of(gameObject().engine()).Measurer();
-  const std::vector<TextRun> runs = label->Runs();
+  const std::vector<TextRun>& runs = label->Runs();
   // One line: its width against the box's width. Wrapping: the height of its lines against the box's height.
   const float room = label->wrap ? area.y : area.x;
   auto extent = [&](float size) {

@@ -78,8 +78,9 @@ std::string Label::Shown() const {
   return out;
 }
 
-std::vector<TextRun> Label::Runs() const {
-  if (text.empty()) return {};
+const std::vector<TextRun>& Label::Runs() const {
+  static const std::vector<TextRun> kNone;
+  if (text.empty()) return kNone;
   const unsigned language = Translations::Generation();
   RunsKey& k = runsKey_;
   if (k.text == text && k.color == color && k.richText == richText && k.translate == translate &&

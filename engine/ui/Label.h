@@ -40,7 +40,8 @@ class Label : public Component {
   void SetText(std::string t);
   const std::string& Text() const { return text; }
   // The text as shown split by colour tags; adjacent stretches of one colour are merged, empty ones dropped.
-  std::vector<TextRun> Runs() const;
+  // Kept until one of those changes.
+  const std::vector<TextRun>& Runs() const;
   // The text without its tags, as a reader sees it (in the current language).
   std::string PlainText() const;
   // The text as shown, without its tags: each stretch of one colour through the current language's table

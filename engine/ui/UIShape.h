@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -18,9 +20,21 @@ class UIShape : public Component {
     Color color;
   };
 
-  const std::vector<Vertex>& Vertices() const { return vertices_; }  // three per triangle
-  void Clear() { vertices_.clear(); }
-  bool Empty() const { return vertices_.empty(); }
+  // Three per triangle. A redraw asked for with RedrawWhenRead runs first.
+  const std::vector<Vertex>& Vertices() const {
+    RunPendingRedraw();
+    return vertices_;
+  }
+  // Drops the triangles and any redraw asked for.
+  void Clear() {
+    vertices_.clear();
+    pendingRedraw_ = nullptr;
+  }
+  bool Empty() const { return Vertices().empty(); }
+  // For a picture made again every frame: `redraw` makes the triangles when they are next read (the draw
+  // list reads them after the late frame), so frames that are not drawn cost nothing. It sees the scene as it
+  // stands then. A later call replaces it.
+  void RedrawWhenRead(std::function<void()> redraw) { pendingRedraw_ = std::move(redraw); }
 
   void AddTriangle(Vec2 a, Vec2 b, Vec2 c, const Color& color);
   void AddQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, const Color& color);
@@ -32,7 +46,15 @@ class UIShape : public Component {
   void AddRing(Vec2 centre, float radius, float thickness, const Color& color, int segments = 24);
 
  private:
+  void RunPendingRedraw() const {
+    if (!pendingRedraw_) return;
+    std::function<void()> redraw = std::move(pendingRedraw_);
+    pendingRedraw_ = nullptr;
+    redraw();
+  }
+
   std::vector<Vertex> vertices_;
+  mutable std::function<void()> pendingRedraw_;
 };
 
 }  // namespace ff

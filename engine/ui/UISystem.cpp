@@ -111,8 +111,16 @@ void UISystem::Walk(std::vector<Node>& out) {
                    canvas->sortOrder, top.focusSkip});
 
     // Depth first, children after their parent, siblings in order.
-    std::function<void(GameObject&, const WalkState&)> visit = [&](GameObject& g, const WalkState& parent) {
+    auto visit = [&](auto& self, GameObject& g, const WalkState& parent) -> void {
       if (GridLayout* grid = g.Get<GridLayout>(); grid && grid->IsEnabled()) grid->Arrange();
+      // The parent's clip, the same for each of its children.
+      UIRect* pr = g.Get<UIRect>();
+      const bool clips = pr && pr->clipChildren;
+      Rect childClip = parent.clip;
+      if (clips) {
+        Rect own = UIRect::ToCanvas(parent.frame, parent.local);
+        childClip = parent.clipped ? Rect::Intersect(parent.clip, own) : own;
+      }
       for (Transform* ct : g.transform().Children()) {
         GameObject& child = ct->gameObject();
         if (!child.IsActive() || child.IsDestroyPending()) continue;
@@ -126,21 +134,15 @@ void UISystem::Walk(std::vector<Node>& out) {
         WalkState s;
         UIRect::Place(r, *ct, parent.frame, parent.local, s.frame, s.local);
         s.opacity = parent.opacity * (r ? std::clamp(r->groupOpacity, 0.0f, 1.0f) : 1.0f);
-        s.clip = parent.clip;
-        s.clipped = parent.clipped;
+        s.clip = childClip;
+        s.clipped = parent.clipped || clips;
         s.focusSkip = parent.focusSkip || (r && r->keyFocus == UIRect::KeyFocus::Skip);
-        UIRect* pr = g.Get<UIRect>();
-        if (pr && pr->clipChildren) {
-          Rect own = UIRect::ToCanvas(parent.frame, parent.local);
-          s.clip = parent.clipped ? Rect::Intersect(parent.clip, own) : own;
-          s.clipped = true;
-        }
         out.push_back({&child, r, UIRect::ToCanvas(s.frame, s.local), s.clip, s.clipped, s.opacity, scale,
                        std::fabs(s.frame.scale.y), canvas->sortOrder, s.focusSkip});
-        visit(child, s);
+        self(self, child, s);
       }
     };
-    visit(root, top);
+    visit(visit, root, top);
   }
 }
 

@@ -142,8 +142,15 @@ void GoalMarkers::Show(const std::vector<Goal>& goals) {
       const Vec2 at = FreeSpot(goal.at, fp, area, blockers, gap);
       m->root->Get<UIRect>()->SetPosition(at);
       blockers.push_back({at.x + fp.x, at.y + fp.y, fp.w, fp.h});
-      if (m->distance)
-        m->distance->SetText(HudCounters::Fill(distanceFormat, {{"distance", ShownDistance(goal.metres)}}));
+      if (m->distance) {
+        const int metres = ShownDistance(goal.metres);
+        if (shown_.size() < used) shown_.resize(used);
+        auto& last = shown_[used - 1];
+        if (last.label.get() != m->distance.get() || last.metres != metres || last.format != distanceFormat) {
+          m->distance->SetText(HudCounters::Fill(distanceFormat, {{"distance", metres}}));
+          last = {m->distance, metres, distanceFormat};
+        }
+      }
     }
   }
   for (size_t i = used; i < markers_.size(); ++i)

@@ -73,6 +73,13 @@ class GoalMarkers : public Component {
   Rect Footprint(const Marker& marker) const;
   std::vector<Marker> markers_;
   std::vector<Kind> kinds_;
+  // What each marker's distance tag was last given, so a distance that did not change is not written again.
+  struct ShownTag {
+    Ref<Label> label;
+    int metres = -1;
+    std::string format;
+  };
+  std::vector<ShownTag> shown_;
 };
 
 }  // namespace ff

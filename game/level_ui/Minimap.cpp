@@ -70,6 +70,13 @@ void Minimap::Icon(Vec2 at, float r, const Color& fill, bool clampToRim) {
   shape->AddDisc(at, r, fill, 10);
 }
 
+void Minimap::OnLateFrame() {
+  if (!shape) return;
+  shape->RedrawWhenRead([map = Ref<Minimap>(this)] {
+    if (map) map->Redraw();
+  });
+}
+
 void Minimap::Redraw() {
   if (!shape) return;
   shape->Clear();

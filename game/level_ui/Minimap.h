@@ -14,7 +14,8 @@ class UIShape;
 
 // A round map of the ground around the taxi that turns with it (the taxi's heading points up): the roads, the
 // way to the next goal, the waiting passengers, the active drop-off zone and the police cars. A goal beyond
-// the edge sits on the rim in its direction. Drawn every frame into a UIShape whose centre is the taxi.
+// the edge sits on the rim in its direction. Drawn for every frame shown into a UIShape whose centre is the
+// taxi.
 class Minimap : public Component {
   FF_COMPONENT(Minimap)
  public:
@@ -45,7 +46,8 @@ class Minimap : public Component {
   void Draw(const Vec3& centre, const Vec3& forward, const std::vector<Vec3>* path);
 
  protected:
-  void OnLateFrame() override { Redraw(); }
+  // The map is made when the frame's pictures are gathered, so a frame nobody draws costs nothing.
+  void OnLateFrame() override;
 
  private:
   void Icon(Vec2 at, float r, const Color& fill, bool clampToRim);

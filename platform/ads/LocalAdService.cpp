@@ -89,11 +89,14 @@ double LocalAdService::NetworkTime() const {
 }
 
 void LocalAdService::AdvanceNetworkTime(double seconds) {
+  bool due = false;
   {
     std::lock_guard lock(mutex_);
     networkTime_ += std::max(0.0, seconds);
+    due = !jobs_.empty() && jobs_.top().due <= networkTime_;
   }
-  wake_.notify_all();
+  // The worker sleeps until a job is due; waking it every frame for nothing costs a thread switch a frame.
+  if (due) wake_.notify_all();
 }
 
 void LocalAdService::FinishPendingNow() {

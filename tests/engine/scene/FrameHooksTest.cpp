@@ -76,6 +76,38 @@ TEST(FrameHooks, ComeFromTheHooksAClassOverrides) {
   EXPECT_EQ(o->Add<NoHooks>()->FrameHooks(), 0u);
 }
 
+class StaysOnly : public Component {
+  FF_COMPONENT(StaysOnly)
+ protected:
+  void OnTriggerStays(Collider&) override {}
+};
+
+// Inherits its OnTriggerStays and adds a collision hook.
+class StaysAndCollides : public StaysOnly {
+  FF_COMPONENT(StaysAndCollides)
+ protected:
+  void OnCollisionBegan(const Collision&) override {}
+};
+
+class EnterAndExit : public Component {
+  FF_COMPONENT(EnterAndExit)
+ protected:
+  void OnTriggerEntered(Collider&) override {}
+  void OnTriggerExited(Collider&) override {}
+};
+
+// The contact hooks likewise; a class declared without FF_COMPONENT has them all.
+TEST(FrameHooks, ContactHooksComeFromTheHooksAClassOverrides) {
+  Journal j;
+  Engine engine;
+  GameObject* o = GameObject::Create("o");
+  EXPECT_EQ(o->Add<StaysOnly>()->ContactHooks(), unsigned(kTriggerStaysHook));
+  EXPECT_EQ(o->Add<StaysAndCollides>()->ContactHooks(), unsigned(kTriggerStaysHook | kCollisionBeganHook));
+  EXPECT_EQ(o->Add<EnterAndExit>()->ContactHooks(), unsigned(kTriggerEnteredHook | kTriggerExitedHook));
+  EXPECT_EQ(o->Add<NoHooks>()->ContactHooks(), 0u);
+  EXPECT_EQ(o->Add<OptedOut>(j)->ContactHooks(), unsigned(kAllContactHooks));
+}
+
 TEST(FrameHooks, OnlyComponentsWithAHookAreCalledAndInCreationOrder) {
   Journal j;
   Engine engine;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "engine/scene/Engine.h"
 #include "tests/support/Near.h"
 
@@ -104,6 +107,87 @@ TEST(Transform, DeactivatingAParentHidesChildrenFromTheHierarchy) {
   auto* other = GameObject::Create("O");
   c->transform().SetParent(&other->transform());
   EXPECT_TRUE(c->IsActive());
+}
+
+// The pose stamp of a seat on a car in a park grows with every change that can move the seat, and stays
+// as it is for changes elsewhere (a sibling, the seat's own children) and for plain reads.
+TEST(Transform, PoseStampGrowsWithEveryChangeAlongTheChain) {
+  Engine e;
+  auto* park = GameObject::Create("Park");
+  auto* car = GameObject::Create("Car", &park->transform());
+  auto* seat = GameObject::Create("Seat", &car->transform());
+  auto* wheel = GameObject::Create("Wheel", &car->transform());
+  auto* cushion = GameObject::Create("Cushion", &seat->transform());
+  auto* garage = GameObject::Create("Garage");
+  Transform& t = seat->transform();
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"read the pose", [&] { (void)t.Position(), (void)t.Rotation(), (void)t.LossyScale(); }, false},
+      {"move a sibling",
+       [&] {
+         wheel->transform().SetLocalPosition({1, 0, 0});
+       },
+       false},
+      {"move a child",
+       [&] {
+         cushion->transform().SetPosition({0, 2, 0});
+       },
+       false},
+      {"set its own local position",
+       [&] {
+         t.SetLocalPosition({0, 1, 0});
+       },
+       true},
+      {"set its own local rotation",
+       [&] {
+         t.SetLocalEuler({0, 30, 0});
+       },
+       true},
+      {"set its own scale",
+       [&] {
+         t.SetLocalScale({2, 2, 2});
+       },
+       true},
+      {"set its world position",
+       [&] {
+         t.SetPosition({3, 0, 0});
+       },
+       true},
+      {"turn it", [&] { t.RotateBy(Quat::Euler(0, 5, 0)); }, true},
+      {"move the car",
+       [&] {
+         car->transform().Translate({0, 0, 1});
+       },
+       true},
+      {"turn the park", [&] { park->transform().SetRotation(Quat::Euler(0, 90, 0)); }, true},
+      {"scale the park",
+       [&] {
+         park->transform().SetLocalScale({1, 2, 1});
+       },
+       true},
+      {"move the car to the garage", [&] { car->transform().SetParent(&garage->transform()); }, true},
+      {"move the old park",
+       [&] {
+         park->transform().SetLocalPosition({9, 9, 9});
+       },
+       false},
+      {"take the seat out without keeping its pose", [&] { t.SetParent(nullptr, false); }, true},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = t.PoseStamp();
+    c.apply();
+    if (c.moves)
+      EXPECT_GT(t.PoseStamp(), before) << c.change;
+    else
+      EXPECT_EQ(t.PoseStamp(), before) << c.change;
+  }
+  // A new child under a parent that has long stood still has a stamp of its own.
+  auto* belt = GameObject::Create("Belt", &t);
+  EXPECT_GT(belt->transform().PoseStamp(), t.PoseStamp());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/UIShape.h"
 
 using namespace ff;
 
@@ -124,6 +125,41 @@ TEST_F(DrawListTest, ButtonTintShowsItsState) {
   ui.BuildDrawList(items);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_FLOAT_EQ(items[0].color.a, b->disabledTint.a);
+}
+
+// A shape asked to redraw when read is drawn by the draw list from the scene as it stands then, once per
+// request: a frame whose list is never built runs nothing, a later request replaces an earlier one, and
+// Clear drops it.
+TEST_F(DrawListTest, ShapeRedrawsWhenTheDrawListReadsIt) {
+  UIShape* shape = Element("Map", 960, 540, 100, 100)->Add<UIShape>();
+  int runs = 0;
+  float size = 10;
+  auto request = [&] {
+    shape->RedrawWhenRead([&] {
+      ++runs;
+      shape->Clear();
+      shape->AddTriangle({0, 0}, {size, 0}, {0, size}, Color::White());
+    });
+  };
+  request();
+  request();
+  EXPECT_EQ(runs, 0) << "drawn before anything read it";
+  size = 20;
+  std::vector<UIDrawItem> items;
+  ui.BuildDrawList(items);
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(items.size(), 1u);
+  ASSERT_EQ(shape->Vertices().size(), 3u);
+  EXPECT_FLOAT_EQ(shape->Vertices()[1].position.x, 20) << "not drawn from the scene as it stood when read";
+  ui.BuildDrawList(items);
+  EXPECT_EQ(runs, 1) << "a request ran twice";
+  EXPECT_EQ(items.size(), 1u) << "the triangles drawn went with the request";
+
+  request();
+  shape->Clear();
+  ui.BuildDrawList(items);
+  EXPECT_EQ(runs, 1) << "Clear kept the request";
+  EXPECT_TRUE(items.empty());
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ TEST_F(Guide, MinimapPutsAheadUpAndRightRightAndDrawsTheRoadAndTheTaxi) {
     EXPECT_NEAR(m.x, c.expected.x, 1e-3f) << c.point.ToString() << " yaw " << c.yaw;
     EXPECT_NEAR(m.y, c.expected.y, 1e-3f) << c.point.ToString() << " yaw " << c.yaw;
   }
-  map->Redraw();
+  // Each frame's map is made when its picture is read, from where the taxi is then.
+  map->shape->Clear();
+  engine.RunFrames(1);
   EXPECT_GT(map->shape->Vertices().size(), 3u * 10);
   for (const UIShape::Vertex& v : map->shape->Vertices())
     EXPECT_LE(v.position.Length(), map->radius + 12) << "drawn outside the map";
