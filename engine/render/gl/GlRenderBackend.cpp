@@ -449,6 +449,10 @@ int GlRenderBackend::LastUiDrawCalls() const {
   return impl_->uiDrawCalls;
 }
 
+void GlRenderBackend::SetUiShortcuts(bool on) {
+  if (impl_->ui) impl_->ui->SetShortcuts(on);
+}
+
 std::shared_ptr<TextMeasurer> GlRenderBackend::UiTextMeasurer() {
   return impl_->measurer;
 }

@@ -68,6 +68,9 @@ class GlRenderBackend : public RenderBackend {
   int LastDrawCalls() const;
   // Of those, the calls of the UI pass.
   int LastUiDrawCalls() const;
+  // Off: the UI is drawn the plain way, every picture textured over its whole quad (what its shortcuts are
+  // checked against).
+  void SetUiShortcuts(bool on);
 
   struct Impl;
 
