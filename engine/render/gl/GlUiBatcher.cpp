@@ -73,6 +73,10 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
   gl_.BindVertexArray(vao_);
   height_ = f.height;
   batchCount_ = 0;
+  // Sprites not drawn for a while lose their rows, so pictures made and dropped do not pile up.
+  constexpr long long kKeepFrames = 600;
+  if (++frame_ % kKeepFrames == 0)
+    std::erase_if(whiteRows_, [&](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
   for (const UIDrawItem& it : *f.ui) {
     if (it.clipped && (it.clip.w <= 0 || it.clip.h <= 0)) continue;
     if (it.kind == UIDrawItem::Kind::Image)
@@ -192,6 +196,7 @@ void GlUiBatcher::Place(const State& state, Sampling sampling, const std::vector
 const GlUiBatcher::WhiteRows* GlUiBatcher::WhiteRowsOf(const Sprite& s) {
   if (!s.PixelsValid() || s.width <= 0 || s.height <= 0) return nullptr;
   WhiteRows& w = whiteRows_[s.Id()];
+  w.lastUsed = frame_;
   if (w.version == s.Version() && w.runs.size() == size_t(s.height)) return &w;
   w.version = s.Version();
   w.runs.assign(size_t(s.height), {0, 0});

@@ -66,6 +66,7 @@ class GlUiBatcher {
   // The longest run of opaque white texels in each row of a sprite: [first, end).
   struct WhiteRows {
     uint64_t version = 0;
+    long long lastUsed = 0;  // frame
     std::vector<std::pair<int, int>> runs;
   };
 
@@ -116,6 +117,7 @@ class GlUiBatcher {
   std::unordered_map<uint64_t, WhiteRows> whiteRows_;
   int height_ = 0;
   int drawCalls_ = 0;
+  long long frame_ = 0;
   std::vector<float> pieceWidths_;
 };
 
