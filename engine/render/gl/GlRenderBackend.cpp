@@ -456,6 +456,10 @@ std::vector<int> GlRenderBackend::AtlasPageSides() const {
   return sides;
 }
 
+void GlRenderBackend::SetUiShortcuts(bool on) {
+  if (impl_->ui) impl_->ui->SetShortcuts(on);
+}
+
 std::shared_ptr<TextMeasurer> GlRenderBackend::UiTextMeasurer() {
   return impl_->measurer;
 }

@@ -70,6 +70,9 @@ class GlRenderBackend : public RenderBackend {
   int LastUiDrawCalls() const;
   // The side in texels of each page of the UI's atlas.
   std::vector<int> AtlasPageSides() const;
+  // Off: the UI is drawn the plain way, every picture textured over its whole quad (what its shortcuts are
+  // checked against).
+  void SetUiShortcuts(bool on);
 
   struct Impl;
 

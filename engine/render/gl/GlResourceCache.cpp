@@ -263,6 +263,22 @@ SDL_Surface* GlResourceCache::RenderText(const std::string& text, int px, bool b
   return out;
 }
 
+namespace {
+// The box around the pixels whose alpha (the fourth byte) is not zero.
+void FindInk(const uint8_t* pixels, int w, int h, int pitch, GlResourceCache::Text& t) {
+  int x0 = w, y0 = h, x1 = 0, y1 = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = pixels + size_t(y) * size_t(pitch);
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + 3]) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+      }
+  }
+  if (x1 <= x0) x0 = y0 = x1 = y1 = 0;
+  t.inkLeft = x0, t.inkTop = y0, t.inkRight = x1, t.inkBottom = y1;
+}
+}  // namespace
+
 const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, int px, bool bold) {
   if (text.empty()) return nullptr;
   std::string key = text;
@@ -289,6 +305,7 @@ const GlResourceCache::Text* GlResourceCache::TextFor(const std::string& text, i
     else
       t.pic = {MakeTexture(c->w, c->h, pixels, true, false, c->pitch / 4), 0, 0, 1, 1, false};
     t.width = c->w, t.height = c->h;
+    FindInk(pixels, c->w, c->h, c->pitch, t);
     SDL_FreeSurface(c);
   }
   auto& slot = texts_[key] = t;

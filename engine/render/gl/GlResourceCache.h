@@ -41,6 +41,8 @@ class GlResourceCache {
     // Pixels from the top of the first font's line to the picture's top (negative when a fallback font
     // reaches higher).
     int top = 0;
+    // The box of the picture's pixels that have ink, in pixels of the picture (empty when it has none).
+    int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
     long long lastUsed = 0;
     GlUiAtlas::Region region;  // page -1: a texture of its own in pic.tex
   };

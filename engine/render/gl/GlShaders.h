@@ -227,4 +227,11 @@ out vec4 oColor;
 void main() { oColor = texture(uTex, vUv) * vColor; }
 )";
 
+// UI triangles of plain colour, or where the picture is opaque white: no texture is read.
+inline constexpr const char* kUiFlatFragment = R"(
+flat in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 }  // namespace ff::GlShaders

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,12 @@ struct Pixels {
 class GlTest : public ::testing::Test {
  protected:
   virtual bool WindowDepth() const { return false; }
+  virtual int Width() const { return kW; }
+  virtual int Height() const { return kH; }
   void SetUp() override {
     WindowOptions o;
-    o.width = kW;
-    o.height = kH;
+    o.width = Width();
+    o.height = Height();
     o.vsync = false;
     o.depthBuffer = WindowDepth();
     std::string error;
@@ -138,8 +141,8 @@ class GlTest : public ::testing::Test {
     engine.RunFrames(1);
     Pixels p;
     EXPECT_TRUE(renderer->CapturePixels(p.w, p.h, p.rgba));
-    EXPECT_EQ(p.w, kW);
-    EXPECT_EQ(p.h, kH);
+    EXPECT_EQ(p.w, Width());
+    EXPECT_EQ(p.h, Height());
     return p;
   }
 
@@ -925,51 +928,119 @@ TEST(GlNoDisplay, ReportsWhyInsteadOfCrashing) {
 namespace ff {
 namespace {
 
-// Discs and rings are drawn as the polygons that hold their ink, the clear corners and hole left out: the
-// picture is the one their whole square gives, pixel for pixel up to the texture's own size and within 3
-// levels in 255 beyond it, swept in part or all round, and nothing outside the square is touched.
-TEST_F(GlTest, RoundSpritesDrawnAsTheirPolygonsMatchTheirSquares) {
+class GlGameWindowTest : public GlTest {
+ protected:
+  int Width() const override { return 1280; }
+  int Height() const override { return 720; }
+};
+
+// The UI's shortcuts (flat insides of white pictures, unblended where opaque, rings as their polygons, text
+// cut to its ink, batches joined past items they do not overlap) give the picture the plain drawing gives,
+// every picture textured over its whole quad in the list's order, in a window of the game's size. Tolerance:
+// no value more than 4 levels in 255 apart and at most 1 in 200 of the window's values differing at all (a
+// filtered read interpolated over other triangles rounds apart, most where a texture is stretched several
+// times over); pictures drawn at their own size on whole pixels match exactly.
+TEST_F(GlGameWindowTest, TheUiDrawnWithItsShortcutsMatchesThePlainDrawing) {
+  // Colours in whole levels, as the content gives them: a colour halfway between two levels may round
+  // either way whichever way it is drawn.
   GameObject* back = Element("Back", 0, 0, 1920, 1080);
-  back->Add<Image>()->color = Color(0.2f, 0.5f, 0.3f, 1);
+  back->Add<Image>()->color = Color::FromBytes(51, 128, 77);
+  const auto ring = SpriteMaker::Ring("ring", 128, 14), disc = SpriteMaker::Circle("disc", 128);
+  const auto panel = SpriteMaker::RoundedRect("panel", 128, 128, 36, 10);
+  const Color orange = Color::FromBytes(255, 153, 26), navy = Color::FromBytes(26, 51, 102);
+  Color seeThrough = orange;
+  seeThrough.a = 0.8f;
+  // An image, by its rectangle in reference pixels.
+  auto image = [&](GameObject* parent, float x, float y, float w, float h, std::shared_ptr<Sprite> sprite,
+                   const Color& color) {
+    GameObject* g = GameObject::Create("Picture", &parent->transform());
+    g->Add<UIRect>()->SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({w, h}).SetPosition({x, y});
+    Image* img = g->Add<Image>();
+    img->sprite = std::move(sprite);
+    img->color = color;
+    return img;
+  };
+  auto label = [&](GameObject* parent, float x, float y, const char* text, const Color& color) {
+    GameObject* g = GameObject::Create("Caption", &parent->transform());
+    g->Add<UIRect>()->SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({600, 110}).SetPosition({x, y});
+    Label* l = g->Add<Label>();
+    l->fontSize = 72;
+    l->bold = true;
+    l->color = color;
+    l->SetText(text);
+  };
   struct Case {
     const char* name;
-    std::shared_ptr<Sprite> sprite;
-    float size;  // reference pixels
-    FillMethod fill;
-    float amount;
+    std::function<void(GameObject*)> build;
+    bool exact;  // every picture at its own size on whole pixels
   };
-  const auto ring = SpriteMaker::Ring("ring", 128, 14), disc = SpriteMaker::Circle("disc", 128);
   const Case cases[] = {
-      {"ring", ring, 381, FillMethod::None, 1},
-      {"small ring", ring, 96, FillMethod::None, 1},
-      {"big ring", ring, 900, FillMethod::None, 1},
-      {"ring swept a third", ring, 381, FillMethod::Radial, 0.33f},
-      {"disc", disc, 381, FillMethod::None, 1},
-      {"disc swept three quarters", disc, 381, FillMethod::Radial, 0.75f},
+      {"ring", [&](GameObject* p) { image(p, 300, 90, 381, 381, ring, seeThrough); }, false},
+      {"small ring", [&](GameObject* p) { image(p, 300, 90, 96, 96, ring, seeThrough); }, false},
+      {"ring swept a third",
+       [&](GameObject* p) {
+         Image* i = image(p, 300, 90, 381, 381, ring, orange);
+         i->fillMethod = FillMethod::Radial;
+         i->SetFillAmount(0.33f);
+       },
+       false},
+      {"disc at its own size", [&](GameObject* p) { image(p, 300, 90, 192, 192, disc, orange); }, true},
+      {"big disc", [&](GameObject* p) { image(p, 300, 90, 900, 900, disc, orange); }, false},
+      {"see-through disc", [&](GameObject* p) { image(p, 310, 95, 381, 381, disc, seeThrough); }, false},
+      {"disc swept three quarters",
+       [&](GameObject* p) {
+         Image* i = image(p, 300, 90, 381, 381, disc, orange);
+         i->fillMethod = FillMethod::Radial;
+         i->SetFillAmount(0.75f);
+       },
+       false},
+      {"rounded panels",
+       [&](GameObject* p) {
+         image(p, 100, 100, 700, 160, panel, orange);
+         image(p, 100, 400, 1500, 500, panel, seeThrough);
+         image(p, 1000, 100, 400, 200, panel, navy)->fillMethod = FillMethod::Horizontal;
+       },
+       false},
+      {"overlapping cards",
+       [&](GameObject* p) {
+         // Each card lies over the one before; the last also over the first card's text.
+         image(p, 100, 100, 800, 500, panel, orange);
+         label(p, 150, 150, "Ticket", navy);
+         image(p, 400, 300, 800, 500, panel, navy);
+         image(p, 700, 500, 800, 500, panel, seeThrough);
+         image(p, 120, 130, 300, 120, nullptr, Color::FromBytes(230, 230, 230));
+       },
+       false},
+      {"text over panels",
+       [&](GameObject* p) {
+         image(p, 100, 100, 900, 200, panel, Color::White());
+         label(p, 150, 140, "Level 16", navy);
+         image(p, 1100, 100, 600, 600, disc, orange);
+         label(p, 1150, 350, "40 km/h", Color::White());
+         label(p, 100, 800, "earned $0", Color::White());
+         image(p, 300, 780, 200, 150, panel, navy);
+       },
+       false},
   };
-  GameObject* g = Element("Round", 200, 60, 100, 100);
-  Image* img = g->Add<Image>();
-  img->color = Color(1, 0.6f, 0.1f, 0.9f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g->Get<UIRect>()->SetSize({c.size, c.size});
-    img->fillMethod = c.fill;
-    img->SetFillAmount(c.amount);
-    img->sprite = c.sprite;
-    const Pixels shaped = Capture();
-    auto square = std::make_shared<Sprite>(*c.sprite);
-    square->ink = Sprite::Ink::Box;
-    img->sprite = square;
-    const Pixels whole = Capture();
+    GameObject* group = Element("Case", 0, 0, 1920, 1080);
+    c.build(group);
+    backend->SetUiShortcuts(true);
+    const Pixels shortcut = Capture();
+    backend->SetUiShortcuts(false);
+    const Pixels plain = Capture();
+    group->SetActive(false);
     int differing = 0, worst = 0;
-    for (size_t i = 0; i < whole.rgba.size(); ++i) {
-      const int d = std::abs(int(whole.rgba[i]) - int(shaped.rgba[i]));
+    for (size_t i = 0; i < plain.rgba.size(); ++i) {
+      const int d = std::abs(int(plain.rgba[i]) - int(shortcut.rgba[i]));
       differing += d > 0;
       worst = std::max(worst, d);
     }
-    // Interpolated over other triangles, a texture stretched well beyond its size can round a level apart.
-    EXPECT_LE(worst, c.size / 3 > 128 ? 3 : 0) << differing << " values differ";
+    EXPECT_LE(worst, c.exact ? 0 : 4) << differing << " values differ";
+    EXPECT_LE(differing, int(plain.rgba.size() / 200)) << "worst " << worst;
   }
+  backend->SetUiShortcuts(true);
 }
 
 }  // namespace
