@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/gl/GlResourceCache.h"
@@ -14,11 +15,15 @@ namespace {
 // the rest overlaps with drawing; parts of a few hundred would add the fixed cost of each for no more
 // overlap.
 constexpr size_t kFlushTriangles = 3000;
+// Texels in a row of the object texture: three for each object, the top three rows of its model matrix.
+constexpr int kObjectsPerRow = 256;
+constexpr int kObjectTexels = 3 * kObjectsPerRow;
 }  // namespace
 
 GlScenePass::~GlScenePass() {
   for (auto& p : meshProgs_)
     if (p.program) gl_.DeleteProgram(p.program);
+  if (objects_) gl_.DeleteTextures(1, &objects_);
 }
 
 bool GlScenePass::Init(std::string* error) {
@@ -37,7 +42,8 @@ bool GlScenePass::Init(std::string* error) {
     auto U = [&](const char* n) { return gl_.GetUniformLocation(p, n); };
     meshProgs_[v] = {p,
                      {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
-                      U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogColor"), U("uFogParams")}};
+                      U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogColor"), U("uFogParams"),
+                      U("uObjects"), U("uFirst"), U("uRepeats")}};
   }
   if (meshOk) skyProg_ = gl_.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err);
   if (skyProg_)
@@ -46,7 +52,13 @@ bool GlScenePass::Init(std::string* error) {
     if (error) *error = "shader build failed: " + err;
     return false;
   }
-  instances_.Create(gl_);
+  gl_.GenTextures(1, &objects_);
+  gl_.BindTexture(GL_TEXTURE_2D, objects_);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  GLint maxSize = 0;
+  gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  maxObjectRows_ = std::max(1, int(maxSize));
   gl_.GenVertexArrays(1, &emptyVao_);
 
   // Particles: a unit quad plus per-particle position/size, colour and shape.
@@ -122,6 +134,7 @@ void GlScenePass::SetMaterial(const Material& m) {
     Mat4 vp = f.projection * f.view;
     gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
     gl_.Uniform1i(u.tex, 0);
+    gl_.Uniform1i(u.objects, 1);
     gl_.Uniform3f(u.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
     gl_.Uniform3f(u.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
     gl_.Uniform3f(u.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
@@ -139,35 +152,87 @@ void GlScenePass::SetMaterial(const Material& m) {
   gl_.Uniform2f(u.uvScale, m.textureScale.x, m.textureScale.y);
 }
 
-// Draws draws[begin, end), which share one mesh and one material, as one instanced call.
-size_t GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end,
-                              size_t instanceBase) {
-  const MeshDraw& d = draws[begin];
-  const GlResourceCache::Mesh& g = cache_.MeshFor(*d.mesh, Faceted(*d.material));
-  if (g.count == 0) return 0;
-  SetMaterial(*d.material);
-  gl_.BindVertexArray(g.vao);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, instances_.Id());
-  for (int i = 0; i < 4; ++i)
-    gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                            reinterpret_cast<void*>((instanceBase * 16 + i * 4) * sizeof(float)));
-  gl_.DrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(end - begin));
-  ++drawCalls_;
-  return size_t(g.count / 3) * (end - begin);
+void GlScenePass::Handed(size_t triangles) {
+  trianglesSinceFlush_ += triangles;
+  // A software rasteriser starts on the triangles handed over so far while the rest are still being set up on
+  // this thread, instead of waiting for the whole scene; to a graphics card a flush is a cheap hint.
+  if (trianglesSinceFlush_ >= kFlushTriangles) {
+    gl_.Flush();
+    trianglesSinceFlush_ = 0;
+  }
 }
 
-void GlScenePass::UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
-  instanceData_.clear();
-  instanceData_.reserve((a.size() + b.size()) * 16);
+// Draws draws[begin, end), which share one mesh and one material: a mesh that fits many times in a repeated
+// copy draws whole repeats as instances, in parts of about kFlushTriangles, and the objects left over from
+// the prefix of one repeat; any other mesh as one instance an object.
+void GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t first) {
+  if (first >= objectsFit_) return;
+  end = std::min(end, begin + (objectsFit_ - first));
+  const MeshDraw& d = draws[begin];
+  const size_t n = end - begin;
+  const GlResourceCache::Mesh& g = cache_.RepeatedFor(*d.mesh, Faceted(*d.material), n);
+  if (g.count == 0) return;
+  SetMaterial(*d.material);
+  const Uniforms& u = meshProgs_[currentVariant_].u;
+  gl_.BindVertexArray(g.vao);
+  const size_t repeats = size_t(g.repeats), triangles = size_t(g.count / 3);
+  gl_.Uniform1i(u.repeats, GLint(repeats));
+  const size_t whole = repeats > 1 ? n / repeats : n;
+  const size_t perRepeatedInstance = std::max<size_t>(1, triangles * repeats);
+  const size_t perPart = (kFlushTriangles + perRepeatedInstance - 1) / perRepeatedInstance;
+  for (size_t i = 0; i < whole;) {
+    const size_t count = std::min(perPart, whole - i);
+    gl_.Uniform1i(u.first, GLint(first + i * repeats));
+    gl_.DrawElementsInstanced(GL_TRIANGLES, g.count * GLsizei(repeats), GL_UNSIGNED_INT, nullptr,
+                              GLsizei(count));
+    ++drawCalls_;
+    Handed(triangles * repeats * count);
+    i += count;
+  }
+  if (const size_t left = n - whole * repeats) {
+    gl_.Uniform1i(u.first, GLint(first + whole * repeats));
+    gl_.DrawElementsInstanced(GL_TRIANGLES, g.count * GLsizei(left), GL_UNSIGNED_INT, nullptr, 1);
+    ++drawCalls_;
+    Handed(triangles * left);
+  }
+}
+
+size_t GlScenePass::UploadObjects(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
+  const size_t objects = a.size() + b.size();
+  const size_t rows = std::max<size_t>(1, (objects + kObjectsPerRow - 1) / kObjectsPerRow);
+  const int usedRows = int(std::min(rows, size_t(maxObjectRows_)));
+  if (rows > size_t(maxObjectRows_) && !warnedObjects_) {
+    warnedObjects_ = true;
+    Log::Warning("Only the first " + std::to_string(size_t(maxObjectRows_) * kObjectsPerRow) + " of " +
+                 std::to_string(objects) + " meshes in view are drawn");
+  }
+  objectData_.clear();
+  objectData_.reserve(size_t(usedRows) * kObjectTexels * 4);
   for (const auto* list : {&a, &b})
-    for (const MeshDraw& d : *list) instanceData_.insert(instanceData_.end(), d.model.m, d.model.m + 16);
-  instances_.Upload(gl_, instanceData_.data(), instanceData_.size() * sizeof(float));
+    for (const MeshDraw& d : *list)
+      for (int r = 0; r < 3; ++r)
+        objectData_.insert(objectData_.end(),
+                           {d.model.at(r, 0), d.model.at(r, 1), d.model.at(r, 2), d.model.at(r, 3)});
+  objectData_.resize(size_t(usedRows) * kObjectTexels * 4);
+  gl_.ActiveTexture(GL_TEXTURE1);
+  gl_.BindTexture(GL_TEXTURE_2D, objects_);
+  if (usedRows > objectRows_) {
+    int grown = std::max(objectRows_ * 2, 1);
+    while (grown < usedRows) grown *= 2;
+    objectRows_ = std::min(grown, maxObjectRows_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kObjectTexels, objectRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+  }
+  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kObjectTexels, usedRows, GL_RGBA, GL_FLOAT, objectData_.data());
+  gl_.ActiveTexture(GL_TEXTURE0);
+  return std::min(objects, size_t(usedRows) * kObjectsPerRow);
 }
 
 void GlScenePass::DrawMeshes(const RenderFrame& f) {
-  UploadInstances(f.opaque, f.transparent);
+  objectsFit_ = UploadObjects(f.opaque, f.transparent);
   frame_ = &f;
   currentVariant_ = -1;
+  // A mesh that is not repeated reads its repeat number from the attribute's constant value.
+  gl_.VertexAttrib4f(4, 0, 0, 0, 1);
 
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LESS);
@@ -178,20 +243,13 @@ void GlScenePass::DrawMeshes(const RenderFrame& f) {
   // screen.
   gl_.FrontFace(GL_CW);
   gl_.Disable(GL_BLEND);
-  size_t trianglesSinceFlush = 0;
+  trianglesSinceFlush_ = 0;
   auto drawRuns = [&](const std::vector<MeshDraw>& draws, size_t base) {
     for (size_t i = 0; i < draws.size();) {
       size_t j = i + 1;
       while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].material == draws[i].material)
         ++j;
-      trianglesSinceFlush += DrawBatch(draws, i, j, base + i);
-      // A software rasteriser starts on the triangles handed over so far while the rest are still being set
-      // up on this thread, instead of waiting for the whole scene; to a graphics card a flush is a cheap
-      // hint.
-      if (trianglesSinceFlush >= kFlushTriangles) {
-        gl_.Flush();
-        trianglesSinceFlush = 0;
-      }
+      DrawBatch(draws, i, j, base + i);
       i = j;
     }
   };

@@ -11,8 +11,10 @@ namespace ff {
 class GlResourceCache;
 class Material;
 
-// The 3D part of a frame: opaque meshes, the sky behind them, then transparent meshes back to front, each run
-// of one mesh and one material as one instanced call; particles on top.
+// The 3D part of a frame: opaque meshes, the sky behind them, then transparent meshes back to front;
+// particles on top. The model matrices of the frame's meshes go into a float texture once a frame, and each
+// run of one mesh and one material is drawn in few calls and fewer passes: a small mesh from a copy repeated
+// many times, each instance of it drawing as many objects as it has repeats, in the run's order.
 class GlScenePass {
  public:
   GlScenePass(GlFunctions& gl, GlResourceCache& cache) : gl_(gl), cache_(cache) {}
@@ -27,7 +29,8 @@ class GlScenePass {
 
  private:
   struct Uniforms {
-    GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fogColor, fogParams;
+    GLint viewProj, uvOffset, uvScale, color, tex, lightDir, lightColor, ambient, camPos, fogColor, fogParams,
+        objects, first, repeats;
   };
   // One compiled variant of the mesh shader.
   struct MeshProgram {
@@ -43,17 +46,25 @@ class GlScenePass {
   // Lit flat-shaded materials draw their meshes from faceted copies, lit per vertex.
   static bool Faceted(const Material& m);
   void SetMaterial(const Material& m);
-  // Returns the triangles drawn.
-  size_t DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t instanceBase);
-  void UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b);
+  // Draws draws[begin, end), objects first onwards in the object texture.
+  void DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t first);
+  // Counts triangles handed to the driver and flushes after each part of about kFlushTriangles.
+  void Handed(size_t triangles);
+  // Puts the model matrices of a then b into the object texture; returns how many fit.
+  size_t UploadObjects(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b);
 
   GlFunctions& gl_;
   GlResourceCache& cache_;
   MeshProgram meshProgs_[kVariantCount];
   GLuint skyProg_ = 0, particleProg_ = 0;
   GLuint emptyVao_ = 0, particleVao_ = 0, particleQuadVbo_ = 0;
-  GlGrowingBuffer instances_, particles_;
-  std::vector<float> instanceData_, particleData_;
+  GlGrowingBuffer particles_;
+  std::vector<float> objectData_, particleData_;
+  GLuint objects_ = 0;
+  int objectRows_ = 0, maxObjectRows_ = 0;
+  size_t objectsFit_ = 0;
+  bool warnedObjects_ = false;
+  size_t trianglesSinceFlush_ = 0;
   int currentVariant_ = -1;
   const RenderFrame* frame_ = nullptr;
   int drawCalls_ = 0;
