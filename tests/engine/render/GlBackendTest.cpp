@@ -348,6 +348,41 @@ TEST_F(GlTest, FacetedCopiesShareTheCornersOfEachFace) {
   }
 }
 
+// A repeated copy holds as many repeats as the objects need, rounded up to a power of two and within the
+// vertex budget, each repeat the plain copy's size; a mesh too big to repeat twice stays the plain copy, and
+// a later, longer run grows the copy.
+TEST_F(GlTest, RepeatedCopiesHoldTheRepeatsARunNeedsWithinTheirBudget) {
+  GlFunctions gl;
+  std::string missing;
+  ASSERT_TRUE(gl.Load(&missing)) << missing;
+  TtfFonts fonts;
+  GlResourceCache cache(gl, fonts);
+  auto box = Mesh::Box();
+  auto big = Mesh::Sphere(1, 40, 40);
+  ASSERT_GT(cache.MeshFor(*big).vertices * 2, GlResourceCache::kRepeatedVertices);
+  struct Case {
+    const char* name;
+    const Mesh* mesh;
+    bool faceted;
+    size_t objects;
+    int repeats;
+  };
+  const Case cases[] = {
+      {"one box", box.get(), true, 1, 1},         {"three boxes", box.get(), true, 3, 4},
+      {"many boxes", box.get(), true, 8000, 64},  {"back to fewer", box.get(), true, 5, 64},
+      {"smooth boxes", box.get(), false, 20, 32}, {"big sphere", big.get(), false, 50, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GlResourceCache::Mesh& plain = cache.MeshFor(*c.mesh, c.faceted);
+    const GlResourceCache::Mesh& g = cache.RepeatedFor(*c.mesh, c.faceted, c.objects);
+    EXPECT_EQ(g.repeats, c.repeats);
+    EXPECT_EQ(g.count, plain.count);
+    EXPECT_EQ(g.vertices, plain.vertices);
+    EXPECT_LE(g.vertices * g.repeats, std::max(GlResourceCache::kRepeatedVertices, plain.vertices));
+  }
+}
+
 // Flat lighting follows the true face of each triangle: shared corners, their stored normals and a
 // stretched, turned model must not change it. The reference is the same surface with the model's transform
 // baked into its vertices, each triangle with corners of its own and its face normal.
