@@ -127,6 +127,11 @@ GlResourceCache::Mesh GlResourceCache::Upload(const std::vector<float>& data,
   if (repeats > 1) {
     gl_.EnableVertexAttribArray(4);
     gl_.VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(12));
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      gl_.EnableVertexAttribArray(4 + i);
+      gl_.VertexAttribDivisor(4 + i, 1);
+    }
   }
   gl_.GenBuffers(1, &g.ibo);
   gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);

@@ -58,14 +58,15 @@ class GlResourceCache {
   void BeginFrame() { ++frameNo_; }
   void EndFrame();
 
-  // Mesh VAOs have vertex attributes 0-3 (position, normal, uv, colour) from the mesh. In a faceted copy
-  // every triangle's corners carry the triangle's face normal (zero for a degenerate triangle), so flat
-  // lighting can be worked out per vertex; corners equal in all their values, face normal included, are
-  // shared.
+  // Mesh VAOs have vertex attributes 0-3 (position, normal, uv, colour) from the mesh and 4-6 enabled with a
+  // divisor of 1 for the per-instance rows of the model matrix, whose buffer the drawer points them at. In a
+  // faceted copy every triangle's corners carry the triangle's face normal (zero for a degenerate triangle),
+  // so flat lighting can be worked out per vertex; corners equal in all their values, face normal included,
+  // are shared.
   const Mesh& MeshFor(const ff::Mesh& m, bool faceted = false);
   // The same copy repeated in one pair of buffers, for many objects of one small mesh: attribute 4 holds
-  // each vertex's repeat number (0, 1, ...), repeat r's indices follow repeat r - 1's and point at its own
-  // vertices. As many repeats as `objects` needs, rounded up to a power of two, within
+  // each vertex's repeat number (0, 1, ...) instead of a model row, repeat r's indices follow repeat r - 1's
+  // and point at its own vertices. As many repeats as `objects` needs, rounded up to a power of two, within
   // kRepeatedVertices vertices in all; the plain copy (repeats 1) when not even two fit. Grows when a later
   // call needs more.
   const Mesh& RepeatedFor(const ff::Mesh& m, bool faceted, size_t objects);

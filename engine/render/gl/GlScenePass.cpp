@@ -26,25 +26,33 @@ GlScenePass::~GlScenePass() {
   if (objects_) gl_.DeleteTextures(1, &objects_);
 }
 
+bool GlScenePass::BuildVariant(int v, std::string* error) {
+  std::string defs;
+  if (v >= kRepeated) defs += "#define REPEATED\n";
+  const int f = v % kRepeated;
+  if (f & kTextured) defs += "#define TEXTURED\n";
+  if (f & kLit) defs += "#define LIT\n";
+  if (f & kFlat) defs += "#define FLAT\n";
+  if (f & kFogLinear) defs += "#define FOG_LINEAR\n";
+  if (f & kFogExp) defs += "#define FOG_EXP\n";
+  std::string vs = defs + GlShaders::kMeshVertex, fs = defs + GlShaders::kMeshFragment;
+  GLuint p = gl_.BuildProgram(vs.c_str(), fs.c_str(), error);
+  if (!p) {
+    failed_[v] = true;
+    return false;
+  }
+  auto U = [&](const char* n) { return gl_.GetUniformLocation(p, n); };
+  meshProgs_[v] = {p,
+                   {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
+                    U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogColor"), U("uFogParams"),
+                    U("uObjects"), U("uFirst"), U("uRepeats")}};
+  return true;
+}
+
 bool GlScenePass::Init(std::string* error) {
   std::string err;
   bool meshOk = true;
-  for (int v = 0; v < kVariantCount && meshOk; ++v) {
-    std::string defs;
-    if (v & kTextured) defs += "#define TEXTURED\n";
-    if (v & kLit) defs += "#define LIT\n";
-    if (v & kFlat) defs += "#define FLAT\n";
-    if (v & kFogLinear) defs += "#define FOG_LINEAR\n";
-    if (v & kFogExp) defs += "#define FOG_EXP\n";
-    std::string vs = defs + GlShaders::kMeshVertex, fs = defs + GlShaders::kMeshFragment;
-    GLuint p = gl_.BuildProgram(vs.c_str(), fs.c_str(), &err);
-    meshOk = p != 0;
-    auto U = [&](const char* n) { return gl_.GetUniformLocation(p, n); };
-    meshProgs_[v] = {p,
-                     {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
-                      U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogColor"), U("uFogParams"),
-                      U("uObjects"), U("uFirst"), U("uRepeats")}};
-  }
+  for (int v = 0; v < kRepeated && meshOk; ++v) meshOk = BuildVariant(v, &err);
   if (meshOk) skyProg_ = gl_.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err);
   if (skyProg_)
     particleProg_ = gl_.BuildProgram(GlShaders::kParticleVertex, GlShaders::kParticleFragment, &err);
@@ -52,6 +60,7 @@ bool GlScenePass::Init(std::string* error) {
     if (error) *error = "shader build failed: " + err;
     return false;
   }
+  instances_.Create(gl_);
   gl_.GenTextures(1, &objects_);
   gl_.BindTexture(GL_TEXTURE_2D, objects_);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -120,12 +129,20 @@ bool GlScenePass::Faceted(const Material& m) {
 }
 
 // Picks the shader variant for the material (setting the frame's uniforms on first use) and its values.
-void GlScenePass::SetMaterial(const Material& m) {
+bool GlScenePass::SetMaterial(const Material& m, bool repeated) {
   GLuint tex = cache_.TextureFor(m.texture);
   const RenderFrame& f = *frame_;
   int fog = !f.fog ? 0 : f.fogDensity > 0 ? kFogExp : kFogLinear;
-  int v =
-      (tex ? kTextured : 0) | (m.kind == Material::Kind::Lit ? kLit : 0) | (m.flatShading ? kFlat : 0) | fog;
+  int v = (tex ? kTextured : 0) | (m.kind == Material::Kind::Lit ? kLit : 0) | (m.flatShading ? kFlat : 0) |
+          fog | (repeated ? kRepeated : 0);
+  if (failed_[v]) return false;
+  if (!meshProgs_[v].program) {
+    std::string err;
+    if (!BuildVariant(v, &err)) {
+      Log::Warning("Many objects of one mesh are drawn one by one: shader build failed: " + err);
+      return false;
+    }
+  }
   const MeshProgram& p = meshProgs_[v];
   const Uniforms& u = p.u;
   if (v != currentVariant_) {
@@ -150,6 +167,7 @@ void GlScenePass::SetMaterial(const Material& m) {
   gl_.BindTexture(GL_TEXTURE_2D, tex ? tex : cache_.White());
   gl_.Uniform2f(u.uvOffset, m.textureOffset.x, m.textureOffset.y);
   gl_.Uniform2f(u.uvScale, m.textureScale.x, m.textureScale.y);
+  return true;
 }
 
 void GlScenePass::Handed(size_t triangles) {
@@ -164,26 +182,43 @@ void GlScenePass::Handed(size_t triangles) {
 
 // Draws draws[begin, end), which share one mesh and one material: a mesh that fits many times in a repeated
 // copy draws whole repeats as instances, in parts of about kFlushTriangles, and the objects left over from
-// the prefix of one repeat; any other mesh as one instance an object.
+// the prefix of one repeat; any other mesh (or a run past what the object texture holds) one instance an
+// object.
 void GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t first) {
-  if (first >= objectsFit_) return;
-  end = std::min(end, begin + (objectsFit_ - first));
   const MeshDraw& d = draws[begin];
   const size_t n = end - begin;
-  const GlResourceCache::Mesh& g = cache_.RepeatedFor(*d.mesh, Faceted(*d.material), n);
-  if (g.count == 0) return;
-  SetMaterial(*d.material);
+  const bool faceted = Faceted(*d.material);
+  const GlResourceCache::Mesh* g = &cache_.MeshFor(*d.mesh, faceted);
+  if (g->count == 0) return;
+  if (n > 1) {
+    const GlResourceCache::Mesh& r = cache_.RepeatedFor(*d.mesh, faceted, n);
+    if (r.repeats > 1) {
+      UploadObjectTexture();
+      if (first + n <= objectsInTexture_ && SetMaterial(*d.material, true)) g = &r;
+    }
+  }
+  const size_t repeats = size_t(g->repeats), triangles = size_t(g->count / 3);
+  if (repeats == 1 && !SetMaterial(*d.material, false)) return;
   const Uniforms& u = meshProgs_[currentVariant_].u;
-  gl_.BindVertexArray(g.vao);
-  const size_t repeats = size_t(g.repeats), triangles = size_t(g.count / 3);
-  gl_.Uniform1i(u.repeats, GLint(repeats));
-  const size_t whole = repeats > 1 ? n / repeats : n;
-  const size_t perRepeatedInstance = std::max<size_t>(1, triangles * repeats);
-  const size_t perPart = (kFlushTriangles + perRepeatedInstance - 1) / perRepeatedInstance;
+  gl_.BindVertexArray(g->vao);
+  if (repeats == 1)
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instances_.Id());
+  else
+    gl_.Uniform1i(u.repeats, GLint(repeats));
+  const size_t whole = n / repeats;
+  const size_t perInstance = std::max<size_t>(1, triangles * repeats);
+  const size_t perPart = (kFlushTriangles + perInstance - 1) / perInstance;
   for (size_t i = 0; i < whole;) {
     const size_t count = std::min(perPart, whole - i);
-    gl_.Uniform1i(u.first, GLint(first + i * repeats));
-    gl_.DrawElementsInstanced(GL_TRIANGLES, g.count * GLsizei(repeats), GL_UNSIGNED_INT, nullptr,
+    if (repeats > 1) {
+      gl_.Uniform1i(u.first, GLint(first + i * repeats));
+    } else {
+      for (int row = 0; row < 3; ++row)
+        gl_.VertexAttribPointer(
+            4 + row, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+            reinterpret_cast<void*>(((first + i) * 12 + size_t(row) * 4) * sizeof(float)));
+    }
+    gl_.DrawElementsInstanced(GL_TRIANGLES, g->count * GLsizei(repeats), GL_UNSIGNED_INT, nullptr,
                               GLsizei(count));
     ++drawCalls_;
     Handed(triangles * repeats * count);
@@ -191,29 +226,34 @@ void GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, si
   }
   if (const size_t left = n - whole * repeats) {
     gl_.Uniform1i(u.first, GLint(first + whole * repeats));
-    gl_.DrawElementsInstanced(GL_TRIANGLES, g.count * GLsizei(left), GL_UNSIGNED_INT, nullptr, 1);
+    gl_.DrawElementsInstanced(GL_TRIANGLES, g->count * GLsizei(left), GL_UNSIGNED_INT, nullptr, 1);
     ++drawCalls_;
     Handed(triangles * left);
   }
 }
 
-size_t GlScenePass::UploadObjects(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
-  const size_t objects = a.size() + b.size();
-  const size_t rows = std::max<size_t>(1, (objects + kObjectsPerRow - 1) / kObjectsPerRow);
-  const int usedRows = int(std::min(rows, size_t(maxObjectRows_)));
-  if (rows > size_t(maxObjectRows_) && !warnedObjects_) {
-    warnedObjects_ = true;
-    Log::Warning("Only the first " + std::to_string(size_t(maxObjectRows_) * kObjectsPerRow) + " of " +
-                 std::to_string(objects) + " meshes in view are drawn");
-  }
+void GlScenePass::UploadObjects(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
   objectData_.clear();
-  objectData_.reserve(size_t(usedRows) * kObjectTexels * 4);
+  objectData_.reserve((a.size() + b.size()) * 12);
   for (const auto* list : {&a, &b})
     for (const MeshDraw& d : *list)
       for (int r = 0; r < 3; ++r)
         objectData_.insert(objectData_.end(),
                            {d.model.at(r, 0), d.model.at(r, 1), d.model.at(r, 2), d.model.at(r, 3)});
-  objectData_.resize(size_t(usedRows) * kObjectTexels * 4);
+  instances_.Upload(gl_, objectData_.data(), objectData_.size() * sizeof(float));
+  textureUploaded_ = false;
+  objectsInTexture_ = 0;
+}
+
+void GlScenePass::UploadObjectTexture() {
+  if (textureUploaded_) return;
+  textureUploaded_ = true;
+  const size_t objects = objectData_.size() / 12;
+  const size_t rows = (objects + kObjectsPerRow - 1) / kObjectsPerRow;
+  const int usedRows = int(std::min(rows, size_t(maxObjectRows_)));
+  if (rows > size_t(maxObjectRows_))
+    Log::Warning("Objects past the first " + std::to_string(size_t(maxObjectRows_) * kObjectsPerRow) +
+                 " of a frame's " + std::to_string(objects) + " are drawn one by one");
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, objects_);
   if (usedRows > objectRows_) {
@@ -222,17 +262,21 @@ size_t GlScenePass::UploadObjects(const std::vector<MeshDraw>& a, const std::vec
     objectRows_ = std::min(grown, maxObjectRows_);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kObjectTexels, objectRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
   }
-  gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kObjectTexels, usedRows, GL_RGBA, GL_FLOAT, objectData_.data());
+  objectsInTexture_ = std::min(objects, size_t(usedRows) * kObjectsPerRow);
+  // Whole rows, then the start of the last one.
+  const int full = int(objectsInTexture_ / kObjectsPerRow);
+  if (full > 0)
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kObjectTexels, full, GL_RGBA, GL_FLOAT, objectData_.data());
+  if (const size_t rest = objectsInTexture_ % kObjectsPerRow)
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, full, GLsizei(rest * 3), 1, GL_RGBA, GL_FLOAT,
+                      objectData_.data() + size_t(full) * kObjectTexels * 4);
   gl_.ActiveTexture(GL_TEXTURE0);
-  return std::min(objects, size_t(usedRows) * kObjectsPerRow);
 }
 
 void GlScenePass::DrawMeshes(const RenderFrame& f) {
-  objectsFit_ = UploadObjects(f.opaque, f.transparent);
+  UploadObjects(f.opaque, f.transparent);
   frame_ = &f;
   currentVariant_ = -1;
-  // A mesh that is not repeated reads its repeat number from the attribute's constant value.
-  gl_.VertexAttrib4f(4, 0, 0, 0, 1);
 
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LESS);
