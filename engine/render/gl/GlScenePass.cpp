@@ -251,9 +251,11 @@ void GlScenePass::UploadObjectTexture() {
   const size_t objects = objectData_.size() / 12;
   const size_t rows = (objects + kObjectsPerRow - 1) / kObjectsPerRow;
   const int usedRows = int(std::min(rows, size_t(maxObjectRows_)));
-  if (rows > size_t(maxObjectRows_))
+  if (rows > size_t(maxObjectRows_) && !warnedFull_) {
+    warnedFull_ = true;
     Log::Warning("Objects past the first " + std::to_string(size_t(maxObjectRows_) * kObjectsPerRow) +
                  " of a frame's " + std::to_string(objects) + " are drawn one by one");
+  }
   gl_.ActiveTexture(GL_TEXTURE1);
   gl_.BindTexture(GL_TEXTURE_2D, objects_);
   if (usedRows > objectRows_) {

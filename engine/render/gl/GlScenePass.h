@@ -79,6 +79,7 @@ class GlScenePass {
   int objectRows_ = 0, maxObjectRows_ = 0;
   size_t objectsInTexture_ = 0;  // this frame's objects in the texture: the first that fit, once uploaded
   bool textureUploaded_ = false;
+  bool warnedFull_ = false;  // said once that a frame had more objects than the texture holds
   bool failed_[kVariantCount] = {};
   size_t trianglesSinceFlush_ = 0;
   int currentVariant_ = -1;
