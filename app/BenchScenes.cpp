@@ -188,7 +188,7 @@ void BenchScenes::BuildCubes(int count) {
   GameObject::Create("Ground")->Add<MeshRenderer>(Mesh::Plane(groundSize, groundSize, groundSize / 4),
                                                   Material::Lit(Color::FromBytes(124, 179, 66)));
 
-  // One mesh and one material for every cube, so the backend can draw them in one instanced call.
+  // One mesh and one material for every cube, so the backend draws them as one run from a repeated copy.
   auto box = Mesh::Box();
   auto material = Material::Lit(Color::FromBytes(255, 112, 67));
   GameObject* grid = GameObject::Create("Cubes");

@@ -17,7 +17,7 @@ struct UIDrawItem;
 struct MeshDraw {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
-  Mat4 model;
+  Mat4 model;           // affine: its bottom row is 0 0 0 1
   float viewDepth = 0;  // distance along the view axis, for sorting transparent draws back to front
   float radius = 0;     // of the bounding sphere in world units
 };

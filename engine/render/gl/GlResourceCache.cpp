@@ -26,7 +26,7 @@ constexpr long long kEvictTextAfterFrames = 30;
 GlResourceCache::GlResourceCache(GlFunctions& gl, TtfFonts& fonts) : gl_(gl), fonts_(fonts), atlas_(gl) {}
 
 GlResourceCache::~GlResourceCache() {
-  for (auto* copies : {&meshes_, &facetedMeshes_})
+  for (auto* copies : {&meshes_, &facetedMeshes_, &repeated_, &facetedRepeated_})
     for (auto& [id, m] : *copies) Drop(m);
   for (auto& [id, t] : textures_) gl_.DeleteTextures(1, &t.tex);
   for (auto& [id, t] : sprites_)
@@ -64,6 +64,86 @@ GLuint GlResourceCache::MakeTexture(int w, int h, const void* rgba, bool smooth,
   return t;
 }
 
+bool GlResourceCache::CopyData(const ff::Mesh& m, bool faceted, std::vector<float>& data,
+                               std::vector<uint32_t>& indices) {
+  for (uint32_t i : m.indices)
+    if (i >= m.vertices.size()) return false;
+  auto add = [&data](const MeshVertex& v, const Vec3& n) {
+    data.insert(data.end(), {v.position.x, v.position.y, v.position.z, n.x, n.y, n.z, v.uv.x, v.uv.y,
+                             v.color.r, v.color.g, v.color.b, v.color.a});
+  };
+  if (!faceted) {
+    data.reserve(m.vertices.size() * 12);
+    for (const MeshVertex& v : m.vertices) add(v, v.normal);
+    indices = m.indices;
+    return true;
+  }
+  // Corners of triangles that face the same way and agree in everything else (a box's two triangles per
+  // side, a flat fan) are one vertex, so the rasteriser shades each once.
+  size_t corners = m.indices.size() - m.indices.size() % 3;
+  data.reserve(corners * 12);
+  indices.reserve(corners);
+  std::unordered_map<std::string, uint32_t> shared;
+  shared.reserve(corners);
+  std::string key(12 * sizeof(float), '\0');
+  auto addShared = [&](const MeshVertex& v, const Vec3& n) {
+    add(v, n);
+    // Adding zero turns -0 (which cross products give) into 0, so equal values have equal bytes.
+    for (size_t i = data.size() - 12; i < data.size(); ++i) data[i] += 0.0f;
+    std::memcpy(key.data(), data.data() + data.size() - 12, key.size());
+    auto [at, fresh] = shared.try_emplace(key, uint32_t(data.size() / 12 - 1));
+    if (!fresh) data.resize(data.size() - 12);
+    indices.push_back(at->second);
+  };
+  for (size_t i = 0; i < corners; i += 3) {
+    const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &c = m.vertices[m.indices[i + 2]];
+    Vec3 n = Vec3::Cross(b.position - a.position, c.position - a.position).Normalized();
+    addShared(a, n), addShared(b, n), addShared(c, n);
+  }
+  return true;
+}
+
+GlResourceCache::Mesh GlResourceCache::Upload(const std::vector<float>& data,
+                                              const std::vector<uint32_t>& indices, int repeats) {
+  Mesh g;
+  g.lastUsed = frameNo_;
+  g.repeats = repeats;
+  const int floats = repeats > 1 ? 13 : 12;
+  gl_.GenVertexArrays(1, &g.vao);
+  gl_.BindVertexArray(g.vao);
+  gl_.GenBuffers(1, &g.vbo);
+  gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  const GLsizei stride = floats * GLsizei(sizeof(float));
+  auto at = [](int floatsIn) { return reinterpret_cast<void*>(size_t(floatsIn) * sizeof(float)); };
+  gl_.EnableVertexAttribArray(0);
+  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  gl_.EnableVertexAttribArray(1);
+  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(3));
+  gl_.EnableVertexAttribArray(2);
+  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(6));
+  gl_.EnableVertexAttribArray(3);
+  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(8));
+  if (repeats > 1) {
+    gl_.EnableVertexAttribArray(4);
+    gl_.VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(12));
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      gl_.EnableVertexAttribArray(4 + i);
+      gl_.VertexAttribDivisor(4 + i, 1);
+    }
+  }
+  gl_.GenBuffers(1, &g.ibo);
+  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+  gl_.BindVertexArray(0);
+  g.count = GLsizei(indices.size() / size_t(repeats));
+  g.vertices = GLsizei(data.size() / size_t(floats) / size_t(repeats));
+  return g;
+}
+
 const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m, bool faceted) {
   auto& copies = faceted ? facetedMeshes_ : meshes_;
   auto it = copies.find(m.Id());
@@ -71,77 +151,47 @@ const GlResourceCache::Mesh& GlResourceCache::MeshFor(const ff::Mesh& m, bool fa
     it->second.lastUsed = frameNo_;
     return it->second;
   }
-  Mesh g;
-  g.lastUsed = frameNo_;
-  // A hand-built mesh whose indices point past its vertices would make the driver read out of bounds.
-  for (uint32_t i : m.indices)
-    if (i >= m.vertices.size()) {
-      Log::Warning("Mesh not drawn: an index points past its " + std::to_string(m.vertices.size()) +
-                   " vertices");
-      return copies[m.Id()] = g;
-    }
   std::vector<float> data;
-  auto add = [&data](const MeshVertex& v, const Vec3& n) {
-    data.insert(data.end(), {v.position.x, v.position.y, v.position.z, n.x, n.y, n.z, v.uv.x, v.uv.y,
-                             v.color.r, v.color.g, v.color.b, v.color.a});
-  };
-  std::vector<uint32_t> sequence;
-  const std::vector<uint32_t>* indices = &m.indices;
-  if (faceted) {
-    // Corners of triangles that face the same way and agree in everything else (a box's two triangles per
-    // side, a flat fan) are one vertex, so the rasteriser shades each once.
-    size_t corners = m.indices.size() - m.indices.size() % 3;
-    data.reserve(corners * 12);
-    sequence.reserve(corners);
-    std::unordered_map<std::string, uint32_t> shared;
-    shared.reserve(corners);
-    std::string key(12 * sizeof(float), '\0');
-    auto addShared = [&](const MeshVertex& v, const Vec3& n) {
-      add(v, n);
-      // Adding zero turns -0 (which cross products give) into 0, so equal values have equal bytes.
-      for (size_t i = data.size() - 12; i < data.size(); ++i) data[i] += 0.0f;
-      std::memcpy(key.data(), data.data() + data.size() - 12, key.size());
-      auto [at, fresh] = shared.try_emplace(key, uint32_t(data.size() / 12 - 1));
-      if (!fresh) data.resize(data.size() - 12);
-      sequence.push_back(at->second);
-    };
-    for (size_t i = 0; i < corners; i += 3) {
-      const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
-                       &c = m.vertices[m.indices[i + 2]];
-      Vec3 n = Vec3::Cross(b.position - a.position, c.position - a.position).Normalized();
-      addShared(a, n), addShared(b, n), addShared(c, n);
+  std::vector<uint32_t> indices;
+  // A hand-built mesh whose indices point past its vertices would make the driver read out of bounds.
+  if (!CopyData(m, faceted, data, indices)) {
+    Log::Warning("Mesh not drawn: an index points past its " + std::to_string(m.vertices.size()) +
+                 " vertices");
+    Mesh none;
+    none.lastUsed = frameNo_;
+    return copies[m.Id()] = none;
+  }
+  return copies[m.Id()] = Upload(data, indices, 1);
+}
+
+const GlResourceCache::Mesh& GlResourceCache::RepeatedFor(const ff::Mesh& m, bool faceted, size_t objects) {
+  const Mesh& plain = MeshFor(m, faceted);
+  if (plain.count == 0 || objects < 2) return plain;
+  const size_t fit = size_t(kRepeatedVertices) / size_t(std::max<GLsizei>(plain.vertices, 1));
+  size_t repeats = 2;
+  while (repeats < objects && repeats * 2 <= fit) repeats *= 2;
+  if (repeats > fit) return plain;
+  auto& copies = faceted ? facetedRepeated_ : repeated_;
+  auto it = copies.find(m.Id());
+  if (it != copies.end()) {
+    it->second.lastUsed = frameNo_;
+    if (size_t(it->second.repeats) >= repeats) return it->second;
+    Drop(it->second);
+  }
+  std::vector<float> one, data;
+  std::vector<uint32_t> oneIndices, indices;
+  CopyData(m, faceted, one, oneIndices);
+  const size_t vertices = one.size() / 12;
+  data.reserve(vertices * repeats * 13);
+  indices.reserve(oneIndices.size() * repeats);
+  for (size_t r = 0; r < repeats; ++r) {
+    for (size_t v = 0; v < vertices; ++v) {
+      data.insert(data.end(), one.begin() + long(v * 12), one.begin() + long(v * 12 + 12));
+      data.push_back(float(r));
     }
-    indices = &sequence;
-  } else {
-    data.reserve(m.vertices.size() * 12);
-    for (const MeshVertex& v : m.vertices) add(v, v.normal);
+    for (uint32_t i : oneIndices) indices.push_back(uint32_t(r * vertices) + i);
   }
-  gl_.GenVertexArrays(1, &g.vao);
-  gl_.BindVertexArray(g.vao);
-  gl_.GenBuffers(1, &g.vbo);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 12 * sizeof(float);
-  gl_.EnableVertexAttribArray(0);
-  gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  gl_.EnableVertexAttribArray(1);
-  gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  gl_.EnableVertexAttribArray(2);
-  gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-  gl_.EnableVertexAttribArray(3);
-  gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-  gl_.GenBuffers(1, &g.ibo);
-  gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices->size() * sizeof(uint32_t)), indices->data(),
-                 GL_STATIC_DRAW);
-  for (int i = 0; i < 4; ++i) {
-    gl_.EnableVertexAttribArray(4 + i);
-    gl_.VertexAttribDivisor(4 + i, 1);
-  }
-  gl_.BindVertexArray(0);
-  g.count = GLsizei(indices->size());
-  g.vertices = GLsizei(data.size() / 12);
-  return copies[m.Id()] = g;
+  return copies[m.Id()] = Upload(data, indices, int(repeats));
 }
 
 GLuint GlResourceCache::TextureFor(const std::shared_ptr<Texture>& t) {
@@ -320,7 +370,7 @@ void GlResourceCache::Drop(const Mesh& m) {
 }
 
 void GlResourceCache::Evict() {
-  for (auto* copies : {&meshes_, &facetedMeshes_})
+  for (auto* copies : {&meshes_, &facetedMeshes_, &repeated_, &facetedRepeated_})
     for (auto it = copies->begin(); it != copies->end();) {
       if (frameNo_ - it->second.lastUsed > kEvictAfterFrames) {
         Drop(it->second);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/gl/GlFunctions.h"
 #include "engine/render/gl/GlUiAtlas.h"
@@ -24,8 +25,9 @@ class GlResourceCache {
  public:
   struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;     // indices; 0 for a mesh that is not drawn
-    GLsizei vertices = 0;  // in the vertex buffer
+    GLsizei count = 0;     // indices of one repeat; 0 for a mesh that is not drawn
+    GLsizei vertices = 0;  // of one repeat
+    int repeats = 1;       // times the mesh is repeated in the buffers
     long long lastUsed = 0;
   };
   // A UI picture: a texture and the texture coordinates of the picture's corners in it. `blank` marks the
@@ -59,12 +61,19 @@ class GlResourceCache {
   void BeginFrame() { ++frameNo_; }
   void EndFrame();
 
-  // Mesh VAOs have vertex attributes 0-3 (position, normal, uv, colour) from the mesh and 4-7 enabled with a
-  // divisor of 1 for the per-instance model matrix, whose buffer the drawer points them at. In a faceted copy
-  // every triangle's corners carry the triangle's face normal (zero for a degenerate triangle), so flat
-  // lighting can be worked out per vertex; corners equal in all their values, face normal included, are
-  // shared.
+  // Mesh VAOs have vertex attributes 0-3 (position, normal, uv, colour) from the mesh and 4-6 enabled with a
+  // divisor of 1 for the per-instance rows of the model matrix, whose buffer the drawer points them at. In a
+  // faceted copy every triangle's corners carry the triangle's face normal (zero for a degenerate triangle),
+  // so flat lighting can be worked out per vertex; corners equal in all their values, face normal included,
+  // are shared.
   const Mesh& MeshFor(const ff::Mesh& m, bool faceted = false);
+  // The same copy repeated in one pair of buffers, for many objects of one small mesh: attribute 4 holds
+  // each vertex's repeat number (0, 1, ...) instead of a model row, repeat r's indices follow repeat r - 1's
+  // and point at its own vertices. As many repeats as `objects` needs, rounded up to a power of two, within
+  // kRepeatedVertices vertices in all; the plain copy (repeats 1) when not even two fit. Grows when a later
+  // call needs more.
+  const Mesh& RepeatedFor(const ff::Mesh& m, bool faceted, size_t objects);
+  static constexpr int kRepeatedVertices = 2048;
   // The texture of a material texture, 0 when there is none or it is invalid.
   GLuint TextureFor(const std::shared_ptr<Texture>& t);
   // The picture of a sprite; the white patch for none or one without valid pixels.
@@ -95,6 +104,12 @@ class GlResourceCache {
   void Drop(GLuint& tex, const GlUiAtlas::Region& region);
   // Frees a mesh copy's vertex array and buffers (none for a mesh that was not drawn).
   void Drop(const Mesh& m);
+  // A copy's vertices (12 floats each: position, normal, uv, colour) and indices; false when an index
+  // points past the mesh's vertices.
+  static bool CopyData(const ff::Mesh& m, bool faceted, std::vector<float>& data,
+                       std::vector<uint32_t>& indices);
+  // Makes the vertex array and buffers of vertices of 12 floats, or 13 with the repeat number last.
+  Mesh Upload(const std::vector<float>& data, const std::vector<uint32_t>& indices, int repeats);
 
   GlFunctions& gl_;
   TtfFonts& fonts_;
@@ -102,7 +117,7 @@ class GlResourceCache {
   GLuint white_ = 0;
   GlUiAtlas atlas_;
   GlUiAtlas::Region whiteRegion_;
-  std::unordered_map<uint64_t, Mesh> meshes_, facetedMeshes_;
+  std::unordered_map<uint64_t, Mesh> meshes_, facetedMeshes_, repeated_, facetedRepeated_;
   std::unordered_map<uint64_t, Image> textures_;
   std::unordered_map<uint64_t, Image> sprites_;
   std::unordered_map<std::string, Text> texts_;

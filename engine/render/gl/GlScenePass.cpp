@@ -15,25 +15,60 @@ namespace {
 // the rest overlaps with drawing; parts of a few hundred would add the fixed cost of each for no more
 // overlap.
 constexpr size_t kFlushTriangles = 3000;
+// Texels in a row of the object texture: three for each object, the top three rows of its model matrix.
+constexpr int kObjectsPerRow = 256;
+constexpr int kObjectTexels = 3 * kObjectsPerRow;
 }  // namespace
 
 GlScenePass::~GlScenePass() {
   for (auto& p : meshProgs_)
     if (p.program) gl_.DeleteProgram(p.program);
+  if (objects_) gl_.DeleteTextures(1, &objects_);
+}
+
+bool GlScenePass::BuildVariant(int v, std::string* error) {
+  std::string defs;
+  if (v >= kRepeated) defs += "#define REPEATED\n";
+  const int f = v % kRepeated;
+  if (f & kTextured) defs += "#define TEXTURED\n";
+  if (f & kLit) defs += "#define LIT\n";
+  if (f & kFlat) defs += "#define FLAT\n";
+  if (f & kFogLinear) defs += "#define FOG_LINEAR\n";
+  if (f & kFogExp) defs += "#define FOG_EXP\n";
+  std::string vs = defs + GlShaders::kMeshVertex, fs = defs + GlShaders::kMeshFragment;
+  GLuint p = gl_.BuildProgram(vs.c_str(), fs.c_str(), error);
+  if (!p) {
+    failed_[v] = true;
+    return false;
+  }
+  auto U = [&](const char* n) { return gl_.GetUniformLocation(p, n); };
+  meshProgs_[v] = {p,
+                   {U("uViewProj"), U("uUvOffset"), U("uUvScale"), U("uColor"), U("uTex"), U("uLightDir"),
+                    U("uLightColor"), U("uAmbient"), U("uCamPos"), U("uFogColor"), U("uFogParams"),
+                    U("uObjects"), U("uFirst"), U("uRepeats")}};
+  return true;
 }
 
 bool GlScenePass::Init(std::string* error) {
+  std::string err;
   // One variant is built now, so a driver that cannot build the mesh shader is known at start; the others
   // are built when a material first needs them.
-  std::string err;
-  if (BuildVariant(kLit | kFlat, &err))
-    if ((skyProg_ = gl_.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err)))
-      particleProg_ = gl_.BuildProgram(GlShaders::kParticleVertex, GlShaders::kParticleFragment, &err);
+  const bool meshOk = BuildVariant(kLit | kFlat, &err);
+  if (meshOk) skyProg_ = gl_.BuildProgram(GlShaders::kSkyVertex, GlShaders::kSkyFragment, &err);
+  if (skyProg_)
+    particleProg_ = gl_.BuildProgram(GlShaders::kParticleVertex, GlShaders::kParticleFragment, &err);
   if (!particleProg_) {
     if (error) *error = "shader build failed: " + err;
     return false;
   }
   instances_.Create(gl_);
+  gl_.GenTextures(1, &objects_);
+  gl_.BindTexture(GL_TEXTURE_2D, objects_);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  GLint maxSize = 0;
+  gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  maxObjectRows_ = std::max(1, int(maxSize));
   gl_.GenVertexArrays(1, &emptyVao_);
 
   // Particles: a unit quad plus per-particle position/size, colour and shape.
@@ -94,40 +129,27 @@ bool GlScenePass::Faceted(const Material& m) {
   return m.kind == Material::Kind::Lit && m.flatShading;
 }
 
-bool GlScenePass::BuildVariant(int v, std::string* error) {
-  std::string defs;
-  if (v & kTextured) defs += "#define TEXTURED\n";
-  if (v & kLit) defs += "#define LIT\n";
-  if (v & kFlat) defs += "#define FLAT\n";
-  if (v & kFogLinear) defs += "#define FOG_LINEAR\n";
-  if (v & kFogExp) defs += "#define FOG_EXP\n";
-  std::string vs = defs + GlShaders::kMeshVertex, fs = defs + GlShaders::kMeshFragment;
-  MeshProgram& p = meshProgs_[v];
-  p.tried = true;
-  p.program = gl_.BuildProgram(vs.c_str(), fs.c_str(), error);
-  if (!p.program) return false;
-  auto U = [&](const char* n) { return gl_.GetUniformLocation(p.program, n); };
-  p.u = {U("uViewProj"),   U("uUvOffset"), U("uUvScale"), U("uColor"),    U("uTex"),      U("uLightDir"),
-         U("uLightColor"), U("uAmbient"),  U("uCamPos"),  U("uFogColor"), U("uFogParams")};
-  return true;
-}
-
-// Picks the shader variant for the material (building it on its first use, setting the frame's uniforms on
-// its first use in the frame) and its values; false when the variant does not build.
-bool GlScenePass::SetMaterial(const Material& m) {
+// Picks the shader variant for the material (setting the frame's uniforms on first use) and its values.
+bool GlScenePass::SetMaterial(const Material& m, bool repeated) {
   GLuint tex = cache_.TextureFor(m.texture);
   const RenderFrame& f = *frame_;
   int fog = !f.fog ? 0 : f.fogDensity > 0 ? kFogExp : kFogLinear;
   // Flat shading only changes lit surfaces: unlit ones share the smooth variant.
   const bool lit = m.kind == Material::Kind::Lit;
-  int v = (tex ? kTextured : 0) | (lit ? kLit : 0) | (lit && m.flatShading ? kFlat : 0) | fog;
-  if (!meshProgs_[v].tried) {
+  int v = (tex ? kTextured : 0) | (lit ? kLit : 0) | (lit && m.flatShading ? kFlat : 0) | fog |
+          (repeated ? kRepeated : 0);
+  if (failed_[v]) return false;
+  if (!meshProgs_[v].program) {
     std::string err;
-    if (!BuildVariant(v, &err))
-      Log::Error("Meshes of shader variant " + std::to_string(v) + " not drawn: " + err);
+    if (!BuildVariant(v, &err)) {
+      if (repeated)
+        Log::Warning("Many objects of one mesh are drawn one by one: shader build failed: " + err);
+      else
+        Log::Error("Meshes of shader variant " + std::to_string(v) + " not drawn: " + err);
+      return false;
+    }
   }
   const MeshProgram& p = meshProgs_[v];
-  if (!p.program) return false;
   const Uniforms& u = p.u;
   if (v != currentVariant_) {
     currentVariant_ = v;
@@ -135,6 +157,7 @@ bool GlScenePass::SetMaterial(const Material& m) {
     Mat4 vp = f.projection * f.view;
     gl_.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.m);
     gl_.Uniform1i(u.tex, 0);
+    gl_.Uniform1i(u.objects, 1);
     gl_.Uniform3f(u.lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
     gl_.Uniform3f(u.lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
     gl_.Uniform3f(u.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
@@ -153,32 +176,113 @@ bool GlScenePass::SetMaterial(const Material& m) {
   return true;
 }
 
-// Draws draws[begin, end), which share one mesh and one material, as one instanced call.
-size_t GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end,
-                              size_t instanceBase) {
-  const MeshDraw& d = draws[begin];
-  const GlResourceCache::Mesh& g = cache_.MeshFor(*d.mesh, Faceted(*d.material));
-  if (g.count == 0 || !SetMaterial(*d.material)) return 0;
-  gl_.BindVertexArray(g.vao);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, instances_.Id());
-  for (int i = 0; i < 4; ++i)
-    gl_.VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                            reinterpret_cast<void*>((instanceBase * 16 + i * 4) * sizeof(float)));
-  gl_.DrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, GLsizei(end - begin));
-  ++drawCalls_;
-  return size_t(g.count / 3) * (end - begin);
+void GlScenePass::Handed(size_t triangles) {
+  trianglesSinceFlush_ += triangles;
+  // A software rasteriser starts on the triangles handed over so far while the rest are still being set up on
+  // this thread, instead of waiting for the whole scene; to a graphics card a flush is a cheap hint.
+  if (trianglesSinceFlush_ >= kFlushTriangles) {
+    gl_.Flush();
+    trianglesSinceFlush_ = 0;
+  }
 }
 
-void GlScenePass::UploadInstances(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
-  instanceData_.clear();
-  instanceData_.reserve((a.size() + b.size()) * 16);
+// Draws draws[begin, end), which share one mesh and one material: a mesh that fits many times in a repeated
+// copy draws whole repeats as instances, in parts of about kFlushTriangles, and the objects left over from
+// the prefix of one repeat; any other mesh (or a run past what the object texture holds) one instance an
+// object.
+void GlScenePass::DrawBatch(const std::vector<MeshDraw>& draws, size_t begin, size_t end, size_t first) {
+  const MeshDraw& d = draws[begin];
+  const size_t n = end - begin;
+  const bool faceted = Faceted(*d.material);
+  const GlResourceCache::Mesh* g = &cache_.MeshFor(*d.mesh, faceted);
+  if (g->count == 0) return;
+  if (n > 1) {
+    const GlResourceCache::Mesh& r = cache_.RepeatedFor(*d.mesh, faceted, n);
+    if (r.repeats > 1) {
+      UploadObjectTexture();
+      if (first + n <= objectsInTexture_ && SetMaterial(*d.material, true)) g = &r;
+    }
+  }
+  const size_t repeats = size_t(g->repeats), triangles = size_t(g->count / 3);
+  if (repeats == 1 && !SetMaterial(*d.material, false)) return;
+  const Uniforms& u = meshProgs_[currentVariant_].u;
+  gl_.BindVertexArray(g->vao);
+  if (repeats == 1)
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instances_.Id());
+  else
+    gl_.Uniform1i(u.repeats, GLint(repeats));
+  const size_t whole = n / repeats;
+  const size_t perInstance = std::max<size_t>(1, triangles * repeats);
+  const size_t perPart = (kFlushTriangles + perInstance - 1) / perInstance;
+  for (size_t i = 0; i < whole;) {
+    const size_t count = std::min(perPart, whole - i);
+    if (repeats > 1) {
+      gl_.Uniform1i(u.first, GLint(first + i * repeats));
+    } else {
+      for (int row = 0; row < 3; ++row)
+        gl_.VertexAttribPointer(
+            4 + row, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+            reinterpret_cast<void*>(((first + i) * 12 + size_t(row) * 4) * sizeof(float)));
+    }
+    gl_.DrawElementsInstanced(GL_TRIANGLES, g->count * GLsizei(repeats), GL_UNSIGNED_INT, nullptr,
+                              GLsizei(count));
+    ++drawCalls_;
+    Handed(triangles * repeats * count);
+    i += count;
+  }
+  if (const size_t left = n - whole * repeats) {
+    gl_.Uniform1i(u.first, GLint(first + whole * repeats));
+    gl_.DrawElementsInstanced(GL_TRIANGLES, g->count * GLsizei(left), GL_UNSIGNED_INT, nullptr, 1);
+    ++drawCalls_;
+    Handed(triangles * left);
+  }
+}
+
+void GlScenePass::UploadObjects(const std::vector<MeshDraw>& a, const std::vector<MeshDraw>& b) {
+  objectData_.clear();
+  objectData_.reserve((a.size() + b.size()) * 12);
   for (const auto* list : {&a, &b})
-    for (const MeshDraw& d : *list) instanceData_.insert(instanceData_.end(), d.model.m, d.model.m + 16);
-  instances_.Upload(gl_, instanceData_.data(), instanceData_.size() * sizeof(float));
+    for (const MeshDraw& d : *list)
+      for (int r = 0; r < 3; ++r)
+        objectData_.insert(objectData_.end(),
+                           {d.model.at(r, 0), d.model.at(r, 1), d.model.at(r, 2), d.model.at(r, 3)});
+  instances_.Upload(gl_, objectData_.data(), objectData_.size() * sizeof(float));
+  textureUploaded_ = false;
+  objectsInTexture_ = 0;
+}
+
+void GlScenePass::UploadObjectTexture() {
+  if (textureUploaded_) return;
+  textureUploaded_ = true;
+  const size_t objects = objectData_.size() / 12;
+  const size_t rows = (objects + kObjectsPerRow - 1) / kObjectsPerRow;
+  const int usedRows = int(std::min(rows, size_t(maxObjectRows_)));
+  if (rows > size_t(maxObjectRows_) && !warnedFull_) {
+    warnedFull_ = true;
+    Log::Warning("Objects past the first " + std::to_string(size_t(maxObjectRows_) * kObjectsPerRow) +
+                 " of a frame's " + std::to_string(objects) + " are drawn one by one");
+  }
+  gl_.ActiveTexture(GL_TEXTURE1);
+  gl_.BindTexture(GL_TEXTURE_2D, objects_);
+  if (usedRows > objectRows_) {
+    int grown = std::max(objectRows_ * 2, 1);
+    while (grown < usedRows) grown *= 2;
+    objectRows_ = std::min(grown, maxObjectRows_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kObjectTexels, objectRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+  }
+  objectsInTexture_ = std::min(objects, size_t(usedRows) * kObjectsPerRow);
+  // Whole rows, then the start of the last one.
+  const int full = int(objectsInTexture_ / kObjectsPerRow);
+  if (full > 0)
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kObjectTexels, full, GL_RGBA, GL_FLOAT, objectData_.data());
+  if (const size_t rest = objectsInTexture_ % kObjectsPerRow)
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, full, GLsizei(rest * 3), 1, GL_RGBA, GL_FLOAT,
+                      objectData_.data() + size_t(full) * kObjectTexels * 4);
+  gl_.ActiveTexture(GL_TEXTURE0);
 }
 
 void GlScenePass::DrawMeshes(const RenderFrame& f) {
-  UploadInstances(f.opaque, f.transparent);
+  UploadObjects(f.opaque, f.transparent);
   frame_ = &f;
   currentVariant_ = -1;
 
@@ -191,20 +295,13 @@ void GlScenePass::DrawMeshes(const RenderFrame& f) {
   // screen.
   gl_.FrontFace(GL_CW);
   gl_.Disable(GL_BLEND);
-  size_t trianglesSinceFlush = 0;
+  trianglesSinceFlush_ = 0;
   auto drawRuns = [&](const std::vector<MeshDraw>& draws, size_t base) {
     for (size_t i = 0; i < draws.size();) {
       size_t j = i + 1;
       while (j < draws.size() && draws[j].mesh == draws[i].mesh && draws[j].material == draws[i].material)
         ++j;
-      trianglesSinceFlush += DrawBatch(draws, i, j, base + i);
-      // A software rasteriser starts on the triangles handed over so far while the rest are still being set
-      // up on this thread, instead of waiting for the whole scene; to a graphics card a flush is a cheap
-      // hint.
-      if (trianglesSinceFlush >= kFlushTriangles) {
-        gl_.Flush();
-        trianglesSinceFlush = 0;
-      }
+      DrawBatch(draws, i, j, base + i);
       i = j;
     }
   };

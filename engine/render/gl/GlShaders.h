@@ -7,12 +7,25 @@ namespace ff::GlShaders {
 // TEXTURED", "LIT", "FLAT", "FOG_LINEAR" or "FOG_EXP" as needed, then the body. Lit flat surfaces are lit
 // once per vertex from face normals (the mesh is drawn from a faceted copy whose corners carry their face's
 // normal), so each pixel only fetches, fogs and writes; smooth lit surfaces are lit per pixel.
+// Each object's model matrix is affine and given as its top three rows. Plain draws take them as attributes
+// 4-6, one object an instance. With "#define REPEATED" the mesh is a copy repeated uRepeats times: the rows
+// are three texels of uObjects, 256 objects to a row, and instance i draws objects uFirst + i * uRepeats + r
+// from its repeats r (aRepeat).
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in mat4 aModel;
+#ifdef REPEATED
+layout(location = 4) in float aRepeat;
+uniform highp sampler2D uObjects;
+uniform int uFirst;
+uniform int uRepeats;
+#else
+layout(location = 4) in vec4 aRow0;
+layout(location = 5) in vec4 aRow1;
+layout(location = 6) in vec4 aRow2;
+#endif
 uniform mat4 uViewProj;
 uniform vec2 uUvOffset;
 uniform vec2 uUvScale;
@@ -28,12 +41,21 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vec4 w = aModel * vec4(aPos, 1.0);
+#ifdef REPEATED
+  int o = uFirst + gl_InstanceID * uRepeats + int(aRepeat);
+  ivec2 t = ivec2((o & 255) * 3, o >> 8);
+  vec4 r0 = texelFetch(uObjects, t, 0), r1 = texelFetch(uObjects, t + ivec2(1, 0), 0),
+       r2 = texelFetch(uObjects, t + ivec2(2, 0), 0);
+#else
+  vec4 r0 = aRow0, r1 = aRow1, r2 = aRow2;
+#endif
+  mat4 model = transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+  vec4 w = model * vec4(aPos, 1.0);
   vView = w.xyz - uCamPos;
   vUv = aUv * uUvScale + uUvOffset;
   vColor = uColor * aColor;
 #ifdef LIT
-  mat3 m = mat3(aModel);
+  mat3 m = mat3(model);
 #ifdef FLAT
   // The cofactors of the model matrix carry a face normal into the world as the cross product of the face's
   // world edges would, stretched or mirrored models included.

@@ -237,9 +237,60 @@ TEST_F(GlTest, IdenticalMeshesAreDrawnInOneInstancedCall) {
     g->Add<MeshRenderer>(box, mat);
   }
   engine.RunFrames(1);
-  // Ground, box, ball, cone, 200 crates (one batch), sky, and the picture put on the window.
+  // Ground, box, ball, cone, 200 crates (three instances of a box repeated 64 times, then the 8 left), sky,
+  // and the picture put on the window.
   EXPECT_EQ(renderer->LastFrame().opaque.size(), 204u);
-  EXPECT_EQ(backend->LastDrawCalls(), 7);
+  EXPECT_EQ(backend->LastDrawCalls(), 8);
+}
+
+// Many objects of a few meshes and materials, drawn in runs from repeated copies, give the very pixels of the
+// same objects drawn one at a time (each with a material of its own): every object in its own place, turn,
+// size and light, the leftovers after the whole repeats included, and see-through objects blended back to
+// front, their overlaps in the same order.
+TEST_F(GlTest, RunsDrawnFromRepeatedCopiesMatchObjectsDrawnOneByOne) {
+  BuildScene(Color(0.3f, 0.5f, 0.9f), Color(0.8f, 0.9f, 1), Color(0.5f, 0.5f, 0.5f))->fog = true;
+  auto flat = Material::Lit(Color::FromBytes(255, 112, 67));
+  auto smooth = Material::Lit(Color::FromBytes(120, 200, 255));
+  smooth->flatShading = false;
+  auto glass = Material::Unlit(Color(1, 1, 1, 0.45f));
+  glass->transparent = true;
+  // A box whose faces have colours of their own, so the order of two overlapping ones shows.
+  auto rainbow = std::make_shared<Mesh>(*Mesh::Box({0.8f, 0.8f, 0.8f}));
+  for (size_t i = 0; i < rainbow->vertices.size(); ++i)
+    rainbow->vertices[i].color = Color(float(i / 4 % 2), float(i / 8 % 2), float(i / 4 % 3) * 0.5f);
+  struct Kind {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<Material> material;
+    int count;
+  };
+  const Kind kinds[] = {
+      {Mesh::Box({0.3f, 0.3f, 0.3f}), flat, 150}, {Mesh::Sphere(0.2f), smooth, 37}, {rainbow, glass, 30}};
+  for (const Kind& k : kinds)
+    for (int i = 0; i < k.count; ++i) {
+      GameObject* g = GameObject::Create("Thing");
+      const bool seeThrough = k.material->transparent;
+      // See-through boxes in a slanted column towards the camera, each in front of the last.
+      g->transform().SetPosition(seeThrough ? Vec3(float(i % 3) * 0.3f - 0.3f, 1.5f, float(i) * 0.25f - 4)
+                                            : Vec3(float(i % 15) * 0.5f - 3.5f, 0.3f + float(k.count % 2),
+                                                   float(i / 15) * 0.5f - 1));
+      g->transform().SetLocalEuler({float(i * 7 % 40), float(i * 23 % 360), 0});
+      g->transform().SetLocalScale(Vec3::One() * (0.8f + 0.05f * float(i % 7)));
+      g->Add<MeshRenderer>(k.mesh, k.material);
+    }
+  Pixels runs = Capture();
+  const int runCalls = backend->LastDrawCalls();
+  int objects = 0;
+  for (MeshRenderer* mr : engine.FindAll<MeshRenderer>()) {
+    mr->material = std::make_shared<Material>(*mr->material);
+    ++objects;
+  }
+  Pixels single = Capture();
+  EXPECT_GT(backend->LastDrawCalls(), objects);
+  EXPECT_LT(runCalls, 20);
+  EXPECT_EQ(runs.CountDiffering(single, 0, 0, kW, kH, 0), 0);
+  double mean = 0, var = 0;
+  runs.Stats(kW / 2 - 60, 0, kW / 2 + 60, kH / 2, mean, var);
+  EXPECT_GT(var, 100) << "the see-through column should show its coloured faces";
 }
 
 class GlDepthWindowTest : public GlTest {
@@ -297,6 +348,41 @@ TEST_F(GlTest, FacetedCopiesShareTheCornersOfEachFace) {
     const GlResourceCache::Mesh& g = cache.MeshFor(*c.mesh, true);
     EXPECT_EQ(g.count, c.indices);
     EXPECT_EQ(g.vertices, c.vertices);
+  }
+}
+
+// A repeated copy holds as many repeats as the objects need, rounded up to a power of two and within the
+// vertex budget, each repeat the plain copy's size; a mesh too big to repeat twice stays the plain copy, and
+// a later, longer run grows the copy.
+TEST_F(GlTest, RepeatedCopiesHoldTheRepeatsARunNeedsWithinTheirBudget) {
+  GlFunctions gl;
+  std::string missing;
+  ASSERT_TRUE(gl.Load(&missing)) << missing;
+  TtfFonts fonts;
+  GlResourceCache cache(gl, fonts);
+  auto box = Mesh::Box();
+  auto big = Mesh::Sphere(1, 40, 40);
+  ASSERT_GT(cache.MeshFor(*big).vertices * 2, GlResourceCache::kRepeatedVertices);
+  struct Case {
+    const char* name;
+    const Mesh* mesh;
+    bool faceted;
+    size_t objects;
+    int repeats;
+  };
+  const Case cases[] = {
+      {"one box", box.get(), true, 1, 1},         {"three boxes", box.get(), true, 3, 4},
+      {"many boxes", box.get(), true, 8000, 64},  {"back to fewer", box.get(), true, 5, 64},
+      {"smooth boxes", box.get(), false, 20, 32}, {"big sphere", big.get(), false, 50, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GlResourceCache::Mesh& plain = cache.MeshFor(*c.mesh, c.faceted);
+    const GlResourceCache::Mesh& g = cache.RepeatedFor(*c.mesh, c.faceted, c.objects);
+    EXPECT_EQ(g.repeats, c.repeats);
+    EXPECT_EQ(g.count, plain.count);
+    EXPECT_EQ(g.vertices, plain.vertices);
+    EXPECT_LE(g.vertices * g.repeats, std::max(GlResourceCache::kRepeatedVertices, plain.vertices));
   }
 }
 
