@@ -33,8 +33,9 @@ enum class PrefKind { Int = 0, Float = 1, String = 2 };
 // descriptors, permission, a lock held by another process, a dangling link) leaves the file as it is, and the
 // store becomes a session store: it serves what it holds (the file's values when they could be read, and
 // every write of the session), reports each write as not saved, and tries its file again on Retry(), now
-// and then on a write, and once more when it closes. Once the file can be written, every value the session wrote goes into it in one
-// transaction; values of the file that the session never wrote are kept. Only one thread may use a store.
+// and then on a write, and once more when it closes. Once the file can be written, every value the session
+// wrote goes into it in one transaction; values of the file that the session never wrote are kept. Only one
+// thread may use a store.
 //
 // A session that never read its file started from defaults, so its values cannot simply replace the file's.
 // When such a session reaches its file, each key it wrote goes in by what the session knew of it:
