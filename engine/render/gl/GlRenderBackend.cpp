@@ -259,8 +259,20 @@ struct GlRenderBackend::Impl {
     cache->BeginFrame();
     drawCalls = DrawScene(f, 0);
     SDL_GL_SwapWindow(window);
-    if (finish) gl.Finish();
+    if (finish) WaitUntilDrawn();
     cache->EndFrame();
+  }
+
+  // Returns once the GPU has done everything asked of it so far.
+  void WaitUntilDrawn() {
+    if (!GlTarget::kFinishByReadback) {
+      gl.Finish();
+      return;
+    }
+    GLubyte pixel[4];
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
   }
 
   bool Capture(const RenderFrame& f, int& w, int& h, std::vector<uint8_t>& rgba) {
@@ -359,7 +371,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const WindowOptions& o,
   int depthBits = 0;
   impl->windowDepth =
       depthBuffer && SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
-  impl->finish = o.finishEachFrame && GlTarget::kFinishFrames;
+  impl->finish = o.finishEachFrame;
   std::string why;
   if (!impl->Init(o, &why)) {
     impl.reset();
@@ -433,7 +445,7 @@ double GlRenderBackend::RefreshRate() const {
 }
 
 void GlRenderBackend::SetFinishEachFrame(bool on) {
-  impl_->finish = on && GlTarget::kFinishFrames;
+  impl_->finish = on;
 }
 
 void GlRenderBackend::MeasureText(const std::string& utf8, int pixelSize, bool bold, int& width,

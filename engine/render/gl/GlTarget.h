@@ -24,8 +24,9 @@ inline constexpr GLenum kColourOrder = GL_RGBA;
 // The canvas has its depth buffer from the browser, and the copy of an offscreen picture costs a browser
 // more than drawing straight into it: a depth-less window only pays off on the desktop's software rasteriser.
 inline constexpr bool kDepthlessWindowChoice = false;
-// A browser paces and finishes frames itself; waiting for the GPU inside a frame only stalls its pipeline.
-inline constexpr bool kFinishFrames = false;
+// WebGL's finish() only flushes. A frame that must be drawn before it counts (the benches' frames) is waited
+// for by reading one pixel back, which returns once everything drawn before it is done.
+inline constexpr bool kFinishByReadback = true;
 #else
 inline constexpr bool kWebGl = false;
 inline constexpr const char* kShaderPrelude = "#version 330 core\n";
@@ -34,7 +35,7 @@ inline constexpr int kContextMinor = 3;
 inline constexpr const char* kContextName = "OpenGL 3.3 core";
 inline constexpr GLenum kColourOrder = GL_BGRA;
 inline constexpr bool kDepthlessWindowChoice = true;
-inline constexpr bool kFinishFrames = true;
+inline constexpr bool kFinishByReadback = false;
 #endif
 
 // The renderer behind the current context where GL_RENDERER does not name it: a browser reports only itself
