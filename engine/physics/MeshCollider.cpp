@@ -2,9 +2,9 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -15,12 +15,15 @@ namespace ff {
 namespace {
 
 // A point by the bits of its coordinates; adding 0 first makes -0 and 0 one point, as they compare equal.
+// (The browser's C++ library has no std::bit_cast, hence memcpy.)
 struct PointKey {
   std::uint32_t x, y, z;
-  static PointKey Of(const Vec3& v) {
-    return {std::bit_cast<std::uint32_t>(v.x + 0.0f), std::bit_cast<std::uint32_t>(v.y + 0.0f),
-            std::bit_cast<std::uint32_t>(v.z + 0.0f)};
+  static std::uint32_t Bits(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
   }
+  static PointKey Of(const Vec3& v) { return {Bits(v.x + 0.0f), Bits(v.y + 0.0f), Bits(v.z + 0.0f)}; }
   bool operator==(const PointKey&) const = default;
 };
 
