@@ -7,7 +7,8 @@
 //                                          what each pass costs (the bench again without that pass's draws)
 //                                          and what the browser's software rasteriser costs by itself
 // FF_BENCH_DESKTOP (the desktop program) and FF_BENCH_WEB (the page's folder) time other builds, such as
-// another clone's, in the same rounds' place; FF_BENCH_CORES the cores (0,1).
+// another clone's, in the same rounds' place; FF_BENCH_CORES the cores (0,1); FF_BENCH_BROWSER_GL the browser's
+// rasteriser (mesa or swiftshader, see glFlags below).
 import { execFileSync, spawnSync } from 'node:child_process';
 import { chmodSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -37,6 +38,17 @@ function desktop() {
   return figures(r.stdout.split('\n').find((l) => l.startsWith('bench ')));
 }
 
+// Which rasteriser the browser's WebGL runs on: by default the system's GL through ANGLE (on a machine
+// without a graphics card, Mesa's software rasteriser, the one the desktop build draws with), so the figures
+// compare the browser port with the desktop build rather than one rasteriser with another; with
+// FF_BENCH_BROWSER_GL=swiftshader, Chromium's own software renderer, which the browser tests use.
+const glChoice = process.env.FF_BENCH_BROWSER_GL || 'mesa';
+const glFlags = {
+  swiftshader: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  mesa: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+}[glChoice];
+if (!glFlags) throw new Error(`FF_BENCH_BROWSER_GL is swiftshader or mesa, not ${glChoice}`);
+
 // Chromium and every process it starts on the same cores.
 const wrapper = path.join(mkdtempSync(path.join(tmpdir(), 'ff-bench-')), 'chromium');
 writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${chromiumPath} "$@"\n`);
@@ -46,7 +58,7 @@ const launch = () =>
   puppeteer.launch({
     executablePath: wrapper,
     headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    args: ['--no-sandbox', ...glFlags],
     defaultViewport: { width: 1280, height: 720, deviceScaleFactor: 1 },
   });
 
@@ -177,7 +189,7 @@ for (let i = 0; i < rounds; ++i) {
 const mid = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const dm = mid(desk.map((f) => f.median)), dp = mid(desk.map((f) => f.p95));
 const wm = mid(web.map((f) => f.median)), wp = mid(web.map((f) => f.p95));
-console.log(`trophy bench on cores ${cores}, middle of ${rounds} rounds: desktop median ${dm} ms p95 ${dp} ms; browser median ${wm} ms p95 ${wp} ms; ratio ${(wm / dm).toFixed(2)}x median, ${(wp / dp).toFixed(2)}x p95`);
+console.log(`trophy bench on cores ${cores}, middle of ${rounds} rounds: desktop median ${dm} ms p95 ${dp} ms; browser (WebGL on ${glChoice}) median ${wm} ms p95 ${wp} ms; ratio ${(wm / dm).toFixed(2)}x median, ${(wp / dp).toFixed(2)}x p95`);
 if (passes) {
   // The measured frames are the last 600 of those that ended with a read back.
   const all = await browserBench([]);
