@@ -294,15 +294,39 @@ void GlUiBatcher::SplitQuad(const GlResourceCache::Picture& p, const Sprite& s, 
     // A software rasteriser spends on a triangle about what it spends shading kTrianglePixels textured
     // pixels; a flat pixel costs about 3/5 of a textured one blended and 3/10 opaque. A band pays for the
     // triangles it adds (its flat part and the textured pieces beside and around it) or stays textured.
-    constexpr float kTrianglePixels = 500;
-    const float saving = float((b - a) * (q - py)) * (c.a >= 1 ? 0.7f : 0.4f);
-    const float added = float((a > px0) + (b < px1) + 1) * 2;
-    if (saving > added * kTrianglePixels)
-      bands.push_back({py, q, a, b});
-    else
-      bands.push_back({py, q, 0, 0});
+    bands.push_back({py, q, a, b});
     py = q;
   }
+  // A software rasteriser shades whole 4x4 blocks of the framebuffer, so a block that two pieces share is
+  // shaded twice. The flat part's sides inside the quad are moved in to block edges (rows counted from the
+  // framebuffer's bottom), the rows given up going to the textured pieces.
+  const int rowPhase = ((height_ % 4) + 4) % 4;
+  auto down = [](int v, int phase) { return v - (((v - phase) % 4) + 4) % 4; };
+  aligned_.clear();
+  for (const Band& band : bands) {
+    if (band.right <= band.left) {
+      aligned_.push_back(band);
+      continue;
+    }
+    const int t = band.top == py0 ? py0 : down(band.top + 3, rowPhase);
+    const int bt = band.bottom == py1 ? py1 : down(band.bottom, rowPhase);
+    const int l = band.left == px0 ? px0 : down(band.left + 3, 0);
+    const int r = band.right == px1 ? px1 : down(band.right, 0);
+    // A software rasteriser spends on a triangle about what it spends shading kTrianglePixels textured
+    // pixels; a flat pixel costs about 3/5 of a textured one blended and 3/10 opaque. A band pays for the
+    // triangles it adds (its flat part and the textured pieces beside and around it) or stays textured.
+    constexpr float kTrianglePixels = 500;
+    const float saving = float(std::max(0, r - l) * std::max(0, bt - t)) * (c.a >= 1 ? 0.7f : 0.4f);
+    const float added = float((l > px0) + (r < px1) + 1) * 2;
+    if (r - l < kMinFlat || bt <= t || saving <= added * kTrianglePixels) {
+      aligned_.push_back({band.top, band.bottom, 0, 0});
+      continue;
+    }
+    if (t > band.top) aligned_.push_back({band.top, t, 0, 0});
+    aligned_.push_back({t, bt, l, r});
+    if (band.bottom > bt) aligned_.push_back({bt, band.bottom, 0, 0});
+  }
+  bands.swap(aligned_);
   float top = y0;
   for (size_t i = 0; i < bands.size();) {
     const Band& band = bands[i];

@@ -113,7 +113,7 @@ class GlUiBatcher {
   struct Band {
     int top, bottom, left, right;  // pixel rows [top, bottom), flat columns [left, right) or none
   };
-  std::vector<Band> bands_;
+  std::vector<Band> bands_, aligned_;
   std::unordered_map<uint64_t, WhiteRows> whiteRows_;
   int height_ = 0;
   int drawCalls_ = 0;

@@ -1071,6 +1071,9 @@ TEST_F(GlGameWindowTest, TheUiDrawnWithItsShortcutsMatchesThePlainDrawing) {
        },
        false},
       {"disc at its own size", [&](GameObject* p) { image(p, 300, 90, 192, 192, disc, orange); }, true},
+      // 201, 61 in the window's pixels: the flat inside keeps to the rasteriser's 4x4 blocks.
+      {"disc at its own size off the block grid",
+       [&](GameObject* p) { image(p, 301.5f, 91.5f, 192, 192, disc, orange); }, true},
       {"big disc", [&](GameObject* p) { image(p, 300, 90, 900, 900, disc, orange); }, false},
       {"see-through disc", [&](GameObject* p) { image(p, 310, 95, 381, 381, disc, seeThrough); }, false},
       {"disc swept three quarters",
