@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Mathf.h"
 
@@ -29,13 +30,27 @@ void UIShape::AddBand(Vec2 a, Vec2 b, float width, const Color& color) {
 void UIShape::AddDisc(Vec2 centre, float radius, const Color& color, int segments) {
   if (radius <= 0) return;
   segments = std::max(segments, 3);
-  Vec2 prev{centre.x + radius, centre.y};
-  for (int i = 1; i <= segments; ++i) {
+  std::vector<Vec2> rim(static_cast<size_t>(segments));
+  for (int i = 0; i < segments; ++i) {
     float a = 2 * Mathf::Pi * float(i) / float(segments);
-    Vec2 p{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
-    AddTriangle(centre, prev, p, color);
-    prev = p;
+    rim[size_t(i)] = {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
   }
+  // The polygon is cut from its rim inwards: each round takes off the triangles over every other corner,
+  // which halves the corners left, so the inner edges are short near the rim and few cross the middle (a
+  // rasteriser's work on a triangle grows with the length of its edges). Same polygon, same pixels.
+  std::vector<size_t> left(rim.size()), next;
+  for (size_t i = 0; i < left.size(); ++i) left[i] = i;
+  while (left.size() > 4) {
+    next.clear();
+    for (size_t j = 0; j < left.size(); j += 2) {
+      next.push_back(left[j]);
+      if (j + 1 < left.size())
+        AddTriangle(rim[left[j]], rim[left[j + 1]], rim[left[(j + 2) % left.size()]], color);
+    }
+    left.swap(next);
+  }
+  AddTriangle(rim[left[0]], rim[left[1]], rim[left[2]], color);
+  if (left.size() == 4) AddTriangle(rim[left[0]], rim[left[2]], rim[left[3]], color);
 }
 
 void UIShape::AddRing(Vec2 centre, float radius, float thickness, const Color& color, int segments) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,8 +76,10 @@ int GlUiBatcher::Draw(const RenderFrame& f) {
   batchCount_ = 0;
   // Sprites not drawn for a while lose their rows, so pictures made and dropped do not pile up.
   constexpr long long kKeepFrames = 600;
-  if (++frame_ % kKeepFrames == 0)
+  if (++frame_ % kKeepFrames == 0) {
     std::erase_if(whiteRows_, [&](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
+    std::erase_if(splits_, [&](const auto& e) { return frame_ - e.second.lastUsed > kKeepFrames; });
+  }
   for (const UIDrawItem& it : *f.ui) {
     if (it.clipped && (it.clip.w <= 0 || it.clip.h <= 0)) continue;
     if (it.kind == UIDrawItem::Kind::Image)
@@ -233,26 +236,18 @@ void GlUiBatcher::FlatQuad(float x0, float y0, float x1, float y1, const Color& 
       .insert((c.a >= 1 ? itemOpaque_ : itemFlat_).end(), {a, b, cc, a, cc, d});
 }
 
-void GlUiBatcher::SplitQuad(const GlResourceCache::Picture& p, const Sprite& s, bool filtered, float x0,
-                            float y0, float x1, float y1, float tu0, float tv0, float tu1, float tv1,
-                            const Color& c) {
+// The quad's rows in bands, each with its flat columns or none; none at all when the quad stays whole.
+void GlUiBatcher::ComputeBands(std::vector<Band>& out, const Sprite& s, bool filtered, float x0, float y0,
+                               float x1, float y1, float tu0, float tv0, float tu1, float tv1,
+                               const Color& c) {
+  out.clear();
   const float su = (tu1 - tu0) / (x1 - x0), sv = (tv1 - tv0) / (y1 - y0);
-  const float w = float(s.width), h = float(s.height);
-  // The textured part of the quad between screen columns a0..a1 and rows b0..b1, read as the whole quad is.
-  auto textured = [&](float a0, float b0, float a1, float b1) {
-    Quad(p, a0, b0, a1, b1, (tu0 + (a0 - x0) * su) / w, (tv0 + (b0 - y0) * sv) / h,
-         (tu0 + (a1 - x0) * su) / w, (tv0 + (b1 - y0) * sv) / h, c);
-  };
-  // Pixels are owned by their centres: rows [py0, py1) and columns [px0, px1) lie in the quad.
   const int py0 = int(std::ceil(y0 - 0.5f)), py1 = int(std::ceil(y1 - 0.5f));
   const int px0 = int(std::ceil(x0 - 0.5f)), px1 = int(std::ceil(x1 - 0.5f));
   const WhiteRows* rows = WhiteRowsOf(s);
   // Flat pieces narrower than this save less than the triangles around them cost.
   constexpr int kMinFlat = 4;
-  if (!rows || !(su > 0) || !(sv > 0) || py1 - py0 < kMinFlat || px1 - px0 < kMinFlat) {
-    textured(x0, y0, x1, y1);
-    return;
-  }
+  if (!rows || !(su > 0) || !(sv > 0) || py1 - py0 < kMinFlat || px1 - px0 < kMinFlat) return;
   // A filtered read takes the two texels around the sample on each axis, an unfiltered one the texel under
   // it; kSlop keeps a sample that lands on a texel's edge on the safe side.
   constexpr float kSlop = 0.02f;
@@ -294,14 +289,71 @@ void GlUiBatcher::SplitQuad(const GlResourceCache::Picture& p, const Sprite& s, 
     // A software rasteriser spends on a triangle about what it spends shading kTrianglePixels textured
     // pixels; a flat pixel costs about 3/5 of a textured one blended and 3/10 opaque. A band pays for the
     // triangles it adds (its flat part and the textured pieces beside and around it) or stays textured.
-    constexpr float kTrianglePixels = 500;
-    const float saving = float((b - a) * (q - py)) * (c.a >= 1 ? 0.7f : 0.4f);
-    const float added = float((a > px0) + (b < px1) + 1) * 2;
-    if (saving > added * kTrianglePixels)
-      bands.push_back({py, q, a, b});
-    else
-      bands.push_back({py, q, 0, 0});
+    bands.push_back({py, q, a, b});
     py = q;
+  }
+  // A software rasteriser shades whole 4x4 blocks of the framebuffer, so a block that two pieces share is
+  // shaded twice. The flat part's sides inside the quad are moved in to block edges (rows counted from the
+  // framebuffer's bottom), the rows given up going to the textured pieces.
+  const int rowPhase = ((height_ % 4) + 4) % 4;
+  auto down = [](int v, int phase) { return v - (((v - phase) % 4) + 4) % 4; };
+  aligned_.clear();
+  for (const Band& band : bands) {
+    if (band.right <= band.left) {
+      aligned_.push_back(band);
+      continue;
+    }
+    const int t = band.top == py0 ? py0 : down(band.top + 3, rowPhase);
+    const int bt = band.bottom == py1 ? py1 : down(band.bottom, rowPhase);
+    const int l = band.left == px0 ? px0 : down(band.left + 3, 0);
+    const int r = band.right == px1 ? px1 : down(band.right, 0);
+    // A software rasteriser spends on a triangle about what it spends shading kTrianglePixels textured
+    // pixels; a flat pixel costs about 3/5 of a textured one blended and 3/10 opaque. A band pays for the
+    // triangles it adds (its flat part and the textured pieces beside and around it) or stays textured.
+    constexpr float kTrianglePixels = 500;
+    const float saving = float(std::max(0, r - l) * std::max(0, bt - t)) * (c.a >= 1 ? 0.7f : 0.4f);
+    const float added = float((l > px0) + (r < px1) + 1) * 2;
+    if (r - l < kMinFlat || bt <= t || saving <= added * kTrianglePixels) {
+      aligned_.push_back({band.top, band.bottom, 0, 0});
+      continue;
+    }
+    if (t > band.top) aligned_.push_back({band.top, t, 0, 0});
+    aligned_.push_back({t, bt, l, r});
+    if (band.bottom > bt) aligned_.push_back({bt, band.bottom, 0, 0});
+  }
+  out.swap(aligned_);
+}
+
+void GlUiBatcher::SplitQuad(const GlResourceCache::Picture& p, const Sprite& s, bool filtered, float x0,
+                            float y0, float x1, float y1, float tu0, float tv0, float tu1, float tv1,
+                            const Color& c) {
+  const float su = (tu1 - tu0) / (x1 - x0), sv = (tv1 - tv0) / (y1 - y0);
+  const float w = float(s.width), h = float(s.height);
+  // The textured part of the quad between screen columns a0..a1 and rows b0..b1, read as the whole quad is.
+  auto textured = [&](float a0, float b0, float a1, float b1) {
+    Quad(p, a0, b0, a1, b1, (tu0 + (a0 - x0) * su) / w, (tv0 + (b0 - y0) * sv) / h,
+         (tu0 + (a1 - x0) * su) / w, (tv0 + (b1 - y0) * sv) / h, c);
+  };
+  // Pixels are owned by their centres: columns [px0, px1) lie in the quad.
+  const int px0 = int(std::ceil(x0 - 0.5f)), px1 = int(std::ceil(x1 - 0.5f));
+  // The same quad of the same picture is cut the same way every frame: the bands are kept by what decides
+  // them.
+  SplitKey key{};
+  const float parts[] = {x0, y0, x1, y1, tu0, tv0, tu1, tv1};
+  std::memcpy(key.words.data(), parts, sizeof parts);
+  key.words[8] = uint32_t(s.Id()), key.words[9] = uint32_t(s.Id() >> 32);
+  key.words[10] = uint32_t(s.Version()), key.words[11] = uint32_t(s.Version() >> 32);
+  key.words[12] = uint32_t(height_), key.words[13] = uint32_t(filtered) | uint32_t(c.a >= 1) << 1;
+  // Quads that move make new keys each frame; they are forgotten all at once before they pile up.
+  constexpr size_t kMaxSplits = 4096;
+  if (splits_.size() >= kMaxSplits && !splits_.contains(key)) splits_.clear();
+  auto [entry, made] = splits_.try_emplace(key);
+  entry->second.lastUsed = frame_;
+  if (made) ComputeBands(entry->second.bands, s, filtered, x0, y0, x1, y1, tu0, tv0, tu1, tv1, c);
+  const std::vector<Band>& bands = entry->second.bands;
+  if (bands.empty()) {
+    textured(x0, y0, x1, y1);
+    return;
   }
   float top = y0;
   for (size_t i = 0; i < bands.size();) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -113,7 +114,27 @@ class GlUiBatcher {
   struct Band {
     int top, bottom, left, right;  // pixel rows [top, bottom), flat columns [left, right) or none
   };
-  std::vector<Band> bands_;
+  std::vector<Band> bands_, aligned_;
+  // A quad's bands by its corners, its texels, its sprite and version, the window's height, the way it
+  // is read and whether its colour is opaque.
+  struct SplitKey {
+    std::array<uint32_t, 14> words;
+    bool operator==(const SplitKey&) const = default;
+  };
+  struct SplitKeyHash {
+    size_t operator()(const SplitKey& k) const {
+      uint64_t h = 1469598103934665603ull;
+      for (uint32_t w : k.words) h = (h ^ w) * 1099511628211ull;
+      return size_t(h);
+    }
+  };
+  struct Split {
+    std::vector<Band> bands;
+    long long lastUsed = 0;  // frame
+  };
+  std::unordered_map<SplitKey, Split, SplitKeyHash> splits_;
+  void ComputeBands(std::vector<Band>& out, const Sprite& s, bool filtered, float x0, float y0, float x1,
+                    float y1, float tu0, float tv0, float tu1, float tv1, const Color& c);
   std::unordered_map<uint64_t, WhiteRows> whiteRows_;
   int height_ = 0;
   int drawCalls_ = 0;

@@ -1071,6 +1071,9 @@ TEST_F(GlGameWindowTest, TheUiDrawnWithItsShortcutsMatchesThePlainDrawing) {
        },
        false},
       {"disc at its own size", [&](GameObject* p) { image(p, 300, 90, 192, 192, disc, orange); }, true},
+      // 201, 61 in the window's pixels: the flat inside keeps to the rasteriser's 4x4 blocks.
+      {"disc at its own size off the block grid",
+       [&](GameObject* p) { image(p, 301.5f, 91.5f, 192, 192, disc, orange); }, true},
       {"big disc", [&](GameObject* p) { image(p, 300, 90, 900, 900, disc, orange); }, false},
       {"see-through disc", [&](GameObject* p) { image(p, 310, 95, 381, 381, disc, seeThrough); }, false},
       {"disc swept three quarters",
@@ -1127,6 +1130,27 @@ TEST_F(GlGameWindowTest, TheUiDrawnWithItsShortcutsMatchesThePlainDrawing) {
     EXPECT_LE(differing, int(plain.rgba.size() / 200)) << "worst " << worst;
   }
   backend->SetUiShortcuts(true);
+}
+
+// The way a picture is cut is kept from frame to frame; a picture whose pixels change is cut anew, so its
+// once-white inside is not left drawn as plain colour.
+TEST_F(GlGameWindowTest, APictureWhosePixelsChangeIsCutAnew) {
+  const auto panel = SpriteMaker::RoundedRect("panel", 128, 128, 36, 10);
+  GameObject* g = Element("Panel", 100, 100, 1500, 600);
+  Image* img = g->Add<Image>();
+  img->sprite = panel;
+  img->color = Color::FromBytes(255, 153, 26);
+  Capture();
+  for (size_t i = 0; i < panel->pixels.size(); i += 4) panel->pixels[i + 1] = 0;  // white becomes magenta
+  panel->MarkChanged();
+  const Pixels shortcut = Capture();
+  backend->SetUiShortcuts(false);
+  const Pixels plain = Capture();
+  backend->SetUiShortcuts(true);
+  int worst = 0;
+  for (size_t i = 0; i < plain.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(int(plain.rgba[i]) - int(shortcut.rgba[i])));
+  EXPECT_LE(worst, 4);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiFixture.h"
+#include "engine/core/Mathf.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UIShape.h"
@@ -160,6 +163,31 @@ TEST_F(DrawListTest, ShapeRedrawsWhenTheDrawListReadsIt) {
   ui.BuildDrawList(items);
   EXPECT_EQ(runs, 1) << "Clear kept the request";
   EXPECT_TRUE(items.empty());
+}
+
+// A disc's triangles cover its polygon once: no corner left out, no triangle over another (which a
+// see-through colour would show twice), all wound the same way, every corner on the rim.
+TEST_F(DrawListTest, ADiscsTrianglesCoverItsPolygonOnce) {
+  UIShape* shape = Element("Map", 960, 540, 100, 100)->Add<UIShape>();
+  const Vec2 centre{5, -3};
+  const float radius = 40;
+  for (int segments : {3, 4, 5, 6, 7, 10, 16, 40, 41}) {
+    SCOPED_TRACE(segments);
+    shape->Clear();
+    shape->AddDisc(centre, radius, Color::White(), segments);
+    const auto& v = shape->Vertices();
+    ASSERT_EQ(v.size(), size_t(segments - 2) * 3);
+    double area = 0;
+    for (size_t i = 0; i < v.size(); i += 3) {
+      const Vec2 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
+      const double signedArea = 0.5 * ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+      EXPECT_GT(signedArea, 0) << "triangle " << i / 3 << " turns the other way or is empty";
+      area += signedArea;
+      for (const Vec2 p : {a, b, c}) EXPECT_NEAR((p - centre).Length(), radius, 1e-3f);
+    }
+    const double polygon = 0.5 * segments * radius * radius * std::sin(2 * Mathf::Pi / segments);
+    EXPECT_NEAR(area, polygon, polygon * 1e-4);
+  }
 }
 
 }  // namespace
