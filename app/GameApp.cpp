@@ -25,6 +25,7 @@
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/GameAutopilot.h"
 #include "content/art/AppIcon.h"
+#include "content/art/ProceduralSounds.h"
 #include "content/common/ContentData.h"
 #include "content/levels/LevelData.h"
 #include "content/readers/QualitySets.h"
@@ -157,6 +158,8 @@ int GameApp::Run() {
     if (!OpenWindow(options_.bench)) return kExitNoDisplay;
     OpenSound();
   }
+  // The null backend only times its voices, so the music need not be synthesised for it.
+  ProceduralSounds::SetMusicMadeWhenRead(AudioSystem::Of(*engine_).NullBackend() != nullptr);
 
   // Without SA_RESTART, so a signal also ends a wait for the next automation command.
   struct sigaction stop {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -223,10 +224,15 @@ void AddLoopTone(std::vector<float>& buf, double start, double length, double fr
   }
 }
 
+// A piece's length in samples: its bars of four beats.
+size_t PieceFrames(const Piece& p) {
+  return size_t(std::lround(double(p.chords.size()) * 4 * (60.0 / p.bpm) * kRate));
+}
+
 std::shared_ptr<AudioClip> MakePiece(const Piece& p) {
   const double beat = 60.0 / p.bpm, eighth = beat / 2;
   const int bars = int(p.chords.size());
-  std::vector<float> b(size_t(std::lround(bars * 4 * beat * kRate)), 0.0f);
+  std::vector<float> b(PieceFrames(p), 0.0f);
   Noise noise;
   const std::vector<float> bass = {1.0f, 0.5f, 0.2f};
   const std::vector<float> keys = {1.0f, 0.4f, 0.15f};
@@ -266,7 +272,7 @@ std::vector<Note> Tune(std::initializer_list<std::pair<int, int>> steps) {
   return out;
 }
 
-std::shared_ptr<AudioClip> MakeMenuMusic() {
+Piece MenuPiece() {
   // Relaxed, in C major: C - Am - F - G twice, the tune an octave and more above the keys.
   Piece p{"menu_music", 112, {48, 45, 41, 43, 48, 45, 41, 43}, {}, {}};
   p.chords = {{{60, 64, 67}}, {{57, 60, 64}}, {{53, 57, 60}}, {{55, 59, 62}},
@@ -278,10 +284,10 @@ std::shared_ptr<AudioClip> MakeMenuMusic() {
   p.kickEveryBeat = false;
   p.hatEveryEighth = false;
   p.beat = 0.7f;
-  return MakePiece(p);
+  return p;
 }
 
-std::shared_ptr<AudioClip> MakeDrivingMusic() {
+Piece DrivingPiece() {
   // Bright and moving, in G major: G - D - Em - C, a running tune.
   Piece p{"driving_music", 128, {43, 50, 40, 48, 43, 50, 40, 48}, {}, {}};
   p.chords = {{{55, 59, 62}}, {{57, 62, 66}}, {{55, 59, 64}}, {{55, 60, 64}},
@@ -290,10 +296,10 @@ std::shared_ptr<AudioClip> MakeDrivingMusic() {
                    {93, 2}, {95, 1},  {98, 1}, {100, 2}, {98, 2}, {95, 2},  {96, 2},  {95, 2},  {93, 4},
                    {91, 1}, {95, 1},  {98, 2}, {95, 1},  {98, 1}, {103, 2}, {105, 2}, {103, 2}, {102, 2},
                    {98, 2}, {100, 2}, {98, 2}, {95, 2},  {96, 2}, {93, 2},  {91, 6}});
-  return MakePiece(p);
+  return p;
 }
 
-std::shared_ptr<AudioClip> MakeChaseMusic() {
+Piece ChasePiece() {
   // Urgent, in A minor: Am - F - G - E, a driving eighth-note bass under a tune that keeps climbing.
   Piece p{"chase_music", 152, {45, 41, 43, 40, 45, 41, 43, 40}, {}, {}};
   p.chords = {{{57, 60, 64}}, {{53, 57, 60}}, {{55, 59, 62}}, {{52, 56, 59}},
@@ -304,10 +310,10 @@ std::shared_ptr<AudioClip> MakeChaseMusic() {
             {95, 4},  {93, 1},  {93, 1},  {96, 1},  {93, 1},  {100, 2}, {98, 2},  {96, 1},  {96, 1},  {93, 1},
             {96, 1},  {101, 2}, {103, 2}, {105, 2}, {103, 2}, {100, 2}, {99, 2},  {100, 4}, {-1, 4}});
   p.beat = 1.1f;
-  return MakePiece(p);
+  return p;
 }
 
-std::shared_ptr<AudioClip> MakeResultMusic() {
+Piece ResultPiece() {
   // Calm and warm, in F major: F - C - Dm - Bb, a slow tune like a music box.
   Piece p{"result_music", 96, {41, 48, 50, 46}, {}, {}};
   p.chords = {{{57, 60, 65}}, {{55, 60, 64}}, {{57, 62, 65}}, {{58, 62, 65}}};
@@ -327,7 +333,7 @@ std::shared_ptr<AudioClip> MakeResultMusic() {
   p.hatEveryEighth = false;
   p.beat = 0.5f;
   p.pad = 1.3f;
-  return MakePiece(p);
+  return p;
 }
 
 // A seamless engine loop at one pitch: a pulse-like wave (odd and even harmonics) with a slow wobble, its
@@ -489,7 +495,30 @@ std::shared_ptr<AudioClip> Once(std::shared_ptr<AudioClip>& slot, const char* la
   return slot;
 }
 
+std::atomic<bool> musicWhenRead = false;
+
+// A music piece, made once: at once, or when musicWhenRead is set, only when its samples are first read.
+std::shared_ptr<AudioClip> Music(std::shared_ptr<AudioClip>& slot, const char* label, Piece (*piece)()) {
+  static std::mutex m;
+  std::lock_guard lock(m);
+  if (slot) return slot;
+  auto make = [label, piece] {
+    return ProceduralSounds::Kept(label, [piece] { return MakePiece(piece()); });
+  };
+  if (!musicWhenRead) {
+    slot = make();
+  } else {
+    const Piece p = piece();
+    slot = AudioClip::Deferred(p.name, kRate, 1, int64_t(PieceFrames(p)), [make] { return make()->S16(); });
+  }
+  return slot;
+}
+
 }  // namespace
+
+void ProceduralSounds::SetMusicMadeWhenRead(bool on) {
+  musicWhenRead = on;
+}
 
 std::shared_ptr<AudioClip> ProceduralSounds::Kept(const std::string& label,
                                                   const std::function<std::shared_ptr<AudioClip>()>& make) {
@@ -528,20 +557,20 @@ std::shared_ptr<AudioClip> ProceduralSounds::Footstep() {
 }
 std::shared_ptr<AudioClip> ProceduralSounds::MenuMusic() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, "MenuMusic", MakeMenuMusic);
+  return Music(c, "MenuMusic", MenuPiece);
 }
 
 std::shared_ptr<AudioClip> ProceduralSounds::DrivingMusic() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, "DrivingMusic", MakeDrivingMusic);
+  return Music(c, "DrivingMusic", DrivingPiece);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::ChaseMusic() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, "ChaseMusic", MakeChaseMusic);
+  return Music(c, "ChaseMusic", ChasePiece);
 }
 std::shared_ptr<AudioClip> ProceduralSounds::ResultMusic() {
   static std::shared_ptr<AudioClip> c;
-  return Once(c, "ResultMusic", MakeResultMusic);
+  return Music(c, "ResultMusic", ResultPiece);
 }
 
 std::shared_ptr<AudioClip> ProceduralSounds::Skid() {

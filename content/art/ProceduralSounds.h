@@ -28,6 +28,11 @@ class ProceduralSounds {
   static std::shared_ptr<AudioClip> Kept(const std::string& label,
                                          const std::function<std::shared_ptr<AudioClip>()>& make);
 
+  // When on, a music piece asked for later is made only when its samples are first read (its length is
+  // known at once): for a process whose audio backend never plays them, which would otherwise spend most of
+  // its synthesis on pieces nobody hears. Off by default; a piece already made stays as it is.
+  static void SetMusicMadeWhenRead(bool on);
+
   // A short dry tick for buttons (about 40 ms).
   static std::shared_ptr<AudioClip> Click();
   // A bright rising two-note chime for unlocks and collected rewards (about 0.45 s).

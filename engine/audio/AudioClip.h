@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,11 @@ class AudioClip {
                                             std::vector<int16_t> samples);
   static std::shared_ptr<AudioClip> FromFloat(std::string name, int sampleRate, int channels,
                                               std::vector<float> samples);
+  // A signed 16-bit clip of a known length whose samples are made the first time they are read (S16, ToS16),
+  // once, on the reading thread; a backend that only times its voices never pays for them. What make gives
+  // is cut or padded with silence to frames, so the length never changes.
+  static std::shared_ptr<AudioClip> Deferred(std::string name, int sampleRate, int channels, int64_t frames,
+                                             std::function<std::vector<int16_t>()> make);
 
   const std::string& Name() const { return name_; }
   Format SampleFormat() const { return format_; }
@@ -23,8 +31,10 @@ class AudioClip {
   // Sample frames (one sample per channel each).
   int64_t FrameCount() const;
   double LengthSeconds() const;
-  const std::vector<int16_t>& S16() const { return s16_; }
+  const std::vector<int16_t>& S16() const;
   const std::vector<float>& Floats() const { return f32_; }
+  // False for a deferred clip whose samples nobody has read yet.
+  bool SamplesMade() const;
   // The clip converted to interleaved signed 16-bit samples (floats clamped to [-1, 1]).
   std::vector<int16_t> ToS16() const;
 
@@ -34,8 +44,13 @@ class AudioClip {
   Format format_ = Format::S16;
   int sampleRate_ = 44100;
   int channels_ = 1;
-  std::vector<int16_t> s16_;
+  int64_t frames_ = 0;
+  mutable std::vector<int16_t> s16_;
   std::vector<float> f32_;
+  // Set for a deferred clip until its samples are made.
+  mutable std::function<std::vector<int16_t>()> make_;
+  mutable std::once_flag made_;
+  mutable std::atomic<bool> pending_ = false;
 };
 
 }  // namespace ff

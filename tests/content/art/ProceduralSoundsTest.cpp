@@ -46,6 +46,32 @@ TEST(ProceduralSounds, ClipsAreAudibleCleanAndOfTheirLength) {
   }
 }
 
+// Kept before the other music tests: a piece is made once per process, and a piece made earlier is not
+// deferred.
+TEST(ProceduralSounds, MusicMadeWhenReadIsTimedAtOnceAndSoundsToItsEnd) {
+  ProceduralSounds::SetMusicMadeWhenRead(true);
+  const std::function<std::shared_ptr<AudioClip>()> pieces[] = {
+      ProceduralSounds::MenuMusic, ProceduralSounds::DrivingMusic, ProceduralSounds::ChaseMusic,
+      ProceduralSounds::ResultMusic};
+  for (const auto& make : pieces) {
+    auto clip = make();
+    ASSERT_NE(clip, nullptr);
+    SCOPED_TRACE(clip->Name());
+    if (clip->SamplesMade()) continue;  // made by an earlier test in this process
+    EXPECT_GT(clip->LengthSeconds(), 4.0);
+    const int64_t frames = clip->FrameCount();
+    const std::vector<int16_t>& s = clip->S16();
+    EXPECT_TRUE(clip->SamplesMade());
+    ASSERT_EQ(int64_t(s.size()), frames);
+    // A length worked out apart from the synthesis would show as silence padded at the end.
+    int lastPeak = 0;
+    for (size_t i = s.size() - size_t(ProceduralSounds::kSampleRate) / 4; i < s.size(); ++i)
+      lastPeak = std::max(lastPeak, std::abs(int(s[i])));
+    EXPECT_GT(lastPeak, 2000);
+  }
+  ProceduralSounds::SetMusicMadeWhenRead(false);
+}
+
 // The share of a clip's energy between two frequencies, from the spectra of Hann-windowed stretches of it.
 double BandShare(const std::vector<int16_t>& s, double fromHz, double toHz) {
   constexpr size_t kWindow = 2048;
