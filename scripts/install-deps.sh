@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package Fossil Fares needs to build, test and run headless. Safe to run again: it
-# does nothing when everything is installed, and otherwise updates the package lists and installs what is missing.
+# Installs every Debian 12 package Fossil Fares needs to build, test and run headless, and any packages named
+# on its command line (scripts/web.sh names the browser build's). Safe to run again: it does nothing when
+# everything is installed, and otherwise updates the package lists and installs what is missing.
+#   bash scripts/install-deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -25,6 +27,7 @@ packages=(
 # Node and npm from Debian unless a newer Node (with its own npm) is installed already.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -48,5 +51,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 echo "install-deps: installing ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+# Waits for another apt run (such as a second build script) instead of failing on its lock.
+apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+apt update
+apt install -y --no-install-recommends "${missing[@]}"

@@ -16,8 +16,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-web_packages=(emscripten dpkg-dev tcl cmake ninja-build make chromium nodejs fonttools fonts-dejavu-core
-  fonts-noto-core fonts-wqy-microhei)
+# What the browser build needs besides the desktop's packages (install-deps.sh installs both: the build also
+# makes the desktop's icon tool, and the source packages need its dpkg-dev; Chromium, Node and the fonts are
+# the desktop list's already).
+web_packages=(emscripten tcl make fonttools)
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -29,17 +31,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
 
-install_packages() {
-  local missing=() p
-  for p in "${web_packages[@]}"; do
-    dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed' || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "web: installing ${missing[*]}"
-    apt update
-    apt install -y --no-install-recommends "${missing[@]}"
-  fi
-}
+install_packages() { bash "$root/scripts/install-deps.sh" "${web_packages[@]}"; }
 
 # Source packages come from the machine's own archive: a deb-src twin of its deb entries, written once.
 src_list=/etc/apt/sources.list.d/fossilfares-web-src.sources
@@ -249,8 +241,6 @@ case "${1:-build}" in
     # installed from npm into the cache.
     shift
     install_packages
-    # npm comes with a node from outside Debian; Debian's node has it as a package of its own.
-    command -v npm >/dev/null 2>&1 || apt install -y --no-install-recommends npm
     if [ ! -d "$cache/node/node_modules/puppeteer-core" ]; then
       mkdir -p "$cache/node"
       npm install --prefix "$cache/node" --no-audit --no-fund puppeteer-core >/dev/null
